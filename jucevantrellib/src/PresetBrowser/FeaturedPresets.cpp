@@ -74,11 +74,15 @@ void PresetBrowserController::PopulateFeatured()
     }
 }
 
-void PresetBrowserController::PopulateVariations()
+void PresetBrowserController::PopulateVariations(std::set<std::string>* read)
 {
     WrapperLib::CTiming timing("populate Variations", 2);
     for (const auto& entry : kInstrumentVariations)
     {
+        if (mStopRequested.load())
+        {
+            return;
+        }
         std::vector<std::string> paths;
         SqlText select("SELECT file_path FROM Preset_Id WHERE instrument_key=");
         select.Int(entry.first) << " AND instrument_variation_key_id=";
@@ -87,14 +91,24 @@ void PresetBrowserController::PopulateVariations()
             InterruptibleTaskStep step(*this);
             Db().executeToStrings(select, paths);
         }
-        for (const std::string& path : paths)
+        RefreshVariationsOnce(paths, read);
+    }
+}
+
+void PresetBrowserController::RefreshVariationsOnce(const std::vector<std::string>& paths,
+                                                    std::set<std::string>* read)
+{
+    for (const std::string& path : paths)
+    {
+        if (mStopRequested.load())
         {
-            if (mStopRequested.load())
-            {
-                return;
-            }
-            RefreshPresetVariation(path);
+            return;
         }
+        if (read != nullptr && !read->insert(path).second)
+        {
+            continue;
+        }
+        RefreshPresetVariation(path);
     }
 }
 

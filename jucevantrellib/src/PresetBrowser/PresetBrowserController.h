@@ -195,8 +195,10 @@ public:
                               bool ownTransaction, bool hidden);
     void removeMissingPresets();
     // Reads the variation of every row whose variation is invalid from its
-    // file again; on the scan's thread, until a stop is requested.
-    void RefreshInvalidVariations();
+    // file again; on the scan's thread, until a stop is requested. A file
+    // in read (the scan's files read so far) is not read again; each one
+    // read is added.
+    void RefreshInvalidVariations(std::set<std::string>* read = nullptr);
     void RemoveUnusedReferences(bool ownTransaction);
     void IncrementUpdateCounter();
     // Every row's path, save time and key, for one population.
@@ -230,7 +232,11 @@ public:
 
     // Featured presets and variations.
     void PopulateFeatured();
-    void PopulateVariations();
+    // The variations of rows that have none read from their files; read as
+    // for RefreshInvalidVariations.
+    void PopulateVariations(std::set<std::string>* read = nullptr);
+    // Reads the variation of each file not in read, until a stop is requested.
+    void RefreshVariationsOnce(const std::vector<std::string>& paths, std::set<std::string>* read);
     void RegisterInstrumentVariations();
 
     // Rows.

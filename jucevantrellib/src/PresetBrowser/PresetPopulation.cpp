@@ -146,13 +146,15 @@ void PresetBrowserController::populateDatabase()
             {
                 RegisterInstrumentVariations();
                 KnownPresetFiles known = ReadKnownPresetFiles();
+                // A file whose variation stays invalid is read once a scan.
+                std::set<std::string> variationsRead;
                 const std::string ownFolder = root + "/" + GetInstrumentFullName(mOwnInstrumentId);
                 std::error_code error;
                 if (!mStopRequested.load() && fs::is_directory(ownFolder, error))
                 {
                     processPresetsFiles(ResolvePath(ownFolder), false, known, "", true, false);
                     PopulateFeatured();
-                    PopulateVariations();
+                    PopulateVariations(&variationsRead);
                 }
                 for (fs::directory_iterator it(root), end; it != end && !mStopRequested.load(); ++it)
                 {
@@ -162,11 +164,11 @@ void PresetBrowserController::populateDatabase()
                         processPresetsFiles(ResolvePath(folder), false, known, "", true, false);
                     }
                 }
-                RefreshInvalidVariations();
+                RefreshInvalidVariations(&variationsRead);
                 if (!mStopRequested.load())
                 {
                     PopulateFeatured();
-                    PopulateVariations();
+                    PopulateVariations(&variationsRead);
                 }
             }
         }
@@ -230,7 +232,7 @@ void PresetBrowserController::CheckpointDuringScan()
     }
 }
 
-void PresetBrowserController::RefreshInvalidVariations()
+void PresetBrowserController::RefreshInvalidVariations(std::set<std::string>* read)
 {
     if (mStopRequested.load())
     {
@@ -248,16 +250,9 @@ void PresetBrowserController::RefreshInvalidVariations()
     {
         return;
     }
+    CLog::GetInstance()->Log("database", 3, invalid.size(), " presets with invalid variations: read again.");
     DatabaseTransaction transaction(Db());
-    for (const std::string& path : invalid)
-    {
-        if (mStopRequested.load())
-        {
-            break;
-        }
-        CLog::GetInstance()->Log("database", 3, path, " with variations invalid : update on database.");
-        RefreshPresetVariation(path);
-    }
+    RefreshVariationsOnce(invalid, read);
     transaction.Commit();
 }
 
