@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 
-#include "actions/ActionMath.h"
+#include "jucevantrellib/actions/ActionMath.h"
 
 #include <cstring>
 #include <vector>

@@ -3,7 +3,7 @@
 // accepted record names a controller of the table or none.
 #include "GUI/GuiParamText.h"
 
-#include "Midi/MidiAssignmentConfig.h"
+#include "jucevantrellib/Midi/MidiAssignmentConfig.h"
 
 #include <cstddef>
 #include <cstdint>

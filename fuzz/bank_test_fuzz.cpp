@@ -4,10 +4,10 @@
 
 #include "FuzzSupport.h"
 
-#include "Preset/PresetData.h"
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/BankTools.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/BankTools.h"
 
 using namespace Vantrel::JuceVantrelLib;
 

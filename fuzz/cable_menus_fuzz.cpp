@@ -5,7 +5,7 @@
 // the checks names only inputs and values that exist, and the menus built
 // from it write only existing inputs.
 #include "FuzzSupport.h"
-#include "WidgetModels/CablePatching.h"
+#include "jucevantrellib/WidgetModels/CablePatching.h"
 
 #include <cstddef>
 #include <cstdint>

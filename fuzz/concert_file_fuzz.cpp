@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "PresetBrowser/PlaylistFiles.h"
+#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
 
 using namespace Vantrel::JuceVantrelLib;
 

@@ -2,7 +2,7 @@
 // file as the concert panel and list do: whatever the bytes, the reader
 // never throws, crashes or hangs, and a damaged file gives no name.
 #include "FuzzSupport.h"
-#include "WidgetModels/ConcertMaths.h"
+#include "jucevantrellib/WidgetModels/ConcertMaths.h"
 
 #include <cstddef>
 #include <cstdint>

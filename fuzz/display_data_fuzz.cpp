@@ -4,9 +4,9 @@
 // trace built from the points. Whatever the bytes, nothing may crash, hang
 // or read outside a block, and the histories stay within their capacity.
 #include "FuzzSupport.h"
-#include "WidgetModels/FeedbackHistory.h"
-#include "WidgetModels/ScopeGeometry.h"
-#include "WidgetModels/ScopeModel.h"
+#include "jucevantrellib/WidgetModels/FeedbackHistory.h"
+#include "jucevantrellib/WidgetModels/ScopeGeometry.h"
+#include "jucevantrellib/WidgetModels/ScopeModel.h"
 
 #include <algorithm>
 #include <cstddef>

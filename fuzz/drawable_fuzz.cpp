@@ -3,10 +3,10 @@
 // CException or the colour conversion's own error, and no value may make
 // painting crash.
 #include "FuzzXml.h"
-#include "drawables/ADrawable.h"
-#include "style/AColour.h"
+#include "jucevantrellib/drawables/ADrawable.h"
+#include "jucevantrellib/style/AColour.h"
 
-#include "DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
 
 #include "basictools/xml_tools/CException.h"
 

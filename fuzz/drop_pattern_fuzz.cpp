@@ -1,7 +1,7 @@
 // The wildcard of a drop target's description and a path dragged from the
 // desktop: whatever the bytes, the wildcard converts to an expression that
 // compiles (or is refused with an exception) and a match never fails.
-#include "widgets/logic/DropRules.h"
+#include "jucevantrellib/widgets/logic/DropRules.h"
 
 #include "basictools/xml_tools/CException.h"
 

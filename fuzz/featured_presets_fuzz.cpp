@@ -2,7 +2,7 @@
 // list only selects rows to update; a missing "path" attribute ends in
 // CException, everything else in a logged refusal.
 #include "FuzzSupport.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -4,10 +4,10 @@
 
 #include "FuzzSupport.h"
 
-#include "images/ImageFileSize.h"
+#include "jucevantrellib/images/ImageFileSize.h"
 
 #if CORVANA_FUZZ_IMAGE_DECODING
-#include "images/ImageDecoding.h"
+#include "jucevantrellib/images/ImageDecoding.h"
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

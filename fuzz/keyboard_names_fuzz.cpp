@@ -3,8 +3,8 @@
 // readers never throw, a name taken as a key has the key form, and a name
 // taken as an eight-position image names a position of 1 to 8.
 #include "FuzzSupport.h"
-#include "WidgetModels/EightPositionMaths.h"
-#include "WidgetModels/KeyboardMaths.h"
+#include "jucevantrellib/WidgetModels/EightPositionMaths.h"
+#include "jucevantrellib/WidgetModels/KeyboardMaths.h"
 
 #include <algorithm>
 #include <cstddef>

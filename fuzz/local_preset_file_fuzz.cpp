@@ -2,7 +2,7 @@
 // the reader answers one of its codes, never throws, crashes or hangs, and a
 // file it accepts gives exactly the values its size announces.
 #include "FuzzSupport.h"
-#include "actions/LocalPresetFiles.h"
+#include "jucevantrellib/actions/LocalPresetFiles.h"
 
 #include <cstddef>
 #include <cstdint>

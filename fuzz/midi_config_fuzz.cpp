@@ -4,8 +4,8 @@
 
 #include "FuzzSupport.h"
 
-#include "Midi/MidiConfigFiles.h"
-#include "Midi/MidiConfigManager.h"
+#include "jucevantrellib/Midi/MidiConfigFiles.h"
+#include "jucevantrellib/Midi/MidiConfigManager.h"
 
 #include <fstream>
 #include <iterator>

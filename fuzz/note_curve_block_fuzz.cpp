@@ -2,7 +2,7 @@
 // any bytes. Reading never reads past the block, the count always ends up
 // within [2, min(32, max points)], every x and y within [0, 1], and the
 // block written back and the note table sampled from it stay finite.
-#include "WidgetModels/NoteCurveBlock.h"
+#include "jucevantrellib/WidgetModels/NoteCurveBlock.h"
 
 #include <algorithm>
 #include <cmath>

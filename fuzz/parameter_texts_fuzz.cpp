@@ -4,9 +4,9 @@
 // as valid UTF-8, a text written into a block fits it with its zero, and the
 // description readers either accept or throw their own exception.
 #include "FuzzSupport.h"
-#include "widgets/logic/ComboboxOrder.h"
-#include "widgets/logic/ParameterControlMaths.h"
-#include "widgets/logic/TextBoxLogic.h"
+#include "jucevantrellib/widgets/logic/ComboboxOrder.h"
+#include "jucevantrellib/widgets/logic/ParameterControlMaths.h"
+#include "jucevantrellib/widgets/logic/TextBoxLogic.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -3,7 +3,7 @@
 // of hover, press, drag, release and slot calls driven by the same input.
 // Nothing reads or writes outside the arrays, the arrays keep their sizes and
 // the edited-note report stays inside the grid.
-#include "WidgetModels/PianoRollModel.h"
+#include "jucevantrellib/WidgetModels/PianoRollModel.h"
 
 #include <cstddef>
 #include <cstdint>

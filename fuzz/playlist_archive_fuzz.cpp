@@ -5,8 +5,8 @@
 
 #include "FuzzSupport.h"
 
-#include "PresetBrowser/PlaylistController.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 #include "ziptool/FolderArchive.h"
 
 #include <cstdlib>

@@ -5,9 +5,9 @@
 
 #include "FuzzSupport.h"
 
-#include "Preset/PlaylistRecords.h"
-#include "Preset/PresetData.h"
-#include "Preset/TextArchive.h"
+#include "jucevantrellib/Preset/PlaylistRecords.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/TextArchive.h"
 
 #include <sstream>
 #include <string>

@@ -4,9 +4,9 @@
 
 #include "FuzzSupport.h"
 
-#include "Preset/PlaylistRecords.h"
-#include "Preset/PresetBundle.h"
-#include "Preset/PresetData.h"
+#include "jucevantrellib/Preset/PlaylistRecords.h"
+#include "jucevantrellib/Preset/PresetBundle.h"
+#include "jucevantrellib/Preset/PresetData.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -3,7 +3,7 @@
 // lookups, name lists, result list and the removal of missing presets over
 // it: nothing may crash, throw or leave an attached file.
 #include "FuzzSupport.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include <cstddef>
 #include <cstdint>

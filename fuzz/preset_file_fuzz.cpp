@@ -4,8 +4,8 @@
 
 #include "FuzzSupport.h"
 
-#include "Preset/PresetData.h"
-#include "Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 // The 8-byte preset tips that presets and the host hand the tip containers,
 // of any size and with any float bits: the decision never reads past the
 // block, and a block that is not two finite floats is never a tip.
-#include "widgets/logic/TipLogic.h"
+#include "jucevantrellib/widgets/logic/TipLogic.h"
 
 #include <cmath>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // open through libsndfile and the bounded read of every frame for display.
 // Whatever the bytes, nothing may crash, hang or hold more than the cap.
 #include "FuzzSupport.h"
-#include "WidgetModels/soundfile/SndFileLibrary.h"
+#include "jucevantrellib/WidgetModels/soundfile/SndFileLibrary.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // every file it has not been told the user removed, nothing elsewhere.
 #include "FuzzSupport.h"
 
-#include "Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 
 #include <cstddef>
 #include <cstdint>

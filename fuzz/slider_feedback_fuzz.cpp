@@ -3,7 +3,7 @@
 // any capacity. Nothing may crash or read outside the block; the history
 // stays within its capacity and its summary's positions within 0..1.
 #include "FuzzSupport.h"
-#include "widgets/sliders/SliderFeatureLogic.h"
+#include "jucevantrellib/widgets/sliders/SliderFeatureLogic.h"
 
 #include <cstddef>
 #include <cstdint>

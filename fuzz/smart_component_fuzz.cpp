@@ -3,9 +3,9 @@
 // real siblings), then lays the parent out at another size and paints it:
 // malformed values must end in CException or the colour conversion's own
 // error, and no value may make layout or painting crash.
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/SmartComponentAttributes.h"
 #include "FuzzXml.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponentAttributes.h"
 
 #include "basictools/xml_tools/CException.h"
 

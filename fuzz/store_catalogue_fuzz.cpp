@@ -3,8 +3,8 @@
 // it keeps has a safe name, a valid product id and paths inside the mirror,
 // and a refused file gives no pack.
 #include "FuzzSupport.h"
-#include "SoundStore/Local/LocalCatalogue.h"
-#include "SoundStore/PackInstallGuard.h"
+#include "jucevantrellib/SoundStore/Local/LocalCatalogue.h"
+#include "jucevantrellib/SoundStore/PackInstallGuard.h"
 
 #include <cstddef>
 #include <cstdint>

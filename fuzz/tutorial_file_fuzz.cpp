@@ -2,9 +2,9 @@
 // built: whatever the bytes, the reader must give one tutorial (maybe
 // without steps), never throw, crash or hang.
 #include "FuzzSupport.h"
-#include "actions/TutorialFiles.h"
+#include "jucevantrellib/actions/TutorialFiles.h"
 
-#include "DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // looked for in the scratch folder only. Runs under a virtual display.
 #include "FuzzSupport.h"
 
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 #include "testsupport/ui/BuilderSupport.h"
 
 #include "basictools/Resources.h"

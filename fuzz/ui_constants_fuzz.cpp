@@ -3,9 +3,9 @@
 // table: malformed input must end in CException (or the XML parser's
 // error), never crash or hang. Sub-files are not followed (the name checks
 // and inclusion guard run on the first file name only).
-#include "DeclarativeUI/ConstantsSection.h"
-#include "DeclarativeUI/ParametersAttributes.h"
 #include "FuzzXml.h"
+#include "jucevantrellib/DeclarativeUI/ConstantsSection.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
 
 #include "basictools/xml_tools/CException.h"
 

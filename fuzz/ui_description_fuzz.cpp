@@ -1,9 +1,9 @@
 // Walks a user-interface description through the macro expander and the
 // attribute readers, as the builder does with its sections: malformed input
 // must end in CException (or the XML parser's error), never crash or hang.
-#include "DeclarativeUI/MacroExpansion.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "FuzzXml.h"
+#include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -2,7 +2,7 @@
 // whatever the bytes, the reader answers one of its statuses, never throws,
 // crashes or hangs; only a read profile has points, and they are finite.
 #include "FuzzSupport.h"
-#include "WidgetModels/VelocityProfiles.h"
+#include "jucevantrellib/WidgetModels/VelocityProfiles.h"
 
 #include <cmath>
 #include <cstddef>

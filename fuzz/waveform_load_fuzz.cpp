@@ -3,8 +3,8 @@
 // a width and zoom. Whatever the bytes, nothing may crash, hang or hold more
 // than the cap, and the reduction stays within the columns.
 #include "FuzzSupport.h"
-#include "WidgetModels/soundfile/WaveformLoader.h"
-#include "WidgetModels/soundfile/WaveformReduction.h"
+#include "jucevantrellib/WidgetModels/soundfile/WaveformLoader.h"
+#include "jucevantrellib/WidgetModels/soundfile/WaveformReduction.h"
 
 #include <cstddef>
 #include <cstdint>

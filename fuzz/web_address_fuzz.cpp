@@ -1,7 +1,7 @@
 // The addresses a web page asks its view to load, and the description's list
 // of allowed hosts: whatever the bytes, an allowed address is the blank page
 // or an https address whose host is the home host or a listed one.
-#include "widgets/logic/WebAllowList.h"
+#include "jucevantrellib/widgets/logic/WebAllowList.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,8 +3,8 @@
 // display text is valid UTF-8 within its bound, the ring keeps every line
 // within a slot and cuts only at a character boundary.
 #include "FuzzSupport.h"
-#include "widgets/logic/LogLineRing.h"
-#include "widgets/logic/WidgetTexts.h"
+#include "jucevantrellib/widgets/logic/LogLineRing.h"
+#include "jucevantrellib/widgets/logic/WidgetTexts.h"
 
 #include <cstddef>
 #include <cstdint>

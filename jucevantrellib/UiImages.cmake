@@ -8,7 +8,7 @@ set_target_properties(imageheader PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-target_include_directories(imageheader PUBLIC "${CMAKE_CURRENT_LIST_DIR}/src")
+target_include_directories(imageheader PUBLIC "${PROJECT_SOURCE_DIR}/jucevantrellib/include")
 
 if(TARGET corvana_juce_gui)
     add_library(uiimages STATIC
@@ -18,7 +18,7 @@ if(TARGET corvana_juce_gui)
         POSITION_INDEPENDENT_CODE ON
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
-    target_include_directories(uiimages PUBLIC "${CMAKE_CURRENT_LIST_DIR}/src")
+    target_include_directories(uiimages PUBLIC "${PROJECT_SOURCE_DIR}/jucevantrellib/include")
     target_link_libraries(uiimages PUBLIC imageheader basictools corvana_juce_gui Boost::filesystem)
 endif()
 

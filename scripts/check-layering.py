@@ -48,12 +48,12 @@ STACK = [
 
 # Libraries whose headers for others are in <library>/include/<library>/;
 # everything else of theirs is private to them.
-PUBLIC_FACES = ["ziptool", "platform", "AudioFramework", "instrument"]
+PUBLIC_FACES = ["ziptool", "platform", "AudioFramework", "instrument", "jucevantrellib"]
 
 # Edges of the cycles still to be taken apart, as (from, to).
 ALLOWED = set()
 
-SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc", ".mm")
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc", ".inl", ".mm")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 SKIPPED_DIRS = {"tests", "test", "build", ".git", "node_modules"}
 

@@ -3,7 +3,7 @@
 // click): the first fill, which creates the buttons, and a refill with other
 // names, which re-labels, restyles and places the existing ones.
 #include "BenchTiming.h"
-#include "widgets/SmartFilledComponent.h"
+#include "jucevantrellib/widgets/SmartFilledComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

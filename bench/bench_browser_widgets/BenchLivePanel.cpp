@@ -2,11 +2,11 @@
 // every layout of the live page) over a concert of 32 playlists of 128
 // entries each, read from a real catalogue.
 #include "BenchTiming.h"
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/PlaylistController.h"
-#include "PresetBrowser/PresetBrowserController.h"
-#include "widgets/PlaylistLivePanel.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/widgets/PlaylistLivePanel.h"
 
 #include "testsupport/IdleCatalogue.h"
 #include "testsupport/ScopedEnv.h"

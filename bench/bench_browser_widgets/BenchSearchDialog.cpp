@@ -3,9 +3,9 @@
 // types, 100 styles and 1,000 store banks with five presets each, for a text
 // that matches part of every family and for one that matches nothing.
 #include "BenchTiming.h"
-#include "PresetBrowser/Database.h"
-#include "PresetBrowser/PresetBrowserController.h"
-#include "widgets/SearchResultDialog.h"
+#include "jucevantrellib/PresetBrowser/Database.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/widgets/SearchResultDialog.h"
 
 #include "testsupport/IdleCatalogue.h"
 #include "testsupport/ScopedEnv.h"

@@ -2,11 +2,11 @@
 // all connected (every cable showing, so each is simulated and its path
 // rebuilt when it moved), and their share of the 25 ms period (target below
 // 5 %). The clock advances 25 ms per tick, as the timer would.
-#include "DeclarativeUI/ISteadyClock.h"
 #include "FakeParamModel.h"
+#include "jucevantrellib/DeclarativeUI/ISteadyClock.h"
+#include "jucevantrellib/widgets/CableEndpoints.h"
+#include "jucevantrellib/widgets/CableManager.h"
 #include "testsupport/ui/VirtualDisplay.h"
-#include "widgets/CableEndpoints.h"
-#include "widgets/CableManager.h"
 
 #include <chrono>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // corners and border; (b) that plus an inner shadow of radius 4 and fitted
 // text; (c) glowing text with a 40-pixel glow (41 strokes). Prints each and
 // the ratio (c) / (a).
-#include "drawables/ADrawable.h"
-#include "style/AColour.h"
+#include "jucevantrellib/drawables/ADrawable.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include <chrono>
 #include <cstdio>

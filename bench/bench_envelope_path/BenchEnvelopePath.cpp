@@ -4,8 +4,8 @@
 // blocks (384-byte points, 512-byte table) written. Each is printed with its
 // share of a 16.7 ms frame (target below 5 %).
 #include "BenchTiming.h"
-#include "WidgetModels/NoteCurveBlock.h"
-#include "widgets/IMultiPointEnvelopeEditor.h"
+#include "jucevantrellib/WidgetModels/NoteCurveBlock.h"
+#include "jucevantrellib/widgets/IMultiPointEnvelopeEditor.h"
 
 #include <chrono>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // display's total of 8 bands, (c) the legacy four-band display's sections and
 // curve. These run on every drag event. --quick runs fewer rebuilds.
 #include "BenchTiming.h"
-#include "WidgetModels/EqualiserMaths.h"
+#include "jucevantrellib/WidgetModels/EqualiserMaths.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,9 +7,9 @@
 #include "GUI/VuzurGuiParamController.h"
 #include "GUI/VuzurUIBuilder.h"
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SmartComponent.h"
 #include "VST3/PresetManager.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
 #include <chrono>
 #include <cstdio>

@@ -4,9 +4,9 @@
 // 5 ms per paint with 300 containers. "--quick" paints fewer times.
 #include "BenchTiming.h"
 #include "FakeParamModel.h"
+#include "jucevantrellib/widgets/HighlightContainer.h"
+#include "jucevantrellib/widgets/HighlightOverlay.h"
 #include "testsupport/ui/VirtualDisplay.h"
-#include "widgets/HighlightContainer.h"
-#include "widgets/HighlightOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,8 +3,8 @@
 // header read should be at least 100 times faster); (b) milliseconds of the
 // reload after a skin change of 200 image entries, 150 of them files that
 // both skins share (served by the image cache).
-#include "images/ImageDecoding.h"
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/images/ImageDecoding.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 
 #include "basictools/Resources.h"
 #include "testsupport/TempFolder.h"

@@ -3,9 +3,9 @@
 // item resized (the restack); (b) milliseconds per timer tick of 20 cables
 // that each simulate 100 steps and rebuild their path. Prints each with its
 // target (50 us, 2 ms) and the ratio to it.
-#include "DeclarativeUI/Layout.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "cables/Cable.h"
+#include "jucevantrellib/DeclarativeUI/Layout.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/cables/Cable.h"
 
 #include <chrono>
 #include <cstdio>

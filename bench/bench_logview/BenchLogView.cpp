@@ -2,7 +2,7 @@
 // drains it, except for 200 ms in the middle when the reader is blocked (as
 // the message thread may be). Prints the writer-side nanoseconds per line
 // (median, p99), the lines drained per second and the lines dropped.
-#include "widgets/logic/LogLineRing.h"
+#include "jucevantrellib/widgets/logic/LogLineRing.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,8 +3,8 @@
 // (a) building an A/B comparison, (b) one switch with every value different,
 // (c) one switch with none different, (d) refreshing a local preset list of
 // 500 files. Milliseconds per operation.
-#include "actions/ABComparison.h"
-#include "actions/LocalPresetManager.h"
+#include "jucevantrellib/actions/ABComparison.h"
+#include "jucevantrellib/actions/LocalPresetManager.h"
 
 #include "FakeParamModel.h"
 #include "testsupport/TempFolder.h"

@@ -5,18 +5,18 @@
 // and the browser window's rows built from that result list.
 // The numbers are figures to compare between changes, not limits.
 #include "BenchTiming.h"
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/BrowserWindowRows.h"
-#include "PresetBrowser/Database.h"
-#include "PresetBrowser/PresetBrowserController.h"
-#include "PresetBrowser/PresetMenuModel.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/BrowserWindowRows.h"
+#include "jucevantrellib/PresetBrowser/Database.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetMenuModel.h"
 #include "testsupport/IdleCatalogue.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 #if CORVANA_BENCH_JUCE_MENU
-#include "DeclarativeUI/IMenuRunner.h"
-#include "widgets/PresetPopupMenu.h"
+#include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
+#include "jucevantrellib/widgets/PresetPopupMenu.h"
 #endif
 
 #include <juce_events/juce_events.h>

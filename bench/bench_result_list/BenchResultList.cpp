@@ -3,8 +3,8 @@
 // largest to the smallest (target below 1.5: the cost does not grow with the
 // row count).
 #include "BenchTiming.h"
-#include "widgets/ResultList.h"
-#include "widgets/ZoomableComponent.h"
+#include "jucevantrellib/widgets/ResultList.h"
+#include "jucevantrellib/widgets/ZoomableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

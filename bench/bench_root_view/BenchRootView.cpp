@@ -5,8 +5,8 @@
 // display has (Mesa's llvmpipe, a CPU renderer, on the virtual display).
 // Prints both and their ratio; the software target is 16 ms.
 //   bench_root_view [--quick]
-#include "DeclarativeUI/ViewComp.h"
-#include "style/ALookAndFeel.h"
+#include "jucevantrellib/DeclarativeUI/ViewComp.h"
+#include "jucevantrellib/style/ALookAndFeel.h"
 #include "testsupport/ui/ProductWindow.h"
 #include "testsupport/ui/VirtualDisplay.h"
 

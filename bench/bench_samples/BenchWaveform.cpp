@@ -6,8 +6,8 @@
 #include "BenchTiming.h"
 #include "SampleFiles.h"
 
-#include "WidgetModels/soundfile/WaveformLoader.h"
-#include "WidgetModels/soundfile/WaveformReduction.h"
+#include "jucevantrellib/WidgetModels/soundfile/WaveformLoader.h"
+#include "jucevantrellib/WidgetModels/soundfile/WaveformReduction.h"
 #include "testsupport/TempFolder.h"
 
 #include <chrono>

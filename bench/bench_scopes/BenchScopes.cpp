@@ -4,9 +4,9 @@
 // and one feedback tracer feed of 512 samples at a capacity of 48000.
 #include "BenchTiming.h"
 
-#include "WidgetModels/FeedbackHistory.h"
-#include "WidgetModels/ScopeGeometry.h"
-#include "WidgetModels/ScopeModel.h"
+#include "jucevantrellib/WidgetModels/FeedbackHistory.h"
+#include "jucevantrellib/WidgetModels/ScopeGeometry.h"
+#include "jucevantrellib/WidgetModels/ScopeModel.h"
 
 #include <cmath>
 #include <cstdio>

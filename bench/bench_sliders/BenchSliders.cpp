@@ -7,13 +7,13 @@
 // the milliseconds to build one slider of every view and first-group key.
 #include "BenchTiming.h"
 
+#include "jucevantrellib/widgets/sliders/SliderLogic.h"
+#include "jucevantrellib/widgets/sliders/SliderViews.h"
+#include "jucevantrellib/widgets/sliders/Sliders.h"
 #include "testsupport/ui/FakeParamModel.h"
-#include "widgets/sliders/SliderLogic.h"
-#include "widgets/sliders/SliderViews.h"
-#include "widgets/sliders/Sliders.h"
 
-#include "DeclarativeUI/SShared.h"
 #include "basictools/xml_tools/XMLReader.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

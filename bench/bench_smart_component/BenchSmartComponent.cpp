@@ -4,9 +4,9 @@
 // typical element (bounds after the previous sibling, background colour,
 // text, font, border); (c) milliseconds to paint 200 decorated components
 // into a 1000 x 700 image. Prints each; the target for (a) is 200 ns.
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/SmartComponentAttributes.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponentAttributes.h"
 
 #include "basictools/Resources.h"
 

@@ -4,7 +4,7 @@
 // thread after every keystroke in the store's search bar. Each figure is
 // printed with its target and the ratio.
 #include "BenchTiming.h"
-#include "SoundStore/SoundStoreController.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
 #include "testsupport/IdleCatalogue.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"

@@ -3,8 +3,8 @@
 // of the local service's verify-and-extract (copy with SHA-256, archive
 // check, extraction and rename, on its worker thread). The pack holds 200
 // presets and samples, about --megabytes in all.
-#include "SoundStore/Local/LocalPackService.h"
-#include "SoundStore/PackInstallGuard.h"
+#include "jucevantrellib/SoundStore/Local/LocalPackService.h"
+#include "jucevantrellib/SoundStore/PackInstallGuard.h"
 #include "testsupport/TempFolder.h"
 #include "ziptool/FolderArchive.h"
 

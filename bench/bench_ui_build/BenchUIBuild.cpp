@@ -3,13 +3,13 @@
 // connections; (b) the product's own description. Prints the build's own
 // per-keyword times of the last generated build beside them. --quick builds
 // each description 3 times instead of 15.
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/ui/BuilderSupport.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,5 +1,5 @@
-#include "DeclarativeUI/MacroExpansion.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include <benchmark/benchmark.h>
 #include <rapidxml/rapidxml.hpp>

@@ -4,12 +4,12 @@
 // Concerts are loaded between songs on stage: each should stay well below
 // half a second for 8 x 32.
 #include "Params/IParametersModifier.h"
-#include "Preset/IPresetBrowserController.h"
-#include "Preset/PresetFiles.h"
-#include "PresetBrowser/PlaylistController.h"
 #include "VST3/PresetManager.h"
 #include "VST3/ProjectManager.h"
 #include "VST3/ProjectModule.h"
+#include "jucevantrellib/Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
 
 #include "basictools/Resources.h"
 #include "testsupport/NullPresetBrowser.h"

@@ -2,10 +2,10 @@
 // with 32 playlists of 128 entries, which runs on the message thread after
 // every edit, and (b) copies per second when 128 presets are appended to a
 // playlist. Each figure is printed with its target and the ratio.
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/PlaylistController.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 

@@ -7,8 +7,8 @@
 // search with its names and category statements, (h) reloading the filter
 // names and an unfiltered refresh. Each figure is printed with its target
 // and the ratio; (f) to (h) are medians of 20 runs.
-#include "PresetBrowser/PresetBrowserController.h"
 #include "PresetTreeGenerator.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include <juce_events/juce_events.h>
 

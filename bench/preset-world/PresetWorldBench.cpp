@@ -24,8 +24,8 @@
 //   (7) the real processor's blocks on a thread of their own, called at the
 //       audio clock's pace as a host's audio callback calls them: their wall
 //       and CPU times without a scan and while a first scan runs.
-#include "PresetBrowser/PresetBrowserController.h"
 #include "PresetTreeGenerator.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 #ifdef CORVANA_DENSE_MIDI
 #include "processor_rtf/ChainConfigurations.h"
 #include "tools/corvana-render/src/Renderer.h"

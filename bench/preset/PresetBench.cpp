@@ -2,8 +2,8 @@
 // identity reads per second (the database scan reads every preset file) over
 // generated presets, and the text archive writer's and reader's throughput.
 // Target: at least 2,000 identity reads per second.
-#include "Preset/PresetData.h"
-#include "Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 
 #include <chrono>
 #include <cstdio>

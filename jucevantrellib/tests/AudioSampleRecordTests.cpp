@@ -1,7 +1,7 @@
 // The sample record as presets carry it: its edge list again, and the record
 // travelling through a preset's text parameters and file unchanged.
-#include "Preset/PresetData.h"
-#include "Samples/AudioSample.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Samples/AudioSample.h"
 
 #include "TestLog.h"
 

@@ -1,6 +1,6 @@
 // Boost's own text input archive reads what we write: a mirror of the records
 // with Boost serialize functions of the same class versions.
-#include "Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetData.h"
 
 #include <boost/archive/text_iarchive.hpp>
 #include <boost/serialization/map.hpp>

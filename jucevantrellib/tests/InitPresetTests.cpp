@@ -1,5 +1,5 @@
-#include "Preset/InitPreset.h"
-#include "Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/InitPreset.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 
 #include "TestLog.h"
 

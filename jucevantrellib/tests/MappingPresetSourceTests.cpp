@@ -1,4 +1,4 @@
-#include "Preset/MappingPresetSource.h"
+#include "jucevantrellib/Preset/MappingPresetSource.h"
 
 #include "TestLog.h"
 

@@ -1,6 +1,6 @@
-#include "Preset/PresetBundle.h"
-#include "Preset/PresetFiles.h"
-#include "Preset/TextArchive.h"
+#include "jucevantrellib/Preset/PresetBundle.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/TextArchive.h"
 
 #include "TestLog.h"
 

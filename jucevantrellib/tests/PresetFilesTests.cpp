@@ -1,5 +1,5 @@
-#include "Preset/PresetFiles.h"
-#include "Preset/TextArchive.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/TextArchive.h"
 
 #include "TestLog.h"
 

@@ -1,7 +1,7 @@
-#include "Preset/IPresetBrowserController.h"
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include "TestLog.h"
 

@@ -1,6 +1,6 @@
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include "TestLog.h"
 

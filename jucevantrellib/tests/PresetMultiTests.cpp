@@ -1,4 +1,4 @@
-#include "Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetData.h"
 
 #include "TestLog.h"
 

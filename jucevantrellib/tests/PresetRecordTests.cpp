@@ -1,6 +1,6 @@
-#include "Preset/PresetData.h"
-#include "Preset/PresetUtils.h"
-#include "Preset/TextArchive.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/TextArchive.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

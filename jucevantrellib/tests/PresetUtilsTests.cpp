@@ -1,5 +1,5 @@
-#include "Preset/PresetData.h"
-#include "Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include <gtest/gtest.h>
 

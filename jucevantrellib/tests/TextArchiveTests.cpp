@@ -1,6 +1,6 @@
-#include "Preset/PlaylistRecords.h"
-#include "Preset/PresetData.h"
-#include "Preset/TextArchive.h"
+#include "jucevantrellib/Preset/PlaylistRecords.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/TextArchive.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 // "Standalone Vantrel" (a link in the build tree), the host name under which
 // the editor plays notes from the computer keyboard.
 #include "EditorTestProcess.h"
-#include "Preset/PresetData.h"
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
 #include "audioanalysis/AudioAnalysis.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 #include "testhost/EditorChecks.h"
 #include "testhost/EditorSteps.h"
 #include "testhost/PluginHost.h"

@@ -1,6 +1,6 @@
 #include "testsupport/ui/ActionsSnippet.h"
 
-#include "DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
 #include "testsupport/ui/ActionProbes.h"
 
 #include <stdexcept>

@@ -1,10 +1,10 @@
 #include "testsupport/ui/BuilderSupport.h"
 
-#include "PresetBrowser/PresetBrowserController.h"
-#include "PresetBrowser/PresetBrowserModel.h"
-#include "SoundStore/SoundStoreController.h"
 #include "basictools/Resources.h"
 #include "basictools/xml_tools/CException.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserModel.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
 #include "testsupport/IdleCatalogue.h"
 #include "testsupport/ScopedEnv.h"
 

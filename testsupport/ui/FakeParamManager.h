@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Midi/IMidiAssignmentManager.h"
 #include "Params/BaseParameter.h"
 #include "Params/IParamManager.h"
 #include "Params/ParameterDescriptors.h"
+#include "jucevantrellib/Midi/IMidiAssignmentManager.h"
 
 #include <cstdint>
 #include <map>

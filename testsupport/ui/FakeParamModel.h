@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/IParameterControllerGenerator.h"
+#include "jucevantrellib/DeclarativeUI/IParameterControllerGenerator.h"
 
 #include <cstdint>
 #include <cstring>

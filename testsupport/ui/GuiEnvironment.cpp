@@ -4,7 +4,7 @@
 #include "testsupport/ui/VirtualDisplay.h"
 
 #include "basictools/Resources.h"
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

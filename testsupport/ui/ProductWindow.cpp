@@ -1,9 +1,9 @@
 #include "testsupport/ui/ProductWindow.h"
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "actions/TutorialAction.h"
 #include "basictools/Resources.h"
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/actions/TutorialAction.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 
 #if CORVANA_WITH_OPENGL
 #include <juce_opengl/juce_opengl.h>

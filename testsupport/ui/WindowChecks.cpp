@@ -1,6 +1,6 @@
 #include "testsupport/ui/WindowChecks.h"
 
-#include "DeclarativeUI/CpuMeter.h"
+#include "jucevantrellib/DeclarativeUI/CpuMeter.h"
 #include "testsupport/ui/GuiEnvironment.h"
 #include "testsupport/ui/ImageProbes.h"
 

@@ -3,7 +3,7 @@
 // the order of the amplifier's "controlled-block" in Corvana_gui.xml (Bass,
 // Mid, Treble, Volume, Bright, Reverb, Speed, Intensity, Master Volume
 // pulled, Master Volume, On Axis). The same bytes on every run.
-#include "actions/LocalPresetFiles.h"
+#include "jucevantrellib/actions/LocalPresetFiles.h"
 
 #include <array>
 #include <cstdio>

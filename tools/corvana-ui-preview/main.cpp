@@ -9,8 +9,8 @@
 // --screenshot writes the window as the X server shows it. --click clicks
 // the named components in turn (a page's tab) and --hover then rests the
 // pointer over one, before the picture is taken.
-#include "DeclarativeUI/ViewComp.h"
-#include "style/ALookAndFeel.h"
+#include "jucevantrellib/DeclarativeUI/ViewComp.h"
+#include "jucevantrellib/style/ALookAndFeel.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProductWindow.h"

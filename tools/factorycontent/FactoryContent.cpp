@@ -8,9 +8,9 @@
 #include "FactoryBank.h"
 #include "FactoryPresetWriter.h"
 
-#include "Preset/PresetData.h"
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include "Params/ParameterDescriptors.h"
 #include "VantrelProcessor/ContentLoader.h"

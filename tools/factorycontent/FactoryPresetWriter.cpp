@@ -1,6 +1,6 @@
 #include "FactoryPresetWriter.h"
 
-#include "Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 
 #include <filesystem>
 #include <iostream>

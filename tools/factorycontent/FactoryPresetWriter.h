@@ -5,7 +5,7 @@
 // mirror.
 #include "FactoryBank.h"
 
-#include "Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetData.h"
 
 #include <cstdint>
 #include <string>

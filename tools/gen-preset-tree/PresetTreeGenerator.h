@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetData.h"
 
 #include <cstdint>
 #include <string>

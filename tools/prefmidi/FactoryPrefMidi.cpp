@@ -4,7 +4,7 @@
 //
 // Usage: corvana-prefmidi <content description> <output file>
 
-#include "Midi/MidiConfigFiles.h"
+#include "jucevantrellib/Midi/MidiConfigFiles.h"
 
 #include "Params/ParameterDescriptors.h"
 #include "VantrelProcessor/ContentLoader.h"

@@ -9,9 +9,9 @@
 #include "DemoPacks.h"
 #include "FactoryPresetWriter.h"
 
-#include "Preset/PresetData.h"
-#include "Preset/PresetFiles.h"
 #include "basictools/logger/CLog.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 #include "ziptool/FolderArchive.h"
 
 #include <Poco/DigestEngine.h>

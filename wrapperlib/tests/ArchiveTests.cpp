@@ -1,6 +1,6 @@
 #include "Params/FilePathIndexer.h"
-#include "Samples/AudioSample.h"
 #include "basictools/archive/PortableBinaryArchive.h"
+#include "jucevantrellib/Samples/AudioSample.h"
 
 #include "LogCapture.h"
 

@@ -3,7 +3,7 @@
 #include "Params/IParametersModifier.h"
 #include "Params/WrapperHelpers.h"
 
-#include "Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"

@@ -1,6 +1,6 @@
 #include "DeclarativeUI/AboutPanel.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
 
 namespace Vantrel::JuceVantrelLib::DeclarativeUI
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/BuilderSeams.h"
-#include "widgets/ATopLevelComponent.h"
+#include "jucevantrellib/DeclarativeUI/BuilderSeams.h"
+#include "jucevantrellib/widgets/ATopLevelComponent.h"
 
 #include <string>
 

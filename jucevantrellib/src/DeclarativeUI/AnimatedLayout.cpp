@@ -1,8 +1,8 @@
 #include "DeclarativeUI/AnimatedLayout.h"
 
 #include "DeclarativeUI/BuilderHelpers.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UILog.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
 #include "basictools/xml_tools/CException.h"
 

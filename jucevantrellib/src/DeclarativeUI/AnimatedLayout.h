@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/ISteadyClock.h"
-#include "DeclarativeUI/Layout.h"
+#include "jucevantrellib/DeclarativeUI/ISteadyClock.h"
+#include "jucevantrellib/DeclarativeUI/Layout.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,11 +1,11 @@
 #include "DeclarativeUI/Animation.h"
 
 #include "DeclarativeUI/BuilderHelpers.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UILog.h"
-#include "images/VantrelImageManager.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
+#include "jucevantrellib/widgets/Button.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "DeclarativeUI/Easing.h"
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/Signals.h"
-#include "DeclarativeUI/Slots.h"
 #include "basictools/xml_tools/XmlTypes.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/Signals.h"
+#include "jucevantrellib/DeclarativeUI/Slots.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,8 +1,8 @@
-#include "DeclarativeUI/BaseView.h"
+#include "jucevantrellib/DeclarativeUI/BaseView.h"
 
-#include "DeclarativeUI/UIBuilder.h"
-#include "DeclarativeUI/UILog.h"
-#include "DeclarativeUI/ViewComp.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilder.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/DeclarativeUI/ViewComp.h"
 
 namespace Vantrel::JuceVantrelLib::DeclarativeUI
 {

@@ -1,11 +1,11 @@
-#include "DeclarativeUI/ConstantsSection.h"
+#include "jucevantrellib/DeclarativeUI/ConstantsSection.h"
 
 #include "DeclarativeUI/BuilderHelpers.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
-#include "Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
 

@@ -1,7 +1,7 @@
-#include "DeclarativeUI/CpuMeter.h"
+#include "jucevantrellib/DeclarativeUI/CpuMeter.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
 
 #include <cmath>
 

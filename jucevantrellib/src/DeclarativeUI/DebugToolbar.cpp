@@ -1,4 +1,4 @@
-#include "DeclarativeUI/DebugToolbar.h"
+#include "jucevantrellib/DeclarativeUI/DebugToolbar.h"
 
 namespace Vantrel::JuceVantrelLib::DeclarativeUI
 {

@@ -1,4 +1,4 @@
-#include "DeclarativeUI/DescriptionFiles.h"
+#include "jucevantrellib/DeclarativeUI/DescriptionFiles.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
 

@@ -1,4 +1,4 @@
-#include "DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
 
 #include <algorithm>
 #include <cstring>

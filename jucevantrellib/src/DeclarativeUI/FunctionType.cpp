@@ -1,4 +1,4 @@
-#include "DeclarativeUI/FunctionType.h"
+#include "jucevantrellib/DeclarativeUI/FunctionType.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "DeclarativeUI/IFilePicker.h"
+#include "jucevantrellib/DeclarativeUI/IFilePicker.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

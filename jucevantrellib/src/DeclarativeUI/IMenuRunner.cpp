@@ -1,4 +1,4 @@
-#include "DeclarativeUI/IMenuRunner.h"
+#include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
-#include "DeclarativeUI/IUrlOpener.h"
+#include "jucevantrellib/DeclarativeUI/IUrlOpener.h"
 
-#include "DeclarativeUI/UILog.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
-#include "DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
 
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UILog.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
 #include "basictools/xml_tools/CException.h"
 

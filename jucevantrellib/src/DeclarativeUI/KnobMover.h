@@ -1,10 +1,10 @@
 #pragma once
 
 #include "DeclarativeUI/FakeComponents.h"
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/Signals.h"
-#include "DeclarativeUI/Slots.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/Signals.h"
+#include "jucevantrellib/DeclarativeUI/Slots.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,9 +1,9 @@
 #include "DeclarativeUI/AnimatedLayout.h"
 #include "DeclarativeUI/Animation.h"
 #include "DeclarativeUI/ComponentAnimator.h"
-#include "DeclarativeUI/FactoryRegistry.h"
 #include "DeclarativeUI/MultipleStepComponentAnimator.h"
-#include "DeclarativeUI/UIBuilder.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilder.h"
 
 namespace Vantrel::JuceVantrelLib::DeclarativeUI
 {

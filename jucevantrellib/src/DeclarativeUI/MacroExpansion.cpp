@@ -1,7 +1,7 @@
-#include "DeclarativeUI/MacroExpansion.h"
+#include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
 
-#include "DeclarativeUI/UILog.h"
 #include "DeclarativeUI/UINumbers.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
 #include "basictools/timing/CTiming.h"
 #include "basictools/xml_tools/XmlRequire.h"

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "DeclarativeUI/Easing.h"
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/ISteadyClock.h"
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/Signals.h"
-#include "DeclarativeUI/Slots.h"
 #include "basictools/xml_tools/XmlTypes.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/ISteadyClock.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/Signals.h"
+#include "jucevantrellib/DeclarativeUI/Slots.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,6 +1,6 @@
-#include "DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
 
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 #include "opengl/OpenGLCalls.h"
 #include "opengl/OpenGLGraphicalUtility.h"
 

@@ -1,11 +1,11 @@
 #include "DeclarativeUI/ParameterUICreators.h"
 
 #include "DeclarativeUI/AboutPanel.h"
-#include "DeclarativeUI/CpuMeter.h"
-#include "DeclarativeUI/FactoryRegistry.h"
 #include "DeclarativeUI/FunctionGenerator.h"
 #include "DeclarativeUI/KnobMover.h"
-#include "DeclarativeUI/UIBuilder.h"
+#include "jucevantrellib/DeclarativeUI/CpuMeter.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilder.h"
 #include "widgets/ColorSelector.h"
 
 namespace Vantrel::JuceVantrelLib::DeclarativeUI

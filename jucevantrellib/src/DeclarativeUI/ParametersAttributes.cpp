@@ -1,7 +1,7 @@
-#include "DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
 
-#include "DeclarativeUI/MacroExpansion.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
 

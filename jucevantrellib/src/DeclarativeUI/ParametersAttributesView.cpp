@@ -1,7 +1,7 @@
 #include "DeclarativeUI/ParametersAttributesView.h"
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 namespace Vantrel::JuceVantrelLib::DeclarativeUI
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
 #include "widgets/ParamTooltipManager.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
 
 #include "basictools/Resources.h"
 

@@ -1,8 +1,8 @@
-#include "DeclarativeUI/Signals.h"
+#include "jucevantrellib/DeclarativeUI/Signals.h"
 
-#include "DeclarativeUI/SignalConnector.h"
-#include "DeclarativeUI/Slots.h"
-#include "DeclarativeUI/UILog.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/Slots.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
 #include "basictools/xml_tools/CException.h"
 

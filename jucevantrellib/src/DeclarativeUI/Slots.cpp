@@ -1,7 +1,7 @@
-#include "DeclarativeUI/Slots.h"
+#include "jucevantrellib/DeclarativeUI/Slots.h"
 
-#include "DeclarativeUI/Signals.h"
-#include "DeclarativeUI/UILog.h"
+#include "jucevantrellib/DeclarativeUI/Signals.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,16 +1,16 @@
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
-#include "DeclarativeUI/IRegisterSignalSlotListener.h"
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/IUrlOpener.h"
-#include "DeclarativeUI/OpenGLRenderState.h"
-#include "DeclarativeUI/UILog.h"
 #include "DeclarativeUI/UINumbers.h"
+#include "jucevantrellib/DeclarativeUI/IRegisterSignalSlotListener.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/IUrlOpener.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
 #include "drawables/DrawableImage.h"
 #include "drawables/DrawableLine.h"
-#include "images/VantrelImageManager.h"
-#include "style/AColour.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include "basictools/xml_tools/CException.h"
 

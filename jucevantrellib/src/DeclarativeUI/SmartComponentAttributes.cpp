@@ -1,14 +1,14 @@
-#include "DeclarativeUI/SmartComponentAttributes.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponentAttributes.h"
 
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UINumbers.h"
 #include "dialogs/IsIntegerString.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "drawables/DrawableImage.h"
 #include "drawables/DrawableLine.h"
-#include "images/VantrelImageManager.h"
-#include "style/AColour.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"

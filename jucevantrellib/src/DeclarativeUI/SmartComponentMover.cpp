@@ -1,10 +1,10 @@
-#include "DeclarativeUI/SmartComponentMover.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponentMover.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
 #include "DeclarativeUI/UINumbers.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
-#include "style/AColour.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,8 +1,8 @@
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
-#include "DeclarativeUI/IRegisterSignalSlotListener.h"
+#include "jucevantrellib/DeclarativeUI/IRegisterSignalSlotListener.h"
 
-#include "style/AColour.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include <algorithm>
 #include <cctype>

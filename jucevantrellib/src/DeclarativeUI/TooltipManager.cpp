@@ -1,8 +1,8 @@
 #include "DeclarativeUI/TooltipManager.h"
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UILog.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 #include "widgets/IHidesTooltipOnClick.h"
 #include "widgets/MessageManager.h"
 #include "widgets/Tooltip.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,15 +1,15 @@
 // The actions section: the action factory, the tabbed-group wiring, the
 // connections, and the builder's operations on the built interface.
-#include "DeclarativeUI/UIBuilder.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilder.h"
 
 #include "DeclarativeUI/BuilderHelpers.h"
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/MacroExpansion.h"
-#include "DeclarativeUI/SignalConnector.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "widgets/TabbedGroup.h"
 
 #include "basictools/timing/CTiming.h"

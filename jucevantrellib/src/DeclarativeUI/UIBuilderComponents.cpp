@@ -1,16 +1,16 @@
 // The components, resolutions, predefined-styles and shared-components
 // sections and the included description files.
-#include "DeclarativeUI/UIBuilder.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilder.h"
 
 #include "DeclarativeUI/BuilderHelpers.h"
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/MacroExpansion.h"
-#include "DeclarativeUI/OpenGLRenderState.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
-#include "images/VantrelImageManager.h"
-#include "style/ALookAndFeel.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
+#include "jucevantrellib/style/ALookAndFeel.h"
 
 #include "basictools/timing/CTiming.h"
 #include "basictools/xml_tools/XmlRequire.h"

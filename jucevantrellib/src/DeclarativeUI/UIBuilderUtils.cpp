@@ -1,4 +1,4 @@
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "DeclarativeUI/UINumbers.h"
 

@@ -1,8 +1,8 @@
-#include "DeclarativeUI/ViewComp.h"
+#include "jucevantrellib/DeclarativeUI/ViewComp.h"
 
-#include "DeclarativeUI/BaseView.h"
-#include "DeclarativeUI/UILog.h"
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/DeclarativeUI/BaseView.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 #include "opengl/OpenGLCalls.h"
 #include "opengl/OpenGLNames.h"
 #include "widgets/logic/RendererChoice.h"

@@ -1,7 +1,7 @@
-#include "Midi/MidiAssignable.h"
+#include "jucevantrellib/Midi/MidiAssignable.h"
 
-#include "DeclarativeUI/SmartComponent.h"
-#include "style/ColourAlpha.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/style/ColourAlpha.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,8 +1,8 @@
-#include "Midi/MidiConfigFiles.h"
+#include "jucevantrellib/Midi/MidiConfigFiles.h"
 
-#include "Midi/MidiPrefsReader.h"
 #include "basictools/xml_tools/XMLWriter.h"
 #include "basictools/xml_tools/XmlRequire.h"
+#include "jucevantrellib/Midi/MidiPrefsReader.h"
 
 #include "basictools/MidiNoteTable.h"
 #include "basictools/logger/CLog.h"

@@ -1,4 +1,4 @@
-#include "Midi/MidiPrefsReader.h"
+#include "jucevantrellib/Midi/MidiPrefsReader.h"
 
 #include <mutex>
 

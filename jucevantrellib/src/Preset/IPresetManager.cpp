@@ -1,10 +1,10 @@
-#include "Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
 
-#include "Preset/PresetBundle.h"
-#include "Preset/PresetFiles.h"
 #include "Preset/PresetLog.h"
-#include "Preset/PresetUtils.h"
-#include "Preset/TextArchive.h"
+#include "jucevantrellib/Preset/PresetBundle.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/TextArchive.h"
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"

@@ -1,8 +1,8 @@
-#include "Preset/IPresetParamWrapper.h"
+#include "jucevantrellib/Preset/IPresetParamWrapper.h"
 
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,6 +1,6 @@
-#include "Preset/InitPreset.h"
+#include "jucevantrellib/Preset/InitPreset.h"
 
-#include "Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"

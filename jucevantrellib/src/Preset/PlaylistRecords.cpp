@@ -1,6 +1,6 @@
-#include "Preset/PlaylistRecords.h"
+#include "jucevantrellib/Preset/PlaylistRecords.h"
 
-#include "Preset/TextArchive.h"
+#include "jucevantrellib/Preset/TextArchive.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,8 +1,8 @@
-#include "Preset/PresetBundle.h"
+#include "jucevantrellib/Preset/PresetBundle.h"
 
-#include "Preset/PresetFiles.h"
 #include "Preset/PresetLog.h"
-#include "Preset/TextArchive.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/TextArchive.h"
 
 #include "ziptool/ZipFile.h"
 

@@ -1,7 +1,7 @@
-#include "Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetData.h"
 
 #include "Preset/PresetLog.h"
-#include "Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,8 +1,8 @@
-#include "Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetData.h"
 
 #include "Preset/PresetLog.h"
-#include "Preset/PresetUtils.h"
-#include "Preset/TextArchive.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/TextArchive.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,8 +1,8 @@
-#include "Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 
 #include "Preset/PresetLog.h"
-#include "Preset/PresetUtils.h"
-#include "Preset/TextArchive.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/TextArchive.h"
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"

@@ -1,10 +1,10 @@
-#include "Preset/PresetLoader.h"
+#include "jucevantrellib/Preset/PresetLoader.h"
 
-#include "Preset/IPresetBrowserController.h"
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetFiles.h"
 #include "Preset/PresetLog.h"
-#include "Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include <fstream>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Preset/TextArchive.h"
+#include "jucevantrellib/Preset/TextArchive.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,11 +1,11 @@
-#include "PresetBrowser/BankTools.h"
+#include "jucevantrellib/PresetBrowser/BankTools.h"
 
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/PresetBrowserController.h"
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "PresetBrowser/BrowserWindowRows.h"
+#include "jucevantrellib/PresetBrowser/BrowserWindowRows.h"
 
-#include "Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,7 +1,7 @@
-#include "PresetBrowser/CatalogueQueries.h"
+#include "jucevantrellib/PresetBrowser/CatalogueQueries.h"
 
-#include "Preset/PresetUtils.h"
 #include "basictools/logger/CLog.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include <algorithm>
 #include <atomic>

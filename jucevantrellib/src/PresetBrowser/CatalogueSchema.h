@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetBrowser/Database.h"
+#include "jucevantrellib/PresetBrowser/Database.h"
 
 #include <vector>
 

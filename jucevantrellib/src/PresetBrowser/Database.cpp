@@ -1,4 +1,4 @@
-#include "PresetBrowser/Database.h"
+#include "jucevantrellib/PresetBrowser/Database.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

@@ -1,5 +1,5 @@
 #include "PresetBrowser/CatalogueSchema.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include "basictools/timing/CTiming.h"
 #include "basictools/xml_tools/XMLReader.h"

@@ -1,7 +1,7 @@
-#include "PresetBrowser/FilterControllers.h"
+#include "jucevantrellib/PresetBrowser/FilterControllers.h"
 
-#include "PresetBrowser/PresetBrowserController.h"
 #include "basictools/logger/CLog.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include <algorithm>
 

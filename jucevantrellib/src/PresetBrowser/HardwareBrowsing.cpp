@@ -1,6 +1,6 @@
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
-#include "Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
 
 #include <algorithm>
 

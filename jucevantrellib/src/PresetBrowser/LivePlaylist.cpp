@@ -1,6 +1,6 @@
-#include "PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
 
-#include "PresetBrowser/PresetBrowserViews.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,12 +1,12 @@
 // Playlist archives: the whole playlist folder zipped under one top folder,
 // and the checked import of such an archive from another user.
 
-#include "PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
 
-#include "Preset/PresetFiles.h"
 #include "PresetBrowser/FileCopy.h"
-#include "PresetBrowser/PlaylistFiles.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 #include "ziptool/FolderArchive.h"
 
 #include "basictools/PathTools.h"

@@ -1,10 +1,10 @@
-#include "PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
 
-#include "Preset/PresetFiles.h"
 #include "PresetBrowser/FileCopy.h"
-#include "PresetBrowser/PlaylistFiles.h"
-#include "PresetBrowser/PresetBrowserController.h"
-#include "PresetBrowser/PresetBrowserViews.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/logger/LogHandler.h"

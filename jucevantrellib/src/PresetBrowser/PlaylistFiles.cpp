@@ -1,12 +1,12 @@
-#include "PresetBrowser/PlaylistFiles.h"
+#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
 
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
 #include "basictools/PathTools.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/XMLTools.h"
 #include "basictools/xml_tools/XMLWriter.h"
 #include "basictools/xml_tools/XmlRequire.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,11 +1,11 @@
-#include "PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
 
-#include "Preset/PresetFiles.h"
 #include "PresetBrowser/FileCopy.h"
-#include "PresetBrowser/PlaylistFiles.h"
-#include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/RowReaders.h"
 #include "basictools/xml_tools/XMLWriter.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/XMLTools.h"

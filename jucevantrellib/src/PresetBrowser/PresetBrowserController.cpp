@@ -1,9 +1,9 @@
-#include "PresetBrowser/PresetBrowserController.h"
-#include "SoundStore/Local/LocalCatalogueSource.h"
-#include "SoundStore/SoundStoreController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/SoundStore/Local/LocalCatalogueSource.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
 
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 
 #include "basictools/logger/CLog.h"
 

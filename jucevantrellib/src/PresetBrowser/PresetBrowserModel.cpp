@@ -1,9 +1,9 @@
-#include "PresetBrowser/PresetBrowserModel.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserModel.h"
 
 #include <algorithm>
 
-#include "Preset/PresetUtils.h"
 #include "PresetBrowser/CatalogueSchema.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,7 +1,7 @@
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

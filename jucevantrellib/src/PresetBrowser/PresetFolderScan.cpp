@@ -1,8 +1,8 @@
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
 #include "basictools/timing/CTiming.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include "basictools/logger/CLog.h"
 

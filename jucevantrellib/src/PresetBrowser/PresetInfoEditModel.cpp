@@ -1,9 +1,9 @@
 #include "PresetBrowser/PresetInfoEditModel.h"
 
-#include "Preset/IPresetManager.h"
-#include "PresetBrowser/PresetBrowserController.h"
-#include "PresetBrowser/PresetBrowserViews.h"
 #include "PresetBrowser/RowReaders.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 
 #include <algorithm>
 #include <charconv>

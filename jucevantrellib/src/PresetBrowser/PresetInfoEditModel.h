@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetBrowser/PresetInfoFields.h"
+#include "jucevantrellib/PresetBrowser/PresetInfoFields.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "PresetBrowser/PresetInfoFields.h"
+#include "jucevantrellib/PresetBrowser/PresetInfoFields.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,9 +1,9 @@
 #include "PresetBrowser/PresetInfoRules.h"
 
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/SavePopupRules.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,9 +1,9 @@
-#include "PresetBrowser/PresetMenuModel.h"
+#include "jucevantrellib/PresetBrowser/PresetMenuModel.h"
 
-#include "DeclarativeUI/UILog.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/PresetBrowserController.h"
 #include "basictools/timing/CTiming.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include <stdexcept>
 

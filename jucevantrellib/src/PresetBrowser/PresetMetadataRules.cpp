@@ -1,8 +1,8 @@
-#include "PresetBrowser/BankTools.h"
+#include "jucevantrellib/PresetBrowser/BankTools.h"
 
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
 #include "basictools/logger/LogHandler.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include <algorithm>
 #include <cstring>

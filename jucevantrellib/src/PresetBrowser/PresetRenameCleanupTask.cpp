@@ -1,4 +1,4 @@
-#include "PresetBrowser/PresetRenameCleanupTask.h"
+#include "jucevantrellib/PresetBrowser/PresetRenameCleanupTask.h"
 
 #include "basictools/logger/LogHandler.h"
 

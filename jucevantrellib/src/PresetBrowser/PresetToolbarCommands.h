@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Preset/PresetData.h"
-#include "WidgetModels/MenuTree.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/WidgetModels/MenuTree.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "PresetBrowser/PresetToolbarRules.h"
 
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include <filesystem>
 #include <system_error>

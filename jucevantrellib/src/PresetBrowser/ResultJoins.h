@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetBrowser/SqlText.h"
+#include "jucevantrellib/PresetBrowser/SqlText.h"
 
 namespace Vantrel::JuceVantrelLib
 {

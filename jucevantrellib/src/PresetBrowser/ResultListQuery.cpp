@@ -1,11 +1,11 @@
-#include "PresetBrowser/BrowserWindowRows.h"
-#include "PresetBrowser/CatalogueQueries.h"
-#include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/ResultJoins.h"
+#include "jucevantrellib/PresetBrowser/BrowserWindowRows.h"
+#include "jucevantrellib/PresetBrowser/CatalogueQueries.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
-#include "Preset/PresetUtils.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/timing/CTiming.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
-#include "Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include <charconv>
 #include <unordered_set>

@@ -1,6 +1,6 @@
 #include "PresetBrowser/SavePopupRules.h"
 
-#include "Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 
 #include <algorithm>
 #include <cctype>

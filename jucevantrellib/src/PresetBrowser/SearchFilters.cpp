@@ -1,8 +1,8 @@
-#include "PresetBrowser/SearchFilters.h"
+#include "jucevantrellib/PresetBrowser/SearchFilters.h"
 
-#include "PresetBrowser/PresetBrowserController.h"
-#include "SoundStore/SoundStoreController.h"
-#include "WidgetModels/SearchResultMaths.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
+#include "jucevantrellib/WidgetModels/SearchResultMaths.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,4 +1,4 @@
-#include "PresetBrowser/SqlText.h"
+#include "jucevantrellib/PresetBrowser/SqlText.h"
 
 #include <array>
 #include <utility>

@@ -3,13 +3,13 @@
 
 #include "PresetBrowser/PresetToolbarCommands.h"
 
-#include "DeclarativeUI/IFilePicker.h"
-#include "DeclarativeUI/UILog.h"
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/FilterControllers.h"
-#include "PresetBrowser/PlaylistController.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/DeclarativeUI/IFilePicker.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/FilterControllers.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include <algorithm>
 #include <cctype>

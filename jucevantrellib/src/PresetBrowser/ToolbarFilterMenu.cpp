@@ -1,7 +1,7 @@
 #include "PresetBrowser/ToolbarFilterMenu.h"
 
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PresetBrowser/PresetToolbarCommands.h"
-#include "WidgetModels/MenuTree.h"
+#include "jucevantrellib/WidgetModels/MenuTree.h"
 
 #include <cstdint>
 #include <string>

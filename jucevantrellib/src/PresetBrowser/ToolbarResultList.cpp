@@ -2,9 +2,9 @@
 
 #include "PresetBrowser/PresetToolbarCommands.h"
 
-#include "DeclarativeUI/UILog.h"
-#include "Preset/IPresetManager.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include <exception>
 

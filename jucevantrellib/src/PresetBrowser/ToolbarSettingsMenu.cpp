@@ -1,11 +1,11 @@
 #include "PresetBrowser/PresetToolbarCommands.h"
 
-#include "DeclarativeUI/IUrlOpener.h"
-#include "DeclarativeUI/UILog.h"
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/BankTools.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/DeclarativeUI/IUrlOpener.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/BankTools.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/LogHandler.h"

@@ -2,11 +2,11 @@
 
 #include "PresetBrowser/PresetToolbarCommands.h"
 
-#include "DeclarativeUI/UILog.h"
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/PresetBrowserController.h"
-#include "PresetBrowser/PresetMenuModel.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetMenuModel.h"
 
 #include <algorithm>
 #include <exception>

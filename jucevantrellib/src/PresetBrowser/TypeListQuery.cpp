@@ -1,5 +1,5 @@
-#include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/RowReaders.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 namespace Vantrel::JuceVantrelLib
 {

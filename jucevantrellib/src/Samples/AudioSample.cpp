@@ -1,4 +1,4 @@
-#include "Samples/AudioSample.h"
+#include "jucevantrellib/Samples/AudioSample.h"
 
 #include "basictools/archive/PortableBinaryArchive.h"
 

@@ -1,6 +1,6 @@
 #include "SoundStore/PackIcons.h"
 
-#include "images/ImageFileSize.h"
+#include "jucevantrellib/images/ImageFileSize.h"
 
 #include <array>
 #include <filesystem>

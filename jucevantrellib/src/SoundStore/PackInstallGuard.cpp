@@ -1,9 +1,9 @@
-#include "SoundStore/PackInstallGuard.h"
+#include "jucevantrellib/SoundStore/PackInstallGuard.h"
 
-#include "Preset/PresetFiles.h"
 #include "PresetBrowser/FileCopy.h"
 #include "basictools/PathTools.h"
 #include "basictools/logger/CLog.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 
 #include <filesystem>
 #include <memory>

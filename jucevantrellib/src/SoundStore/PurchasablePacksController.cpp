@@ -1,6 +1,6 @@
-#include "SoundStore/PurchasablePacksController.h"
+#include "jucevantrellib/SoundStore/PurchasablePacksController.h"
 
-#include "SoundStore/SoundStoreController.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,9 +1,9 @@
-#include "SoundStore/SoundStoreController.h"
-#include "SoundStore/PackInstallGuard.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
+#include "jucevantrellib/SoundStore/PackInstallGuard.h"
 
-#include "Preset/IPresetManager.h"
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "SoundStore/SoundStorePackInfo.h"
+#include "jucevantrellib/SoundStore/SoundStorePackInfo.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,8 @@
 #include "PresetBrowser/FileCopy.h"
 #include "SoundStore/PackIcons.h"
-#include "SoundStore/PackInstallGuard.h"
-#include "SoundStore/SoundStoreController.h"
 #include "SoundStore/StoreJson.h"
+#include "jucevantrellib/SoundStore/PackInstallGuard.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/timing/CTiming.h"

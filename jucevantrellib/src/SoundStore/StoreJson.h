@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoundStore/SoundStorePackInfo.h"
+#include "jucevantrellib/SoundStore/SoundStorePackInfo.h"
 
 #include <boost/property_tree/ptree.hpp>
 

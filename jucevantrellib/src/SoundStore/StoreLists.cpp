@@ -1,9 +1,9 @@
-#include "SoundStore/SoundStoreController.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
 
 #include "PresetBrowser/ResultJoins.h"
 
-#include "Preset/PresetUtils.h"
 #include "basictools/logger/CLog.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,11 +1,11 @@
-#include "SoundStore/PackInstallGuard.h"
-#include "SoundStore/PurchasablePacksController.h"
-#include "SoundStore/SoundStoreController.h"
+#include "jucevantrellib/SoundStore/PackInstallGuard.h"
+#include "jucevantrellib/SoundStore/PurchasablePacksController.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
 
-#include "Preset/IPresetManager.h"
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/timing/CTiming.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
 
 #include <filesystem>
 #include <system_error>

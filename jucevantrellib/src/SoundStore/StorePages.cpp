@@ -1,6 +1,6 @@
 #include "SoundStore/StorePages.h"
 
-#include "SoundStore/SoundStoreController.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
 
 namespace Vantrel::JuceVantrelLib
 {

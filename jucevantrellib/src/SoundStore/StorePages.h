@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoundStore/StoreViews.h"
+#include "jucevantrellib/SoundStore/StoreViews.h"
 
 #include <cstdint>
 

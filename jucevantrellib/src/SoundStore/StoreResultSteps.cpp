@@ -1,7 +1,7 @@
-#include "SoundStore/SoundStoreController.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
 
-#include "Preset/PresetUtils.h"
 #include "PresetBrowser/RowReaders.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include <optional>
 #include <string>

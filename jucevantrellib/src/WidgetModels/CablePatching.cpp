@@ -1,4 +1,4 @@
-#include "WidgetModels/CablePatching.h"
+#include "jucevantrellib/WidgetModels/CablePatching.h"
 
 #include <algorithm>
 #include <stdexcept>

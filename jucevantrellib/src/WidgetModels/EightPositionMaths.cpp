@@ -1,6 +1,6 @@
-#include "WidgetModels/EightPositionMaths.h"
+#include "jucevantrellib/WidgetModels/EightPositionMaths.h"
 
-#include "WidgetModels/KeyboardMaths.h"
+#include "jucevantrellib/WidgetModels/KeyboardMaths.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "WidgetModels/FeedbackHistory.h"
+#include "jucevantrellib/WidgetModels/FeedbackHistory.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "WidgetModels/KeyboardSelectorMaths.h"
 
-#include "WidgetModels/KeyboardMaths.h"
+#include "jucevantrellib/WidgetModels/KeyboardMaths.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "WidgetModels/NoteCurveBlock.h"
+#include "jucevantrellib/WidgetModels/NoteCurveBlock.h"
 
 #include "WidgetModels/EnvelopeCurve.h"
 

@@ -1,4 +1,4 @@
-#include "WidgetModels/PianoRollModel.h"
+#include "jucevantrellib/WidgetModels/PianoRollModel.h"
 
 #include <algorithm>
 #include <cmath>

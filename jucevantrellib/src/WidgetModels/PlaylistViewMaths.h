@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WidgetModels/BrowserWidgetMaths.h"
+#include "jucevantrellib/WidgetModels/BrowserWidgetMaths.h"
 
 #include <cstdint>
 #include <vector>

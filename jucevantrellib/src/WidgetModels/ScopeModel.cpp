@@ -1,4 +1,4 @@
-#include "WidgetModels/ScopeModel.h"
+#include "jucevantrellib/WidgetModels/ScopeModel.h"
 
 #include <algorithm>
 #include <cmath>

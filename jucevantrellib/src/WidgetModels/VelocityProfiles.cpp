@@ -1,4 +1,4 @@
-#include "WidgetModels/VelocityProfiles.h"
+#include "jucevantrellib/WidgetModels/VelocityProfiles.h"
 
 #include "basictools/UserFolders.h"
 #include "basictools/xml_tools/XMLTools.h"

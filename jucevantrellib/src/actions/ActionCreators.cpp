@@ -18,7 +18,7 @@
 #include "actions/ViewLinked.h"
 #include "actions/ViewLinkedGroup.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
 
 namespace Vantrel::JuceVantrelLib
 {

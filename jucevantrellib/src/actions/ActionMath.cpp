@@ -1,4 +1,4 @@
-#include "actions/ActionMath.h"
+#include "jucevantrellib/actions/ActionMath.h"
 
 #include "basictools/logger/CLog.h"
 

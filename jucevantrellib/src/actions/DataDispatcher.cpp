@@ -3,9 +3,9 @@
 #include "actions/ActionNames.h"
 
 #include "DeclarativeUI/ActionAttributes.h"
-#include "DeclarativeUI/MacroExpansion.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UILog.h"
+#include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/DescriptionAttributes.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "actions/ActionMath.h"
+#include "jucevantrellib/actions/ActionMath.h"
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "actions/DiscreteSignalConverter.h"
 
-#include "DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -3,8 +3,8 @@
 #include "actions/ActionNames.h"
 
 #include "DeclarativeUI/ActionAttributes.h"
-#include "DeclarativeUI/SignalConnector.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/DescriptionAttributes.h"

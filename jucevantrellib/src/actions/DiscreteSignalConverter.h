@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DeclarativeUI/BuilderSeams.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/Signals.h"
-#include "DeclarativeUI/Slots.h"
+#include "jucevantrellib/DeclarativeUI/BuilderSeams.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/Signals.h"
+#include "jucevantrellib/DeclarativeUI/Slots.h"
 
 #include <boost/signals2/signal.hpp>
 

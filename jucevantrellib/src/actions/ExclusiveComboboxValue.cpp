@@ -1,7 +1,7 @@
 #include "actions/ExclusiveComboboxValue.h"
 
 #include "DeclarativeUI/ActionAttributes.h"
-#include "DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
 #include "widgets/Combobox.h"
 
 #include "basictools/xml_tools/CException.h"

@@ -1,6 +1,6 @@
-#include "actions/IMouseBoundsScrollComp.h"
+#include "jucevantrellib/actions/IMouseBoundsScrollComp.h"
 
-#include "widgets/DraggablePoint.h"
+#include "jucevantrellib/widgets/DraggablePoint.h"
 
 namespace Vantrel::JuceVantrelLib
 {

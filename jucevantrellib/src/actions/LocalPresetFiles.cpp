@@ -1,4 +1,4 @@
-#include "actions/LocalPresetFiles.h"
+#include "jucevantrellib/actions/LocalPresetFiles.h"
 
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"

@@ -1,11 +1,11 @@
-#include "actions/LocalPresetManager.h"
+#include "jucevantrellib/actions/LocalPresetManager.h"
 
-#include "actions/LocalPresetFiles.h"
+#include "jucevantrellib/actions/LocalPresetFiles.h"
 
-#include "DeclarativeUI/MacroExpansion.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/UserFolders.h"
 #include "basictools/xml_tools/CException.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "actions/IMouseBoundsScrollComp.h"
+#include "jucevantrellib/actions/IMouseBoundsScrollComp.h"
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "widgets/DraggablePoint.h"
+#include "jucevantrellib/widgets/DraggablePoint.h"
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/Signals.h"
-#include "DeclarativeUI/Slots.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/Signals.h"
+#include "jucevantrellib/DeclarativeUI/Slots.h"
 
 #include <boost/signals2/signal.hpp>
 

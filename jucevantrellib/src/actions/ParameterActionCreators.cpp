@@ -1,17 +1,17 @@
 #include "actions/ParameterActionCreators.h"
 
-#include "actions/ABComparison.h"
 #include "actions/EnvelopePanelManager.h"
 #include "actions/EnvelopeTabbedGroup.h"
-#include "actions/LocalPresetManager.h"
 #include "actions/ModMatrixManager.h"
 #include "actions/ModulationManager.h"
 #include "actions/MsegPanelManager.h"
 #include "actions/ParamBlockModifier.h"
 #include "actions/ParamBlockSelector.h"
 #include "actions/UnisonPolyConstrainer.h"
+#include "jucevantrellib/actions/ABComparison.h"
+#include "jucevantrellib/actions/LocalPresetManager.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
 
 namespace Vantrel::JuceVantrelLib
 {

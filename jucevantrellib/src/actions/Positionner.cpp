@@ -1,11 +1,11 @@
 #include "actions/Positionner.h"
 
-#include "actions/ActionMath.h"
+#include "jucevantrellib/actions/ActionMath.h"
 
 #include "DeclarativeUI/ActionAttributes.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"

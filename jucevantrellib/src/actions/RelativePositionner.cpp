@@ -1,11 +1,11 @@
 #include "actions/RelativePositionner.h"
 
-#include "actions/ActionMath.h"
+#include "jucevantrellib/actions/ActionMath.h"
 
 #include "DeclarativeUI/ActionAttributes.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "widgets/SmartFilledComponent.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/widgets/SmartFilledComponent.h"
 
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"

@@ -3,10 +3,10 @@
 #include "actions/ActionNames.h"
 
 #include "DeclarativeUI/ActionAttributes.h"
-#include "DeclarativeUI/MacroExpansion.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
+#include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"

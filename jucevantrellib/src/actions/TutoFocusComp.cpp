@@ -1,12 +1,12 @@
-#include "actions/TutoFocusComp.h"
+#include "jucevantrellib/actions/TutoFocusComp.h"
 
-#include "DeclarativeUI/FunctionType.h"
-#include "DeclarativeUI/OpenGLRenderState.h"
-#include "DeclarativeUI/SignalConnector.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/FunctionType.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/widgets/ZoomableComponent.h"
 #include "opengl/OpenGLCalls.h"
 #include "opengl/OpenGLGraphicalUtility.h"
-#include "widgets/ZoomableComponent.h"
 
 #include "basictools/xml_tools/CException.h"
 

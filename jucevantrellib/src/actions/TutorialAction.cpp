@@ -1,12 +1,12 @@
-#include "actions/TutorialAction.h"
+#include "jucevantrellib/actions/TutorialAction.h"
 
-#include "DeclarativeUI/FunctionType.h"
-#include "DeclarativeUI/SignalConnector.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
-#include "Preset/IPresetManager.h"
 #include "dialogs/MessagePopup.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/DeclarativeUI/FunctionType.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/widgets/Button.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,9 +1,9 @@
-#include "actions/TutorialFiles.h"
+#include "jucevantrellib/actions/TutorialFiles.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
 #include "dialogs/SampleFileCopy.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
 #include "basictools/xml_tools/XMLTools.h"
 

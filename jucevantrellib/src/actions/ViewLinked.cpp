@@ -1,9 +1,9 @@
 #include "actions/ViewLinked.h"
 
 #include "DeclarativeUI/ActionAttributes.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UILog.h"
-#include "Preset/IPresetManager.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
 
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"

@@ -1,7 +1,7 @@
 #include "actions/ViewLinkedGroup.h"
 
 #include "DeclarativeUI/ActionAttributes.h"
-#include "DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "cables/Cable.h"
+#include "jucevantrellib/cables/Cable.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,4 +1,4 @@
-#include "cables/CableStyle.h"
+#include "jucevantrellib/cables/CableStyle.h"
 
 #include <algorithm>
 #include <cmath>

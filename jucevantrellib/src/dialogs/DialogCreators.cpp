@@ -1,15 +1,15 @@
 #include "dialogs/DialogCreators.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
-#include "DeclarativeUI/UIBuilder.h"
-#include "actions/TutoFocusComp.h"
-#include "actions/TutorialAction.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
-#include "dialogs/ParamMidiAssignDialog.h"
-#include "dialogs/SampleMissingPopup.h"
 #include "dialogs/VantrelDialog.h"
 #include "dialogs/VantrelToolbarMidiConfig.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilder.h"
+#include "jucevantrellib/actions/TutoFocusComp.h"
+#include "jucevantrellib/actions/TutorialAction.h"
+#include "jucevantrellib/dialogs/ParamMidiAssignDialog.h"
+#include "jucevantrellib/dialogs/SampleMissingPopup.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/SShared.h"
-#include "widgets/ATopLevelComponent.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/widgets/ATopLevelComponent.h"
+#include "jucevantrellib/widgets/Button.h"
 
 #include <array>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "dialogs/OkCancelDialog.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "dialogs/CheckConfigName.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 namespace Vantrel::JuceVantrelLib
 {

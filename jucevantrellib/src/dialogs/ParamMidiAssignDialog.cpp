@@ -1,6 +1,6 @@
-#include "dialogs/ParamMidiAssignDialog.h"
+#include "jucevantrellib/dialogs/ParamMidiAssignDialog.h"
 
-#include "DeclarativeUI/UILog.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
 #include <cstdio>
 #include <initializer_list>

@@ -1,10 +1,10 @@
-#include "dialogs/SampleMissingPopup.h"
+#include "jucevantrellib/dialogs/SampleMissingPopup.h"
 
-#include "DeclarativeUI/IFilePicker.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
 #include "dialogs/SampleFileCopy.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/IFilePicker.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/style/AColour.h"
 #include "style/AFont.h"
 
 #include "basictools/xml_tools/CException.h"

@@ -1,13 +1,13 @@
 #include "dialogs/VantrelToolbarMidiConfig.h"
 
-#include "DeclarativeUI/IFilePicker.h"
-#include "DeclarativeUI/IMenuRunner.h"
-#include "DeclarativeUI/UILog.h"
-#include "Midi/MidiConfigFiles.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/SampleFileCopy.h"
-#include "widgets/Button.h"
-#include "widgets/TextBox.h"
+#include "jucevantrellib/DeclarativeUI/IFilePicker.h"
+#include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/Midi/MidiConfigFiles.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/TextBox.h"
 
 #include "basictools/xml_tools/XMLTools.h"
 

@@ -1,9 +1,9 @@
-#include "drawables/ADrawable.h"
+#include "jucevantrellib/drawables/ADrawable.h"
 
-#include "style/AColour.h"
+#include "jucevantrellib/style/AColour.h"
 
-#include "DeclarativeUI/UILog.h"
 #include "DeclarativeUI/UINumbers.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,10 +1,10 @@
-#include "drawables/ADrawable.h"
+#include "jucevantrellib/drawables/ADrawable.h"
 
-#include "style/AColour.h"
+#include "jucevantrellib/style/AColour.h"
 #include "style/AFont.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UINumbers.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drawables/ADrawable.h"
+#include "jucevantrellib/drawables/ADrawable.h"
 
 namespace Vantrel::JuceVantrelLib
 {

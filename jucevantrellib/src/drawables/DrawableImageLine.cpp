@@ -1,10 +1,10 @@
 #include "drawables/DrawableImage.h"
 #include "drawables/DrawableLine.h"
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 
-#include "style/AColour.h"
+#include "jucevantrellib/style/AColour.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/math/SaturatingCast.h"
 #include "basictools/xml_tools/CException.h"

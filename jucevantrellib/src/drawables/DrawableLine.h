@@ -1,8 +1,8 @@
 #pragma once
 
-#include "drawables/IDrawable.h"
+#include "jucevantrellib/drawables/IDrawable.h"
 
-#include "DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,6 +1,6 @@
-#include "drawables/ADrawable.h"
+#include "jucevantrellib/drawables/ADrawable.h"
 
-#include "style/AColour.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include "DeclarativeUI/UINumbers.h"
 

@@ -1,4 +1,4 @@
-#include "images/ACachedComponentImage.h"
+#include "jucevantrellib/images/ACachedComponentImage.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,4 +1,4 @@
-#include "images/ImageDecoding.h"
+#include "jucevantrellib/images/ImageDecoding.h"
 
 #include <png.h>
 

@@ -1,7 +1,7 @@
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 
-#include "images/ImageDecoding.h"
-#include "images/ImageFileSize.h"
+#include "jucevantrellib/images/ImageDecoding.h"
+#include "jucevantrellib/images/ImageFileSize.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

@@ -1,7 +1,7 @@
-#include "style/AColour.h"
+#include "jucevantrellib/style/AColour.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
 

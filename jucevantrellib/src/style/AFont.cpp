@@ -1,7 +1,7 @@
 #include "style/AFont.h"
 
-#include "DeclarativeUI/UILog.h"
 #include "basictools/xml_tools/DescriptionAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
 #include "basictools/Resources.h"
 #include "basictools/xml_tools/CException.h"

@@ -1,11 +1,11 @@
-#include "style/ALookAndFeel.h"
+#include "jucevantrellib/style/ALookAndFeel.h"
 
-#include "images/VantrelImageManager.h"
-#include "style/AColour.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/style/ColourAlpha.h"
 #include "style/AFont.h"
-#include "style/ColourAlpha.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"

@@ -1,12 +1,12 @@
 #include "widgets/ADSREnvelope.h"
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "WidgetModels/EnvelopeCurve.h"
 #include "basictools/xml_tools/CException.h"
-#include "style/AColour.h"
-#include "style/ALookAndFeel.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/style/ALookAndFeel.h"
 #include "widgets/CurveStroke.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SmartComponent.h"
 #include "WidgetModels/AdsrMaths.h"
-#include "actions/IMouseBoundsScrollComp.h"
-#include "widgets/DraggablePoint.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/actions/IMouseBoundsScrollComp.h"
+#include "jucevantrellib/widgets/DraggablePoint.h"
 
 #include <boost/signals2/signal.hpp>
 

@@ -1,8 +1,8 @@
-#include "widgets/ATopLevelComponent.h"
+#include "jucevantrellib/widgets/ATopLevelComponent.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
-#include "style/ColourAlpha.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/style/ColourAlpha.h"
 
 #include "basictools/xml_tools/CException.h"
 

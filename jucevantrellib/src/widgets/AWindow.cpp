@@ -1,8 +1,8 @@
 #include "widgets/AWindow.h"
 
-#include "DeclarativeUI/OpenGLRenderState.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/style/AColour.h"
 #include "style/AFont.h"
 #include "widgets/logic/WidgetGeometry.h"
 

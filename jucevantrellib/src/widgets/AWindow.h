@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/ATopLevelComponent.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/ATopLevelComponent.h"
+#include "jucevantrellib/widgets/Button.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "widgets/BasicCurveEditor.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 #include "widgets/CurvePaths.h"
 #include "widgets/CurveStroke.h"
 #include "widgets/VelocityCurveParts.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "widgets/DraggablePoint.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/widgets/DraggablePoint.h"
 
 #include <deque>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "widgets/BasicMultiPointEnvelopEditor.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "WidgetModels/EnvelopeCurve.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include <algorithm>
 #include <cctype>

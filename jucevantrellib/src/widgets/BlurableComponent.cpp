@@ -1,7 +1,7 @@
 #include "widgets/BlurableComponent.h"
 
-#include "DeclarativeUI/OpenGLRenderState.h"
-#include "DeclarativeUI/UILog.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 #include "opengl/OpenGLCalls.h"
 #include "opengl/OpenGLGraphicalUtility.h"
 #include "opengl/OpenGLImageTexture.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "widgets/BoundButtonLearn.h"
 
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/Button.h"
 
 namespace Vantrel::JuceVantrelLib
 {

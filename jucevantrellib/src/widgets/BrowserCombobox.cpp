@@ -1,11 +1,11 @@
 #include "widgets/BrowserCombobox.h"
 
-#include "DeclarativeUI/IMenuRunner.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "Preset/IPresetManager.h"
-#include "WidgetModels/BrowserWidgetMaths.h"
-#include "widgets/Button.h"
-#include "widgets/TextBox.h"
+#include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/WidgetModels/BrowserWidgetMaths.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/TextBox.h"
 
 #include <algorithm>
 #include <stdexcept>

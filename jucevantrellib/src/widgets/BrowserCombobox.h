@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "PresetBrowser/PresetBrowserViews.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 
 #include <string>
 #include <vector>

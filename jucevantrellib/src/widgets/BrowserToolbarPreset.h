@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "Preset/IPresetManager.h"
-#include "PresetBrowser/BankTools.h"
-#include "PresetBrowser/PresetBrowserViews.h"
 #include "PresetBrowser/PresetToolbarCommands.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/PresetBrowser/BankTools.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 #include "widgets/PresetSavePopup.h"
 
 #include <juce_events/juce_events.h>

@@ -1,8 +1,8 @@
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/Button.h"
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/style/AColour.h"
 #include "style/AFont.h"
 #include "widgets/logic/WidgetGeometry.h"
 #include "widgets/logic/WidgetNames.h"

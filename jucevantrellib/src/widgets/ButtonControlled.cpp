@@ -2,9 +2,9 @@
 
 #include "widgets/BoundButtonLearn.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 #include "widgets/logic/DiscreteSteps.h"
 #include "widgets/logic/WidgetNames.h"
 

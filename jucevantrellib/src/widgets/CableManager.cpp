@@ -1,9 +1,9 @@
-#include "widgets/CableManager.h"
+#include "jucevantrellib/widgets/CableManager.h"
 
-#include "DeclarativeUI/IMenuRunner.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "widgets/CableEndpoints.h"
+#include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/widgets/CableEndpoints.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,8 +1,8 @@
 #include "widgets/CableWidgetCreators.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
-#include "widgets/CableEndpoints.h"
-#include "widgets/CableManager.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/widgets/CableEndpoints.h"
+#include "jucevantrellib/widgets/CableManager.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/widgets/Button.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "widgets/CircularStatusBar.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "widgets/logic/WidgetTexts.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/widgets/logic/WidgetTexts.h"
 
 #include <cmath>
 #include <limits>

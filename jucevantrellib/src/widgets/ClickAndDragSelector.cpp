@@ -1,11 +1,11 @@
 #include "widgets/ClickAndDragSelector.h"
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/MacroExpansion.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "widgets/ButtonControlled.h"
 #include "widgets/Slider.h"
 

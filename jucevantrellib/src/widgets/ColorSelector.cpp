@@ -1,7 +1,7 @@
 #include "widgets/ColorSelector.h"
 
-#include "DeclarativeUI/SignalConnector.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
 #include "basictools/UserFolders.h"
 #include "basictools/xml_tools/CException.h"

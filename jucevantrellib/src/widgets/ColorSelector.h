@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/Signals.h"
+#include "jucevantrellib/DeclarativeUI/Signals.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>

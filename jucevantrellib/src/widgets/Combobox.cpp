@@ -1,13 +1,13 @@
 #include "widgets/Combobox.h"
 
-#include "DeclarativeUI/IMenuRunner.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/widgets/logic/WidgetTexts.h"
 #include "style/AFont.h"
 #include "widgets/BoundButtonLearn.h"
-#include "widgets/logic/WidgetTexts.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "widgets/logic/ComboboxOrder.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/widgets/logic/ComboboxOrder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

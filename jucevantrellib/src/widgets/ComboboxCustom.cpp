@@ -1,11 +1,11 @@
 #include "widgets/ComboboxCustom.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
-#include "widgets/Button.h"
-#include "widgets/logic/ComboboxOrder.h"
-#include "widgets/logic/ParameterControlMaths.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/logic/ComboboxOrder.h"
+#include "jucevantrellib/widgets/logic/ParameterControlMaths.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
 #include "widgets/Combobox.h"
 
 #include <juce_events/juce_events.h>

@@ -1,11 +1,11 @@
 #include "widgets/ComponentFlasher.h"
 
 #include "DeclarativeUI/ActionAttributes.h"
-#include "DeclarativeUI/FunctionType.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/FunctionType.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/ConcertWidgetCreators.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
 #include "widgets/PlaylistWorkflowEnhancer.h"
 #include "widgets/ProjectDragAndDropHelper.h"
 #include "widgets/ProjectList.h"

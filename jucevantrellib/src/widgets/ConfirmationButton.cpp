@@ -1,7 +1,7 @@
 #include "widgets/ConfirmationButton.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "dialogs/MessagePopup.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "style/ALookAndFeel.h"
+#include "jucevantrellib/style/ALookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

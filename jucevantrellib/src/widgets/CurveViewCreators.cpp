@@ -1,6 +1,6 @@
 #include "widgets/CurveViewCreators.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
 #include "widgets/CurveEditor.h"
 #include "widgets/CurveSmallView.h"
 #include "widgets/EnvelopeEditor.h"

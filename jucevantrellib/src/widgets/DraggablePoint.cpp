@@ -1,7 +1,7 @@
-#include "widgets/DraggablePoint.h"
+#include "jucevantrellib/widgets/DraggablePoint.h"
 
-#include "DeclarativeUI/SShared.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "widgets/DropPresetComponent.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "Preset/IPresetManager.h"
-#include "PresetBrowser/PresetBrowserController.h"
 #include "WidgetModels/BrowserListMaths.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/style/AColour.h"
 #include "widgets/PresetBrowserResultList.h"
 
 #include "basictools/logger/CLog.h"

@@ -1,9 +1,9 @@
 #include "widgets/EditableButton.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "WidgetModels/BrowserWidgetMaths.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/WidgetModels/BrowserWidgetMaths.h"
+#include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/ComponentFlasher.h"
-#include "widgets/TextBox.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/MouseEnterGroup.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/Button.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

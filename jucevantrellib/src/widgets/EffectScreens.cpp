@@ -1,10 +1,10 @@
 #include "widgets/EffectScreens.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "WidgetModels/EffectScreenMaths.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include "basictools/xml_tools/CException.h"
 

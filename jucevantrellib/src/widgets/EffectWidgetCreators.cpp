@@ -1,6 +1,6 @@
 #include "widgets/EffectWidgetCreators.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
 #include "widgets/EffectPedals.h"
 #include "widgets/EffectScreens.h"
 #include "widgets/MatrixLine.h"

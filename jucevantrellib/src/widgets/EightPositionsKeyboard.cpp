@@ -1,9 +1,9 @@
 #include "widgets/EightPositionsKeyboard.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 #include "widgets/logic/WidgetNames.h"
 
 #include "basictools/Resources.h"

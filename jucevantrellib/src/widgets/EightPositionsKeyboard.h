@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "WidgetModels/EightPositionMaths.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/WidgetModels/EightPositionMaths.h"
 #include "widgets/ButtonControlled.h"
 #include "widgets/Keyboard.h"
 

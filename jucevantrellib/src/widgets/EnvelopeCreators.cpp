@@ -1,6 +1,6 @@
 #include "widgets/EnvelopeCreators.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
 #include "widgets/ADSREnvelope.h"
 #include "widgets/BasicCurveEditor.h"
 #include "widgets/BasicMultiPointEnvelopEditor.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include <algorithm>
 #include <limits>

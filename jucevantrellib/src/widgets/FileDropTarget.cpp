@@ -1,7 +1,7 @@
 #include "widgets/FileDropTarget.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include <vector>
 

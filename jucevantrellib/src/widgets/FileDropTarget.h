@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/SmartComponentOver.h"
-#include "widgets/logic/DropRules.h"
+#include "jucevantrellib/widgets/logic/DropRules.h"
 
 #include <boost/signals2.hpp>
 

@@ -1,9 +1,9 @@
 #include "widgets/FileNavigator.h"
 
-#include "DeclarativeUI/IFilePicker.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UILog.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/DeclarativeUI/IFilePicker.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "widgets/logic/NavigatorFiles.h"
 
 #include "basictools/UserFolders.h"

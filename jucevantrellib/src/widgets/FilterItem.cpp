@@ -1,6 +1,6 @@
 #include "widgets/FilterItem.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include <algorithm>
 

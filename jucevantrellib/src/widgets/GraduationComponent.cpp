@@ -1,9 +1,9 @@
 #include "widgets/GraduationComponent.h"
 
-#include "DeclarativeUI/IParameterControllerGenerator.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "Midi/IParameterController.h"
-#include "widgets/sliders/SliderLogic.h"
+#include "jucevantrellib/DeclarativeUI/IParameterControllerGenerator.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/Midi/IParameterController.h"
+#include "jucevantrellib/widgets/sliders/SliderLogic.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 #include "widgets/logic/GraduationTicks.h"
 
 #include "basictools/math/mapping/Mapping.h"

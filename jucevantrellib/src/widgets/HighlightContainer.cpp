@@ -1,12 +1,12 @@
-#include "widgets/HighlightContainer.h"
+#include "jucevantrellib/widgets/HighlightContainer.h"
 
-#include "DeclarativeUI/FunctionType.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "images/VantrelImageManager.h"
-#include "style/AColour.h"
-#include "widgets/HighlightOverlay.h"
-#include "widgets/sliders/Highlightable.h"
+#include "jucevantrellib/DeclarativeUI/FunctionType.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/widgets/HighlightOverlay.h"
+#include "jucevantrellib/widgets/sliders/Highlightable.h"
 
 #include "basictools/xml_tools/CException.h"
 

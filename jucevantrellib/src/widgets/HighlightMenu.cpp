@@ -1,11 +1,11 @@
 #include "widgets/HighlightMenu.h"
 
 #include "DeclarativeUI/ActionAttributes.h"
-#include "DeclarativeUI/FunctionType.h"
-#include "DeclarativeUI/IMenuRunner.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "dialogs/MessagePopup.h"
+#include "jucevantrellib/DeclarativeUI/FunctionType.h"
+#include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/SShared.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/widgets/Button.h"
 
 #include <string>
 

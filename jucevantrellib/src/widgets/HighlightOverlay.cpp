@@ -1,8 +1,8 @@
-#include "widgets/HighlightOverlay.h"
+#include "jucevantrellib/widgets/HighlightOverlay.h"
 
 #include "DeclarativeUI/ActionAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "widgets/HighlightContainer.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/widgets/HighlightContainer.h"
 
 #include "basictools/xml_tools/CException.h"
 

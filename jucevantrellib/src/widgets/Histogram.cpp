@@ -1,7 +1,7 @@
 #include "widgets/Histogram.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
 #include "WidgetModels/HistogramMaths.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/HoverableSlider.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XmlRequire.h"

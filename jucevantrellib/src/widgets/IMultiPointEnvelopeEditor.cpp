@@ -1,12 +1,12 @@
-#include "widgets/IMultiPointEnvelopeEditor.h"
+#include "jucevantrellib/widgets/IMultiPointEnvelopeEditor.h"
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/SShared.h"
 #include "WidgetModels/EnvelopeCurve.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
-#include "style/AColour.h"
-#include "style/ALookAndFeel.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/style/ALookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "widgets/IStatusBar.h"
 
-#include "style/AColour.h"
+#include "jucevantrellib/style/AColour.h"
 
 namespace Vantrel::JuceVantrelLib
 {

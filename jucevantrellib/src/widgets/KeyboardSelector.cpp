@@ -1,10 +1,10 @@
 #include "widgets/KeyboardSelector.h"
 
-#include "DeclarativeUI/FunctionType.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "WidgetModels/KeyboardMaths.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/FunctionType.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/WidgetModels/KeyboardMaths.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include "basictools/xml_tools/CException.h"
 

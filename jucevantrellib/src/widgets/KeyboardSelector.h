@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SmartComponent.h"
 #include "WidgetModels/KeyboardSelectorMaths.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
 #include <boost/signals2/signal.hpp>
 

@@ -1,6 +1,6 @@
 #include "widgets/KeyboardsAndMetersCreators.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
 #include "widgets/EightPositionsKeyboard.h"
 #include "widgets/FeedbackTracer.h"
 #include "widgets/Histogram.h"

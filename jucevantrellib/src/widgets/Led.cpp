@@ -1,8 +1,8 @@
 #include "widgets/Led.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "style/ColourAlpha.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/style/ColourAlpha.h"
 
 #include "basictools/xml_tools/CException.h"
 

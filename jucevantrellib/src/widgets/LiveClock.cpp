@@ -1,6 +1,6 @@
 #include "widgets/LiveClock.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "widgets/LoggerOutputView.h"
 
-#include "widgets/logic/WidgetTexts.h"
+#include "jucevantrellib/widgets/logic/WidgetTexts.h"
 
 namespace Vantrel::JuceVantrelLib
 {

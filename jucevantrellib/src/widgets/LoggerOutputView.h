@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/SmartComponent.h"
-#include "widgets/logic/LogLineRing.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/widgets/logic/LogLineRing.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,8 +1,8 @@
 #include "widgets/LoopableMultipointEnvelopEditor.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/logger/CLog.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include <algorithm>
 #include <cmath>

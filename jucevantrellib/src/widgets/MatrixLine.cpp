@@ -1,11 +1,11 @@
 #include "widgets/MatrixLine.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
 #include "WidgetModels/MatrixMaths.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"

@@ -1,8 +1,8 @@
 #include "widgets/ModulableButton.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "Midi/IParameterController.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/Midi/IParameterController.h"
+#include "jucevantrellib/style/AColour.h"
 #include "widgets/BoundButtonLearn.h"
 
 #include "basictools/xml_tools/CException.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actions/ModulationManagerDest.h"
+#include "jucevantrellib/actions/ModulationManagerDest.h"
 #include "widgets/ButtonControlled.h"
 
 #include <boost/signals2/signal.hpp>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SmartComponent.h"
 #include "WidgetModels/EnvelopeEditorMaths.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

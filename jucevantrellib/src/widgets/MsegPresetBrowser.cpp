@@ -1,8 +1,8 @@
 #include "widgets/MsegPresetBrowser.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UILog.h"
 #include "dialogs/MessagePopup.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
 #include "basictools/xml_tools/CException.h"
 

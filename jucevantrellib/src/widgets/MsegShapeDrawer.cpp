@@ -1,8 +1,8 @@
 #include "widgets/MsegShapeDrawer.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/xml_tools/CException.h"
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 
 #include <algorithm>
 #include <cmath>

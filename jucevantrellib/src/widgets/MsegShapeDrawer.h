@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SmartComponent.h"
 #include "WidgetModels/MsegCells.h"
-#include "widgets/IMultiPointEnvelopeEditor.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/widgets/IMultiPointEnvelopeEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,10 +1,10 @@
 #include "widgets/MultiBandEQ.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/math/mapping/Mapping.h"
 #include "basictools/xml_tools/CException.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include <algorithm>
 #include <cmath>

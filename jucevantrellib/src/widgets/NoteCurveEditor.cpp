@@ -1,10 +1,10 @@
 #include "widgets/NoteCurveEditor.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "WidgetModels/EnvelopeCurve.h"
 #include "WidgetModels/FadeCounters.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "WidgetModels/NoteCurveBlock.h"
-#include "widgets/IMultiPointEnvelopeEditor.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/WidgetModels/NoteCurveBlock.h"
+#include "jucevantrellib/widgets/IMultiPointEnvelopeEditor.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,7 +1,7 @@
 #include "widgets/OpenGLOscilloscope.h"
 
-#include "DeclarativeUI/OpenGLRenderState.h"
-#include "DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
 #include "opengl/OpenGLCalls.h"
 #include "opengl/OpenGLGraphicalUtility.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WidgetModels/ScopeGeometry.h"
 #include "WidgetModels/SnapshotExchange.h"
+#include "jucevantrellib/WidgetModels/ScopeGeometry.h"
 #include "widgets/Oscilloscope.h"
 
 #include <memory>

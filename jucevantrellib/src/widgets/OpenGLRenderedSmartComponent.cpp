@@ -1,7 +1,7 @@
-#include "widgets/OpenGLRenderedSmartComponent.h"
+#include "jucevantrellib/widgets/OpenGLRenderedSmartComponent.h"
 
-#include "DeclarativeUI/OpenGLRenderState.h"
-#include "images/ACachedComponentImage.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/images/ACachedComponentImage.h"
 #include "opengl/OpenGLCalls.h"
 #include "opengl/OpenGLGraphicalUtility.h"
 #include "opengl/OpenGLImageTexture.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DeclarativeUI/ISteadyClock.h"
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "WidgetModels/ScopeModel.h"
+#include "jucevantrellib/DeclarativeUI/ISteadyClock.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/WidgetModels/ScopeModel.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,15 +1,15 @@
 #include "widgets/PackInfoViewer.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
-#include "Preset/IPresetManager.h"
 #include "SoundStore/PackIcons.h"
-#include "SoundStore/SoundStoreController.h"
 #include "basictools/xml_tools/CException.h"
-#include "style/AColour.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/SmartFilledComponent.h"
 #include "widgets/IStatusBar.h"
-#include "widgets/SmartFilledComponent.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "SoundStore/SoundStorePackInfo.h"
-#include "SoundStore/StoreViews.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/SoundStore/SoundStorePackInfo.h"
+#include "jucevantrellib/SoundStore/StoreViews.h"
 
 #include <map>
 #include <string>

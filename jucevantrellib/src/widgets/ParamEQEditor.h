@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "WidgetModels/EqualiserMaths.h"
-#include "widgets/DraggablePoint.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/WidgetModels/EqualiserMaths.h"
+#include "jucevantrellib/widgets/DraggablePoint.h"
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "widgets/ParamLabel.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
-#include "widgets/logic/ParameterControlMaths.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/widgets/logic/ParameterControlMaths.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
 

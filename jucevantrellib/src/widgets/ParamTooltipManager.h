@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
 #include "DeclarativeUI/TooltipManager.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "widgets/ParameterControlCreators.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/ClickAndDragSelector.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
@@ -18,7 +19,6 @@
 #include "widgets/SCList.h"
 #include "widgets/Slider.h"
 #include "widgets/Spinner.h"
-#include "widgets/TextBox.h"
 #include "widgets/VocalFilterComponentXY.h"
 #include "widgets/XYParameterPin.h"
 

@@ -1,9 +1,9 @@
 #include "widgets/PartialSelector.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/style/AColour.h"
 #include "widgets/ComponentFlasher.h"
 
 #include "basictools/xml_tools/CException.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
 #include "WidgetModels/PartialRules.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
 #include "widgets/SCList.h"
 
 #include <juce_events/juce_events.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Preset/PlaylistRecords.h"
-#include "PresetBrowser/PresetBrowserViews.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/Preset/PlaylistRecords.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "widgets/SCList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

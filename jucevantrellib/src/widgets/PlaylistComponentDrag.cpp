@@ -4,19 +4,19 @@
 #include "widgets/PlaylistComponent.h"
 #include "widgets/PlaylistComponentNames.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
-#include "Preset/IPresetManager.h"
-#include "PresetBrowser/PlaylistController.h"
-#include "PresetBrowser/PresetBrowserController.h"
 #include "WidgetModels/PlaylistViewMaths.h"
 #include "dialogs/MessagePopup.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/widgets/ResultList.h"
+#include "jucevantrellib/widgets/TextBox.h"
+#include "jucevantrellib/widgets/ZoomableComponent.h"
 #include "widgets/PlaylistRows.h"
 #include "widgets/PresetBrowserResultList.h"
-#include "widgets/ResultList.h"
-#include "widgets/TextBox.h"
-#include "widgets/ZoomableComponent.h"
 
 #include <algorithm>
 #include <limits>

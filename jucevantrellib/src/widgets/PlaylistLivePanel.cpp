@@ -1,13 +1,13 @@
-#include "widgets/PlaylistLivePanel.h"
+#include "jucevantrellib/widgets/PlaylistLivePanel.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
-#include "Preset/IPresetManager.h"
-#include "PresetBrowser/PlaylistController.h"
-#include "PresetBrowser/PresetBrowserController.h"
 #include "WidgetModels/PlaylistViewMaths.h"
-#include "style/AColour.h"
-#include "widgets/ZoomableComponent.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/widgets/ZoomableComponent.h"
 
 #include <limits>
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #include "widgets/PlaylistRows.h"
 
-#include "PresetBrowser/PlaylistController.h"
-#include "WidgetModels/BrowserWidgetMaths.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/WidgetModels/BrowserWidgetMaths.h"
+#include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/PlaylistComponent.h"
-#include "widgets/TextBox.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Preset/PlaylistRecords.h"
+#include "jucevantrellib/Preset/PlaylistRecords.h"
 #include "widgets/EditableButton.h"
 #include "widgets/PresetBrowserResultList.h"
 

@@ -1,8 +1,8 @@
 #include "widgets/PlaylistWorkflowEnhancer.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/xml_tools/CException.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "widgets/PresetBrowserResultList.h"
 
 namespace Vantrel::JuceVantrelLib

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "PresetBrowser/PresetBrowserViews.h"
-#include "PresetBrowser/SearchFilters.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
+#include "jucevantrellib/PresetBrowser/SearchFilters.h"
 
 #include <boost/signals2.hpp>
 #include <juce_gui_basics/juce_gui_basics.h>

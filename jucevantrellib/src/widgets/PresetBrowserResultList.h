@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PresetBrowser/PresetBrowserViews.h"
-#include "widgets/ResultList.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
+#include "jucevantrellib/widgets/ResultList.h"
 #include "widgets/ResultListHeader.h"
 
 #include <boost/signals2.hpp>

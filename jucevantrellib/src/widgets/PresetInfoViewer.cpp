@@ -1,16 +1,16 @@
 #include "widgets/PresetInfoViewer.h"
 
-#include "DeclarativeUI/UILog.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/PresetBrowserController.h"
-#include "PresetBrowser/PresetBrowserViews.h"
 #include "PresetBrowser/PresetInfoRules.h"
-#include "WidgetModels/BrowserWidgetMaths.h"
 #include "dialogs/MessagePopup.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
+#include "jucevantrellib/WidgetModels/BrowserWidgetMaths.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/SmartFilledComponent.h"
+#include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/BrowserCombobox.h"
-#include "widgets/Button.h"
-#include "widgets/SmartFilledComponent.h"
-#include "widgets/TextBox.h"
 
 #include <map>
 #include <stdexcept>

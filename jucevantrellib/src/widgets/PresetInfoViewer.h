@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "Preset/IPresetManager.h"
 #include "PresetBrowser/PresetInfoEditModel.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
 
 #include <boost/signals2.hpp>
 

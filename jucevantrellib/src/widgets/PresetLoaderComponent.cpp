@@ -1,9 +1,9 @@
 #include "widgets/PresetLoaderComponent.h"
 
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/UILog.h"
-#include "Preset/PresetUtils.h"
 #include "basictools/xml_tools/XMLTools.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include <stdexcept>
 

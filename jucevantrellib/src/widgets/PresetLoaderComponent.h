@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "widgets/PresetPopupMenu.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/widgets/PresetPopupMenu.h"
 
 #include <string>
 

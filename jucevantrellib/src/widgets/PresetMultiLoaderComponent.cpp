@@ -1,14 +1,14 @@
 #include "widgets/PresetMultiLoaderComponent.h"
 
-#include "DeclarativeUI/IMenuRunner.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SignalConnector.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
-#include "Preset/PresetUtils.h"
 #include "basictools/xml_tools/CException.h"
 #include "dialogs/MessagePopup.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "widgets/PresetLoaderComponent.h"
 
 #include <climits>

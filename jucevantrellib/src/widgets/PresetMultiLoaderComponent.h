@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "Preset/IPresetManager.h"
-#include "PresetBrowser/PresetMenuModel.h"
 #include "WidgetModels/MultiLoaderGroups.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/PresetBrowser/PresetMenuModel.h"
 #include "widgets/PresetSavePopup.h"
 
 #include <string>

@@ -1,6 +1,6 @@
-#include "widgets/PresetPopupMenu.h"
+#include "jucevantrellib/widgets/PresetPopupMenu.h"
 
-#include "DeclarativeUI/IMenuRunner.h"
+#include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
 
 namespace Vantrel::JuceVantrelLib
 {

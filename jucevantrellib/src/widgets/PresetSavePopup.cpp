@@ -1,17 +1,17 @@
 #include "widgets/PresetSavePopup.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/SavePopupRules.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
 #include "dialogs/MessagePopup.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/BrowserCombobox.h"
-#include "widgets/Button.h"
 #include "widgets/SmartFilledVariants.h"
-#include "widgets/TextBox.h"
 
 #include <algorithm>
 #include <stdexcept>

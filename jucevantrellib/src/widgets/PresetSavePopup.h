@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Preset/PresetData.h"
-#include "widgets/ATopLevelComponent.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/widgets/ATopLevelComponent.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,8 +1,8 @@
 #include "widgets/ProjectItemComponent.h"
 
-#include "WidgetModels/ConcertMaths.h"
+#include "jucevantrellib/WidgetModels/ConcertMaths.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "style/AFont.h"
-#include "widgets/Button.h"
 
 namespace Vantrel::JuceVantrelLib
 {

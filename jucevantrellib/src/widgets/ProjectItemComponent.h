@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/MouseEnterGroup.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
 #include <memory>
 #include <string>

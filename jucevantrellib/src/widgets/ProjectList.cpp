@@ -1,12 +1,12 @@
 #include "widgets/ProjectList.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "Preset/IPresetManager.h"
-#include "WidgetModels/ConcertMaths.h"
 #include "basictools/logger/CLog.h"
 #include "dialogs/MessagePopup.h"
-#include "style/AColour.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/WidgetModels/ConcertMaths.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "widgets/ProjectItemComponent.h"
 
 #include <stdexcept>

@@ -1,14 +1,14 @@
 #include "widgets/ProjectPanel.h"
 
-#include "DeclarativeUI/IFilePicker.h"
-#include "Preset/IPresetManager.h"
-#include "PresetBrowser/PresetBrowserController.h"
-#include "WidgetModels/ConcertMaths.h"
 #include "basictools/logger/CLog.h"
 #include "dialogs/MessagePopup.h"
+#include "jucevantrellib/DeclarativeUI/IFilePicker.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/WidgetModels/ConcertMaths.h"
+#include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/ProjectList.h"
 #include "widgets/ProjectSavePopup.h"
-#include "widgets/TextBox.h"
 
 #include <stdexcept>
 

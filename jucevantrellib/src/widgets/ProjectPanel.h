@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/SmartComponent.h"
-#include "PresetBrowser/PresetBrowserViews.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 
 #include <string>
 #include <vector>

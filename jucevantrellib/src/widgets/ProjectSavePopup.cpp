@@ -2,9 +2,9 @@
 
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/ProjectPanel.h"
-#include "widgets/TextBox.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/ATopLevelComponent.h"
+#include "jucevantrellib/widgets/ATopLevelComponent.h"
 
 #include <juce_events/juce_events.h>
 

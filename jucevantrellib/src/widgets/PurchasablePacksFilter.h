@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SoundStore/StoreViews.h"
-#include "widgets/Button.h"
-#include "widgets/SmartFilledComponent.h"
+#include "jucevantrellib/SoundStore/StoreViews.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/SmartFilledComponent.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "widgets/ResizableCornerComponent.h"
 
-#include "DeclarativeUI/BuilderSeams.h"
-#include "DeclarativeUI/OpenGLRenderState.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/BuilderSeams.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 #include "widgets/ExpressionAttribute.h"
 
 #include "basictools/timing/CTiming.h"

@@ -1,7 +1,7 @@
 #include "widgets/ResizableTabbedGroup.h"
 
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 #include "widgets/ExpressionAttribute.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
-#include "widgets/ResultList.h"
+#include "jucevantrellib/widgets/ResultList.h"
 
-#include "style/AColour.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/widgets/ZoomableComponent.h"
 #include "style/AFont.h"
 #include "widgets/IModifierSource.h"
-#include "widgets/ZoomableComponent.h"
 
 #include <algorithm>
 #include <chrono>

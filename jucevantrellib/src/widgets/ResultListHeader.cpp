@@ -1,9 +1,9 @@
 #include "widgets/ResultListHeader.h"
 
-#include "DeclarativeUI/IMenuRunner.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "style/AFont.h"
-#include "widgets/Button.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "widgets/ResultList.h"
-#include "widgets/ResultListInfos.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/widgets/ResultList.h"
+#include "jucevantrellib/widgets/ResultListInfos.h"
 
 #include <cstdint>
 #include <set>

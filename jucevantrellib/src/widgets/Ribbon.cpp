@@ -1,8 +1,8 @@
 #include "widgets/Ribbon.h"
 
 #include "DeclarativeUI/ActionAttributes.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 #include "widgets/logic/RibbonMaths.h"
 
 #include "basictools/xml_tools/CException.h"

@@ -1,7 +1,7 @@
 #include "widgets/SCList.h"
 
-#include "DeclarativeUI/UILog.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include "basictools/xml_tools/XMLTools.h"
 

@@ -1,8 +1,8 @@
 #include "widgets/SaltrinoWaveDrawer.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "WidgetModels/OrganDrawerMaths.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XmlRequire.h"

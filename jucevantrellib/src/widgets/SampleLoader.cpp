@@ -1,10 +1,10 @@
-#include "widgets/SampleLoader.h"
+#include "jucevantrellib/widgets/SampleLoader.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
 #include "dialogs/MessagePopup.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 #include "widgets/NamedSignal.h"
 
 #include "basictools/xml_tools/CException.h"

@@ -1,10 +1,10 @@
 #include "widgets/SampleMarker.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/style/AColour.h"
 #include "opengl/OpenGLCalls.h"
 #include "opengl/OpenGLGraphicalUtility.h"
-#include "style/AColour.h"
 #include "widgets/SnapshotPainting.h"
 
 #include "basictools/xml_tools/CException.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SmartComponent.h"
 #include "WidgetModels/SampleMarkerModel.h"
 #include "WidgetModels/SnapshotExchange.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
 #include <array>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "widgets/SampleWaveformViewer.h"
 
-#include "DeclarativeUI/OpenGLRenderState.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/style/AColour.h"
 #include "opengl/OpenGLCalls.h"
 #include "opengl/OpenGLGraphicalUtility.h"
-#include "style/AColour.h"
 #include "widgets/NamedSignal.h"
 #include "widgets/SnapshotPainting.h"
 

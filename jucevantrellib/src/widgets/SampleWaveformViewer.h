@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SmartComponent.h"
 #include "WidgetModels/SnapshotExchange.h"
-#include "WidgetModels/soundfile/WaveformLoader.h"
-#include "WidgetModels/soundfile/WaveformReduction.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/WidgetModels/soundfile/WaveformLoader.h"
+#include "jucevantrellib/WidgetModels/soundfile/WaveformReduction.h"
 
 #include <juce_events/juce_events.h>
 

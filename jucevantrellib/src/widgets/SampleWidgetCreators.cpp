@@ -1,7 +1,7 @@
 #include "widgets/SampleWidgetCreators.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
-#include "widgets/SampleLoader.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/widgets/SampleLoader.h"
 #include "widgets/SampleMarker.h"
 #include "widgets/SampleWaveformViewer.h"
 

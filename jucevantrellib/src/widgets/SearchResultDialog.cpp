@@ -1,10 +1,10 @@
-#include "widgets/SearchResultDialog.h"
+#include "jucevantrellib/widgets/SearchResultDialog.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "Preset/IPresetManager.h"
-#include "PresetBrowser/PresetBrowserController.h"
-#include "SoundStore/SoundStoreController.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
+#include "jucevantrellib/style/AColour.h"
 #include "widgets/SmartSearchBar.h"
 
 #include <stdexcept>

@@ -1,11 +1,11 @@
 #include "widgets/Shadower.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "style/AColour.h"
-#include "style/ALookAndFeel.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/style/ALookAndFeel.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "widgets/BlurableComponent.h"
-#include "widgets/Button.h"
 #include "widgets/logic/EffectGeometry.h"
 
 #include "basictools/xml_tools/CException.h"

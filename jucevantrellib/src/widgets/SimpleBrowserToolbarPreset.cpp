@@ -1,8 +1,8 @@
 #include "widgets/SimpleBrowserToolbarPreset.h"
 
-#include "DeclarativeUI/IMenuRunner.h"
-#include "DeclarativeUI/UILog.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "DeclarativeUI/ISliderView.h"
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 #include "widgets/TimerReset.h"
 #include "widgets/logic/KnobFaderLogic.h"
 

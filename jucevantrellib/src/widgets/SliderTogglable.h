@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "widgets/Slider.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "widgets/SlidingTabbedGroup.h"
 
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 #include "widgets/BlurableComponent.h"
 #include "widgets/logic/TabbedGroupLogic.h"
 

@@ -1,11 +1,11 @@
-#include "widgets/SmartFilledComponent.h"
+#include "jucevantrellib/widgets/SmartFilledComponent.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "PresetBrowser/PresetBrowserController.h"
 #include "WidgetModels/FilterListLayout.h"
 #include "dialogs/MessagePopup.h"
 #include "drawables/DrawableLine.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/style/AColour.h"
 #include "widgets/FilterItem.h"
 #include "widgets/logic/WidgetNames.h"
 

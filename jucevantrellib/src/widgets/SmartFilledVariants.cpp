@@ -1,9 +1,9 @@
 #include "widgets/SmartFilledVariants.h"
 
-#include "DeclarativeUI/IMenuRunner.h"
-#include "DeclarativeUI/UILog.h"
 #include "dialogs/MessagePopup.h"
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 #include "widgets/FilterItem.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/SmartFilledComponent.h"
+#include "jucevantrellib/widgets/SmartFilledComponent.h"
 
 #include <string>
 

@@ -1,13 +1,13 @@
 #include "widgets/SmartSearchBar.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "Preset/IPresetManager.h"
-#include "PresetBrowser/PresetBrowserController.h"
-#include "PresetBrowser/SearchFilters.h"
-#include "SoundStore/SoundStoreController.h"
-#include "WidgetModels/SearchResultMaths.h"
-#include "widgets/Button.h"
-#include "widgets/SearchResultDialog.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/SearchFilters.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
+#include "jucevantrellib/WidgetModels/SearchResultMaths.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/SearchResultDialog.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/TextBox.h"
+#include "jucevantrellib/widgets/TextBox.h"
 
 #include <boost/signals2.hpp>
 #include <juce_gui_basics/juce_gui_basics.h>

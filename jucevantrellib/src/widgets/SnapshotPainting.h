@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/SmartComponent.h"
 #include "WidgetModels/SnapshotExchange.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
 #include <memory>
 

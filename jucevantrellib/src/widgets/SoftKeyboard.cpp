@@ -1,9 +1,9 @@
 #include "widgets/SoftKeyboard.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "WidgetModels/KeyboardMaths.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/WidgetModels/KeyboardMaths.h"
 #include "widgets/Keyboard.h"
 
 #include <cstdint>

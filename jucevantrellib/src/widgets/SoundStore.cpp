@@ -1,14 +1,14 @@
 #include "widgets/SoundStore.h"
 
-#include "DeclarativeUI/UILog.h"
-#include "Preset/IPresetManager.h"
-#include "PresetBrowser/PresetBrowserViews.h"
-#include "SoundStore/SoundStoreController.h"
 #include "basictools/xml_tools/CException.h"
-#include "widgets/Button.h"
-#include "widgets/SmartFilledComponent.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/SmartFilledComponent.h"
+#include "jucevantrellib/widgets/ZoomableComponent.h"
 #include "widgets/SmartSearchBar.h"
-#include "widgets/ZoomableComponent.h"
 
 #include <functional>
 #include <utility>

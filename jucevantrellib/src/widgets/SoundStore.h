@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DeclarativeUI/BuilderSeams.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SmartComponent.h"
 #include "SoundStore/StorePages.h"
-#include "SoundStore/StoreViews.h"
-#include "widgets/ResultList.h"
+#include "jucevantrellib/DeclarativeUI/BuilderSeams.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/SoundStore/StoreViews.h"
+#include "jucevantrellib/widgets/ResultList.h"
 #include "widgets/ResultListHeader.h"
 
 #include <boost/signals2/signal.hpp>

@@ -1,7 +1,7 @@
 #include "widgets/Spinner.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "widgets/logic/ParameterControlMaths.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/widgets/logic/ParameterControlMaths.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
 

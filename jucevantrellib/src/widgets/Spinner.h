@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
 #include <juce_events/juce_events.h>
 

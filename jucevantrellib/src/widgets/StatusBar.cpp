@@ -1,7 +1,7 @@
 #include "widgets/StatusBar.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
 #include "widgets/StatusBarControlled.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "widgets/StatusBarControlled.h"
 
-#include "widgets/logic/WidgetTexts.h"
+#include "jucevantrellib/widgets/logic/WidgetTexts.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
 #include "widgets/StatusBar.h"
 
 #include <vector>

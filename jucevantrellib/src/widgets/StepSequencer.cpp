@@ -3,14 +3,14 @@
 #include "widgets/EnvelopeEditor.h"
 #include "widgets/Slider.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "WidgetModels/StepSequencerMaths.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
-#include "style/AColour.h"
-#include "style/ALookAndFeel.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/style/ALookAndFeel.h"
 #include "widgets/CurveStroke.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

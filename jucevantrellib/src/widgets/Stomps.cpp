@@ -1,6 +1,6 @@
 #include "widgets/Stomps.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
 #include "widgets/Combobox.h"
 
 #include "basictools/xml_tools/CException.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SoundStore/StoreViews.h"
-#include "widgets/ResultList.h"
+#include "jucevantrellib/SoundStore/StoreViews.h"
+#include "jucevantrellib/widgets/ResultList.h"
 #include "widgets/ResultListHeader.h"
 
 #include <string>

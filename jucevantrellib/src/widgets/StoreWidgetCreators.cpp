@@ -1,6 +1,6 @@
 #include "widgets/StoreWidgetCreators.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
 #include "widgets/PackInfoViewer.h"
 #include "widgets/PurchasablePacksFilter.h"
 #include "widgets/SoundStore.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
 #include "WidgetModels/SyncedRulerMaths.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
 #include "widgets/TimeRuler.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "widgets/TextBox.h"
+#include "jucevantrellib/widgets/TextBox.h"
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/style/AColour.h"
 #include "widgets/TextBoxControlled.h"
 
 #include "basictools/xml_tools/CException.h"

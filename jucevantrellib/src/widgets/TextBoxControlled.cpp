@@ -1,6 +1,6 @@
 #include "widgets/TextBoxControlled.h"
 
-#include "widgets/logic/ComboboxOrder.h"
+#include "jucevantrellib/widgets/logic/ComboboxOrder.h"
 
 #include "basictools/xml_tools/CException.h"
 

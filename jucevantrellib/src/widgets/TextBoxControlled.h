@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "widgets/TextBox.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/widgets/TextBox.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,7 +1,7 @@
 #include "widgets/TextTooltipManager.h"
 
-#include "DeclarativeUI/UIBuilder.h"
-#include "DeclarativeUI/UILog.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilder.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 #include "widgets/MessageManager.h"
 #include "widgets/Tooltip.h"
 #include "widgets/logic/WidgetNames.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/TooltipManager.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
 namespace Vantrel::JuceVantrelLib::DeclarativeUI
 {

@@ -1,7 +1,7 @@
 #include "widgets/TimeRuler.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/xml_tools/CException.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include <cmath>
 #include <string>

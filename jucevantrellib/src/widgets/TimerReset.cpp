@@ -2,7 +2,7 @@
 
 #include "widgets/Slider.h"
 
-#include "widgets/logic/ParameterControlMaths.h"
+#include "jucevantrellib/widgets/logic/ParameterControlMaths.h"
 
 namespace Vantrel::JuceVantrelLib
 {

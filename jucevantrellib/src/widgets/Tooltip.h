@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/ISteadyClock.h"
+#include "jucevantrellib/DeclarativeUI/ISteadyClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

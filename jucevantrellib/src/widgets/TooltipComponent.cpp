@@ -1,6 +1,6 @@
 #include "widgets/TooltipComponent.h"
 
-#include "DeclarativeUI/BuilderSeams.h"
+#include "jucevantrellib/DeclarativeUI/BuilderSeams.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,8 +1,8 @@
 #include "widgets/VelocityCurveEditor.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/xml_tools/CException.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 #include "widgets/EnvelopeEditor.h"
 
 #include <algorithm>

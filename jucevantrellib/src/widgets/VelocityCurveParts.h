@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
 
 #include <array>
 #include <cstddef>

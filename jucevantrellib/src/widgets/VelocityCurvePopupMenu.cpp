@@ -1,7 +1,7 @@
 #include "widgets/VelocityCurvePopupMenu.h"
 
-#include "DeclarativeUI/IMenuRunner.h"
-#include "DeclarativeUI/UILog.h"
+#include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 #include "widgets/logic/PresetFilePaths.h"
 
 #include <cstdio>

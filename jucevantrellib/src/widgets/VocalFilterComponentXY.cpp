@@ -1,6 +1,6 @@
 #include "widgets/VocalFilterComponentXY.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
 #include "widgets/logic/XYControlLogic.h"
 
 #include "basictools/xml_tools/CException.h"

@@ -1,7 +1,7 @@
 #include "widgets/VoiceModulator.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include <cmath>
 #include <memory>

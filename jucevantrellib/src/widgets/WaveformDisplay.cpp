@@ -1,9 +1,9 @@
 #include "widgets/WaveformDisplay.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
 #include "WidgetModels/WaveAndClock.h"
-#include "style/AColour.h"
-#include "style/ALookAndFeel.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/style/ALookAndFeel.h"
 
 #include "basictools/xml_tools/XMLTools.h"
 

@@ -1,9 +1,9 @@
 #include "widgets/WebBrowser.h"
 
-#include "DeclarativeUI/FunctionType.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
-#include "widgets/logic/WebAllowList.h"
+#include "jucevantrellib/DeclarativeUI/FunctionType.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/widgets/logic/WebAllowList.h"
 
 #if JUCE_WEB_BROWSER
 #include <juce_gui_extra/juce_gui_extra.h>

@@ -1,13 +1,13 @@
 #include "widgets/WidgetViewCreators.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/widgets/HighlightContainer.h"
+#include "jucevantrellib/widgets/HighlightOverlay.h"
+#include "jucevantrellib/widgets/ZoomableComponent.h"
 #include "widgets/ComponentFlasher.h"
-#include "widgets/HighlightContainer.h"
 #include "widgets/HighlightMenu.h"
-#include "widgets/HighlightOverlay.h"
 #include "widgets/Ribbon.h"
 #include "widgets/WebBrowser.h"
-#include "widgets/ZoomableComponent.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,7 +1,7 @@
 #include "widgets/XYParameterPin.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/xml_tools/CException.h"
 

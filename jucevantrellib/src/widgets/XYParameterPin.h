@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/ISteadyClock.h"
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/ISteadyClock.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 #include "widgets/logic/XYControlLogic.h"
 
 #include <cstdint>

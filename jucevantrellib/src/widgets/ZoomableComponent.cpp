@@ -1,10 +1,10 @@
-#include "widgets/ZoomableComponent.h"
+#include "jucevantrellib/widgets/ZoomableComponent.h"
 
 #include "DeclarativeUI/ActionAttributes.h"
-#include "DeclarativeUI/FunctionType.h"
-#include "DeclarativeUI/OpenGLRenderState.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/DeclarativeUI/FunctionType.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "widgets/logic/ZoomMaths.h"
 
 #include "basictools/xml_tools/CException.h"

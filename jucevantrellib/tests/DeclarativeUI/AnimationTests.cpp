@@ -4,8 +4,8 @@
 #include "BuilderFixture.h"
 
 #include "DeclarativeUI/Animation.h"
-#include "DeclarativeUI/SignalConnector.h"
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 #include "testsupport/ui/ImageProbes.h"
 
 #include <SkinGen.h>

@@ -1,7 +1,7 @@
 #include "BuilderFixture.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
-#include "DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
 #include "testsupport/TempFolder.h"
 
 #include <fstream>

@@ -1,12 +1,12 @@
 #include "BuilderFixture.h"
 
 #include "DeclarativeUI/Animation.h"
-#include "DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
 
-#include "DeclarativeUI/SignalConnector.h"
 #include "DeclarativeUI/SmartComponentMouseGroup.h"
 #include "DeclarativeUI/SmartComponentOver.h"
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 
 using namespace BuilderTest;
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "DeclarativeUI/FactoryRegistry.h"
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/Signals.h"
-#include "DeclarativeUI/Slots.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/Signals.h"
+#include "jucevantrellib/DeclarativeUI/Slots.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/UiTestSupport.h"
-#include "widgets/Button.h"
 #include "widgets/TabbedGroup.h"
 
 #include "basictools/logger/CLog.h"

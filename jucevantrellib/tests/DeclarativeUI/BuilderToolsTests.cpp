@@ -1,7 +1,7 @@
 #include "DeclarativeUI/AboutPanel.h"
-#include "DeclarativeUI/CpuMeter.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "FakeParamModel.h"
+#include "jucevantrellib/DeclarativeUI/CpuMeter.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/ui/UiTestSupport.h"

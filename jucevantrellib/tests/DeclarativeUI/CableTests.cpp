@@ -1,7 +1,7 @@
 // Patch cables: the chain's simulation checked numerically, the style's
 // path, bounds and shading, and its tube painted into an image.
-#include "cables/Cable.h"
-#include "cables/CableStyle.h"
+#include "jucevantrellib/cables/Cable.h"
+#include "jucevantrellib/cables/CableStyle.h"
 
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/UiTestSupport.h"

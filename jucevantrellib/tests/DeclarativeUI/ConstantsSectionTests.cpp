@@ -1,4 +1,4 @@
-#include "DeclarativeUI/ConstantsSection.h"
+#include "jucevantrellib/DeclarativeUI/ConstantsSection.h"
 
 #include "FakeParamModel.h"
 #include "LogCapture.h"

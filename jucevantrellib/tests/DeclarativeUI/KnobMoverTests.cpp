@@ -1,6 +1,6 @@
 #include "DeclarativeUI/ISliderView.h"
 #include "DeclarativeUI/KnobMover.h"
-#include "DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
 #include "testsupport/ui/UiTestSupport.h"
 
 #include "basictools/xml_tools/CException.h"

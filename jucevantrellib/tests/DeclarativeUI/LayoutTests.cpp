@@ -4,9 +4,9 @@
 
 #include "DeclarativeUI/AnimatedLayout.h"
 #include "DeclarativeUI/ComponentAnimator.h"
-#include "DeclarativeUI/Layout.h"
 #include "DeclarativeUI/MultipleStepComponentAnimator.h"
-#include "DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/Layout.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
 
 namespace BuilderTest
 {

@@ -1,4 +1,4 @@
-#include "DeclarativeUI/MacroExpansion.h"
+#include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
 
 #include "LogCapture.h"
 #include "XmlFixture.h"

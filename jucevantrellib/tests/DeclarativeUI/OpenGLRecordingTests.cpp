@@ -1,8 +1,8 @@
 // The OpenGL drawing helper, the render state's clip, shader and read-back
 // operations and the tree's OpenGL pass, checked through a recording call
 // table without a context.
-#include "DeclarativeUI/OpenGLRenderState.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 #include "opengl/OpenGLCalls.h"
 #include "opengl/OpenGLGraphicalUtility.h"
 

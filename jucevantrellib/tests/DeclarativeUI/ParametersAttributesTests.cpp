@@ -1,4 +1,4 @@
-#include "DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
 
 #include "FakeParamModel.h"
 #include "XmlFixture.h"

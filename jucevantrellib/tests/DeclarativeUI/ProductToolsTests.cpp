@@ -1,6 +1,6 @@
 #include "BuilderFixture.h"
 #include "DeclarativeUI/AboutPanel.h"
-#include "DeclarativeUI/CpuMeter.h"
+#include "jucevantrellib/DeclarativeUI/CpuMeter.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,17 +4,17 @@
 // for inspection.
 #include "BuilderFixture.h"
 
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/PresetBrowserController.h"
 #include "dialogs/MessagePopup.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "testsupport/ui/MenuRunner.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProductWindow.h"
 #include "testsupport/ui/WidgetBuilder.h"
 #include "testsupport/ui/WindowChecks.h"
 #include "widgets/BrowserToolbarPreset.h"
-#include "widgets/Button.h"
 
 #include <set>
 

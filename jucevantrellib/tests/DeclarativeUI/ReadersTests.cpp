@@ -1,5 +1,5 @@
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "XmlFixture.h"
 

@@ -3,14 +3,14 @@
 // compiled and drawing known images, the tree's OpenGL pass with a cached
 // component image, snapshots that hold OpenGL content, and frames rendering
 // while the message thread resizes the view.
-#include "DeclarativeUI/BaseView.h"
-#include "DeclarativeUI/OpenGLRenderState.h"
-#include "DeclarativeUI/ViewComp.h"
-#include "images/ACachedComponentImage.h"
+#include "jucevantrellib/DeclarativeUI/BaseView.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/ViewComp.h"
+#include "jucevantrellib/images/ACachedComponentImage.h"
+#include "jucevantrellib/widgets/OpenGLRenderedSmartComponent.h"
 #include "opengl/OpenGLGraphicalUtility.h"
 #include "testsupport/ui/OpenGLWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
-#include "widgets/OpenGLRenderedSmartComponent.h"
 
 #include <juce_opengl/juce_opengl.h>
 

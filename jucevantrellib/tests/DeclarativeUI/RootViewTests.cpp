@@ -1,8 +1,8 @@
 // The root view and its host: slots, sizes and the developer toolbar's buttons.
 #include "BuilderFixture.h"
 
-#include "DeclarativeUI/BaseView.h"
-#include "DeclarativeUI/ViewComp.h"
+#include "jucevantrellib/DeclarativeUI/BaseView.h"
+#include "jucevantrellib/DeclarativeUI/ViewComp.h"
 #include "testsupport/ui/MouseEvents.h"
 
 namespace BuilderTest

@@ -1,8 +1,8 @@
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/SmartComponentAttributes.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponentAttributes.h"
 
 #include "drawables/DrawableLine.h"
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 
 #include "testsupport/TempFolder.h"
 #include "testsupport/ui/UiTestSupport.h"

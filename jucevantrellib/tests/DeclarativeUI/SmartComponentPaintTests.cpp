@@ -1,7 +1,7 @@
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
-#include "images/ACachedComponentImage.h"
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/images/ACachedComponentImage.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 
 #include "testsupport/TempFolder.h"
 #include "testsupport/ui/UiTestSupport.h"

@@ -1,8 +1,8 @@
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/SmartComponentAttributes.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponentAttributes.h"
 
-#include "images/VantrelImageManager.h"
-#include "style/AColour.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
+#include "jucevantrellib/style/AColour.h"
 #include "style/AFont.h"
 
 #include "testsupport/ui/UiTestSupport.h"

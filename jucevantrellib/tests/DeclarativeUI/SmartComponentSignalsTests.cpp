@@ -1,7 +1,7 @@
-#include "DeclarativeUI/IRegisterSignalSlotListener.h"
-#include "DeclarativeUI/SignalConnector.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/IRegisterSignalSlotListener.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "testsupport/ui/UiTestSupport.h"
 

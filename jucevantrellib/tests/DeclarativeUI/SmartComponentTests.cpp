@@ -1,6 +1,6 @@
-#include "DeclarativeUI/OpenGLRenderState.h"
-#include "DeclarativeUI/SignalConnector.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
 #include "drawables/DrawableImage.h"
 #include "drawables/DrawableLine.h"

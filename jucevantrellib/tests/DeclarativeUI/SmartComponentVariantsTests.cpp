@@ -1,11 +1,11 @@
 #include "DeclarativeUI/FakeComponents.h"
 #include "DeclarativeUI/ISliderView.h"
-#include "DeclarativeUI/SignalConnector.h"
 #include "DeclarativeUI/SmartComponentMouseGroup.h"
-#include "DeclarativeUI/SmartComponentMover.h"
 #include "DeclarativeUI/SmartComponentOver.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponentMover.h"
 
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 
 #include "testsupport/TempFolder.h"
 #include "testsupport/ui/UiTestSupport.h"

@@ -1,6 +1,6 @@
-#include "actions/TutorialFiles.h"
+#include "jucevantrellib/actions/TutorialFiles.h"
 
-#include "DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
 
 #include "LogCapture.h"
 #include "XmlFixture.h"

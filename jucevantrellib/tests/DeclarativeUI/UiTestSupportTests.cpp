@@ -1,4 +1,4 @@
-#include "DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
 
 #include "testsupport/ui/UiTestSupport.h"
 

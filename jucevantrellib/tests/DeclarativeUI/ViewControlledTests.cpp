@@ -1,6 +1,6 @@
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SignalConnector.h"
 #include "FakeParamModel.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/UiTestSupport.h"
 

@@ -2,7 +2,7 @@
 // switch to "Currently Used", store and tell the audio component.
 #include "ControllerHarness.h"
 
-#include "dialogs/ParamMidiAssignDialog.h"
+#include "jucevantrellib/dialogs/ParamMidiAssignDialog.h"
 
 #include "FakeParamModel.h"
 

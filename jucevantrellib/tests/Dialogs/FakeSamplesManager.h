@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Samples/ISamplesManager.h"
+#include "jucevantrellib/Samples/ISamplesManager.h"
 
 #include <gtest/gtest.h>
 

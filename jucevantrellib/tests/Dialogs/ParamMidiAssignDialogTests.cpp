@@ -1,4 +1,4 @@
-#include "dialogs/ParamMidiAssignDialog.h"
+#include "jucevantrellib/dialogs/ParamMidiAssignDialog.h"
 
 #include "FakeParamModel.h"
 #include "TestMidiModel.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DeclarativeUI/SmartComponent.h"
 #include "dialogs/MessagePopup.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "style/AFont.h"
-#include "widgets/Button.h"
 
 #include <string>
 

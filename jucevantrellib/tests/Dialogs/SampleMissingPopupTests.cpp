@@ -1,4 +1,4 @@
-#include "dialogs/SampleMissingPopup.h"
+#include "jucevantrellib/dialogs/SampleMissingPopup.h"
 
 #include "FakeSamplesManager.h"
 #include "ScriptedFilePicker.h"

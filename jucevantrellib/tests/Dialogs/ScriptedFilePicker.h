@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/IFilePicker.h"
+#include "jucevantrellib/DeclarativeUI/IFilePicker.h"
 
 #include <deque>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Midi/IMidiAssignmentManager.h"
+#include "jucevantrellib/Midi/IMidiAssignmentManager.h"
 
 #include <cstdint>
 #include <map>

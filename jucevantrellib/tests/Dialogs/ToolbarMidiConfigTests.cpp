@@ -1,9 +1,9 @@
 #include "dialogs/VantrelToolbarMidiConfig.h"
 
-#include "Midi/MidiConfigFiles.h"
 #include "dialogs/MessagePopup.h"
-#include "widgets/Button.h"
-#include "widgets/TextBox.h"
+#include "jucevantrellib/Midi/MidiConfigFiles.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/TextBox.h"
 
 #include "FakeParamModel.h"
 #include "PopupFixtures.h"

@@ -1,9 +1,9 @@
-#include "actions/TutoFocusComp.h"
+#include "jucevantrellib/actions/TutoFocusComp.h"
 
-#include "DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/ZoomableComponent.h"
 #include "opengl/OpenGLCalls.h"
-#include "widgets/Button.h"
-#include "widgets/ZoomableComponent.h"
 
 #include "PopupFixtures.h"
 #include "testsupport/ui/OpenGLWindow.h"

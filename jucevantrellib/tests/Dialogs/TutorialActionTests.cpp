@@ -1,8 +1,8 @@
-#include "actions/TutorialAction.h"
+#include "jucevantrellib/actions/TutorialAction.h"
 
-#include "actions/TutoFocusComp.h"
 #include "dialogs/MessagePopup.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/actions/TutoFocusComp.h"
+#include "jucevantrellib/widgets/Button.h"
 
 #include "FakeParamModel.h"
 #include "PopupFixtures.h"

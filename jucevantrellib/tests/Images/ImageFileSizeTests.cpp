@@ -1,4 +1,4 @@
-#include "images/ImageFileSize.h"
+#include "jucevantrellib/images/ImageFileSize.h"
 
 #include "testsupport/TempFolder.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 
 #include "basictools/Resources.h"
 

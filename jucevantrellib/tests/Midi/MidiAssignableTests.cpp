@@ -1,6 +1,6 @@
-#include "Midi/MidiAssignable.h"
+#include "jucevantrellib/Midi/MidiAssignable.h"
 
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
 #include "basictools/xml_tools/CException.h"
 

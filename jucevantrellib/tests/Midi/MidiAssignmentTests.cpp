@@ -1,4 +1,4 @@
-#include "Midi/MidiConfigManager.h"
+#include "jucevantrellib/Midi/MidiConfigManager.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,6 +1,6 @@
-#include "Midi/MidiConfigFiles.h"
+#include "jucevantrellib/Midi/MidiConfigFiles.h"
 
-#include "Midi/MidiPrefsReader.h"
+#include "jucevantrellib/Midi/MidiPrefsReader.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"

@@ -1,9 +1,9 @@
 #include "CatalogueTestSupport.h"
 
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/BankTools.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/BankTools.h"
 #include "testsupport/ScopedEnv.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The browser window's side of the controller without a GUI: the rows and
 // texts it shows, its wiring, and the detach when the editor's views go.
-#include "PresetBrowser/BrowserWindowRows.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/BrowserWindowRows.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include "CatalogueTestSupport.h"
-#include "Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "CatalogueTestSupport.h"
 
-#include "Preset/IPresetLoader.h"
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetFiles.h"
-#include "PresetBrowser/PlaylistController.h"
-#include "PresetBrowser/PresetBrowserViews.h"
 #include "PresetBrowser/PresetInfoEditModel.h"
+#include "jucevantrellib/Preset/IPresetLoader.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 
 #include <gtest/gtest.h>
 

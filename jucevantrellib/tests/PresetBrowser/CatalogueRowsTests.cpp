@@ -1,7 +1,7 @@
 #include "CatalogueTestSupport.h"
 
-#include "Preset/PresetFiles.h"
-#include "PresetBrowser/PresetInfoFields.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/PresetBrowser/PresetInfoFields.h"
 
 #include <gtest/gtest.h>
 

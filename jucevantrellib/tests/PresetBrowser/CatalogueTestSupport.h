@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Preset/IPresetManager.h"
-#include "PresetBrowser/Database.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/PresetBrowser/Database.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include "../TestLog.h"
 #include "basictools/logger/CLog.h"

@@ -1,7 +1,7 @@
 #include "CatalogueTestSupport.h"
 
 #include "PresetBrowser/CatalogueSchema.h"
-#include "PresetBrowser/PresetBrowserModel.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserModel.h"
 
 #include "basictools/Resources.h"
 

@@ -1,4 +1,4 @@
-#include "Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/IPresetBrowserController.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "DeepFile.h"
 #include "PresetBrowser/FileCopy.h"
-#include "PresetBrowser/PresetRenameCleanupTask.h"
+#include "jucevantrellib/PresetBrowser/PresetRenameCleanupTask.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>

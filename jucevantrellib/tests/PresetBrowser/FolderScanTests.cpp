@@ -1,7 +1,7 @@
 #include "CatalogueTestSupport.h"
 
-#include "Preset/PresetFiles.h"
 #include "PresetTreeGenerator.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "DeepFile.h"
 #include "RawZip.h"
 
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/PlaylistController.h"
-#include "PresetBrowser/PlaylistFiles.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
 #include "ziptool/FolderArchive.h"
 
 #include <Poco/Zip/ZipArchive.h>

@@ -1,8 +1,8 @@
 #include "CatalogueTestSupport.h"
 
-#include "Preset/IPresetManager.h"
-#include "PresetBrowser/PlaylistController.h"
-#include "PresetBrowser/PresetBrowserViews.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "CatalogueTestSupport.h"
 
-#include "PresetBrowser/PlaylistController.h"
-#include "PresetBrowser/PlaylistFiles.h"
-#include "PresetBrowser/PresetBrowserViews.h"
 #include "PresetTreeGenerator.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "CatalogueTestSupport.h"
 
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/PlaylistController.h"
-#include "PresetBrowser/PlaylistFiles.h"
-#include "PresetBrowser/PresetBrowserViews.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "CatalogueTestSupport.h"
 
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/PlaylistController.h"
-#include "PresetBrowser/PlaylistFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "CatalogueTestSupport.h"
 
-#include "Preset/IPresetManager.h"
 #include "PresetTreeGenerator.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
 #include "testsupport/FolderWatch.h"
 
 #include <gtest/gtest.h>

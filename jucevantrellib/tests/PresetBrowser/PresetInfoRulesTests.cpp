@@ -1,9 +1,9 @@
 #include "CatalogueTestSupport.h"
 
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
 #include "PresetBrowser/PresetInfoRules.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "CatalogueTestSupport.h"
 
-#include "Preset/IPresetManager.h"
-#include "PresetBrowser/PresetMenuModel.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/PresetBrowser/PresetMenuModel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 #include "CatalogueTestSupport.h"
 #include "ToolbarCommandFakes.h"
 
-#include "Preset/IPresetLoader.h"
-#include "Preset/IPresetManager.h"
-#include "Preset/IPresetParamWrapper.h"
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/Preset/IPresetLoader.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/IPresetParamWrapper.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
 
 #include <gtest/gtest.h>
 

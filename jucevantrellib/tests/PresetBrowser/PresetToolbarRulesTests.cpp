@@ -4,8 +4,8 @@
 #include "PresetBrowser/PresetToolbarRules.h"
 
 #include "CatalogueTestSupport.h"
-#include "PresetBrowser/PlaylistController.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

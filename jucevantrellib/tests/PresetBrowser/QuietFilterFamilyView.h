@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetBrowser/FilterControllers.h"
+#include "jucevantrellib/PresetBrowser/FilterControllers.h"
 
 #include <cstdint>
 #include <string>

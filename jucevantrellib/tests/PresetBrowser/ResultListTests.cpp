@@ -1,8 +1,8 @@
 #include "CatalogueTestSupport.h"
-#include "SoundStore/SoundStoreController.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
 
-#include "Preset/IPresetManager.h"
 #include "PresetTreeGenerator.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
 
 #include <gtest/gtest.h>
 

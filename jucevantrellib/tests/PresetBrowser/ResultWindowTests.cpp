@@ -1,7 +1,7 @@
 #include "CatalogueTestSupport.h"
 
-#include "PresetBrowser/BrowserWindowRows.h"
 #include "PresetTreeGenerator.h"
+#include "jucevantrellib/PresetBrowser/BrowserWindowRows.h"
 
 #include <gtest/gtest.h>
 

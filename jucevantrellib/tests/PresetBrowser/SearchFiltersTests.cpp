@@ -1,7 +1,7 @@
-#include "PresetBrowser/SearchFilters.h"
+#include "jucevantrellib/PresetBrowser/SearchFilters.h"
 
 #include "CatalogueTestSupport.h"
-#include "WidgetModels/SearchResultMaths.h"
+#include "jucevantrellib/WidgetModels/SearchResultMaths.h"
 
 #include <gtest/gtest.h>
 

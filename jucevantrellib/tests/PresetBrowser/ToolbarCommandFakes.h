@@ -3,11 +3,11 @@
 // Stand-ins for what the preset toolbar commands drive, so that their tests
 // script the user's choices and read back what the toolbar was told.
 
-#include "DeclarativeUI/IFilePicker.h"
-#include "DeclarativeUI/IUrlOpener.h"
-#include "PresetBrowser/FilterControllers.h"
 #include "PresetBrowser/PresetToolbarCommands.h"
 #include "QuietFilterFamilyView.h"
+#include "jucevantrellib/DeclarativeUI/IFilePicker.h"
+#include "jucevantrellib/DeclarativeUI/IUrlOpener.h"
+#include "jucevantrellib/PresetBrowser/FilterControllers.h"
 
 #include <cstddef>
 #include <deque>

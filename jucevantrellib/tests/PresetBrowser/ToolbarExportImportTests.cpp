@@ -3,12 +3,12 @@
 #include "CatalogueTestSupport.h"
 #include "ToolbarCommandFakes.h"
 
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetBundle.h"
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/FilterControllers.h"
-#include "PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetBundle.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/FilterControllers.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "PresetBrowser/ToolbarFilterMenu.h"
 
 #include "CatalogueTestSupport.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/FilterControllers.h"
-#include "PresetBrowser/PresetBrowserController.h"
 #include "PresetTreeGenerator.h"
 #include "ToolbarCommandFakes.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/FilterControllers.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

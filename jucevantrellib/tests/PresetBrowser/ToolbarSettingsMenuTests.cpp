@@ -1,9 +1,9 @@
 #include "PresetBrowser/PresetToolbarCommands.h"
 
-#include "Preset/IPresetLoader.h"
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/Preset/IPresetLoader.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include "CatalogueTestSupport.h"
 #include "ToolbarCommandFakes.h"

@@ -1,4 +1,4 @@
-#include "style/AColour.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include "SkinTestSupport.h"
 #include "TestLog.h"

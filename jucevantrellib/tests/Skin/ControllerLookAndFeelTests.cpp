@@ -1,9 +1,9 @@
 // The edit controller with this library's hooks registered, as the editor's
 // build will have them: the first editor's build installs the look and feel,
 // the last controller's terminate destroys it and the image manager.
-#include "images/VantrelImageManager.h"
-#include "style/AColour.h"
-#include "style/ALookAndFeel.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/style/ALookAndFeel.h"
 
 #include "controller/ControllerHarness.h"
 

@@ -1,5 +1,5 @@
-#include "drawables/ADrawable.h"
-#include "style/AColour.h"
+#include "jucevantrellib/drawables/ADrawable.h"
+#include "jucevantrellib/style/AColour.h"
 #include "style/AFont.h"
 
 #include "SkinTestSupport.h"

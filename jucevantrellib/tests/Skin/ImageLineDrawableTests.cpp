@@ -1,7 +1,7 @@
 #include "drawables/DrawableImage.h"
 #include "drawables/DrawableLine.h"
-#include "images/ACachedComponentImage.h"
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/images/ACachedComponentImage.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 
 #include "SkinTestSupport.h"
 

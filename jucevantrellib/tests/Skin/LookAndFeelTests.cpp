@@ -1,6 +1,6 @@
-#include "images/VantrelImageManager.h"
-#include "style/AColour.h"
-#include "style/ALookAndFeel.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/style/ALookAndFeel.h"
 
 #include "basictools/Resources.h"
 

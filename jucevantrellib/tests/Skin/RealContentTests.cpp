@@ -1,12 +1,12 @@
 // The skin layer on the product's own description and bundled fonts, as the
 // build assembles them in <build>/resources.
-#include "drawables/ADrawable.h"
-#include "style/AColour.h"
+#include "jucevantrellib/drawables/ADrawable.h"
+#include "jucevantrellib/style/AColour.h"
 #include "style/AFont.h"
 
 #include "SkinTestSupport.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/Resources.h"
 

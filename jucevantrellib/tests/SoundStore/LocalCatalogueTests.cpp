@@ -1,7 +1,7 @@
 #include "StoreTestSupport.h"
 
-#include "SoundStore/Local/LocalCatalogueSource.h"
 #include "basictools/Resources.h"
+#include "jucevantrellib/SoundStore/Local/LocalCatalogueSource.h"
 
 #include <gtest/gtest.h>
 

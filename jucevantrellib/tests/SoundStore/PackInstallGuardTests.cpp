@@ -1,7 +1,7 @@
-#include "SoundStore/PackInstallGuard.h"
+#include "jucevantrellib/SoundStore/PackInstallGuard.h"
 
-#include "PresetBrowser/Database.h"
 #include "TestLog.h"
+#include "jucevantrellib/PresetBrowser/Database.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>

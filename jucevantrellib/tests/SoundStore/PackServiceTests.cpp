@@ -1,5 +1,5 @@
-#include "SoundStore/Local/LocalPackService.h"
 #include "SoundStore/Local/ScriptedPackService.h"
+#include "jucevantrellib/SoundStore/Local/LocalPackService.h"
 
 #include "RawZip.h"
 #include "TestLog.h"

@@ -1,6 +1,6 @@
 #include "StoreTestSupport.h"
 
-#include "Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "StoreTestSupport.h"
 
-#include "Preset/PresetFiles.h"
-#include "SoundStore/Local/LocalCatalogueSource.h"
-#include "SoundStore/Local/LocalPackService.h"
 #include "SoundStore/Local/ScriptedPackService.h"
 #include "TestLog.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/SoundStore/Local/LocalCatalogueSource.h"
+#include "jucevantrellib/SoundStore/Local/LocalPackService.h"
 #include "testsupport/PostQueue.h"
 #include "testsupport/TempFolder.h"
 #include "ziptool/FolderArchive.h"

@@ -3,7 +3,7 @@
 #include "CatalogueTestSupport.h"
 #include "QuietFilterFamilyView.h"
 
-#include "SoundStore/SoundStoreController.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

@@ -1,4 +1,4 @@
-#include "WidgetModels/BrowserWidgetMaths.h"
+#include "jucevantrellib/WidgetModels/BrowserWidgetMaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "WidgetModels/ConcertMaths.h"
+#include "jucevantrellib/WidgetModels/ConcertMaths.h"
 
 #include "testsupport/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "WidgetModels/EightPositionMaths.h"
+#include "jucevantrellib/WidgetModels/EightPositionMaths.h"
 
 #include "testsupport/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "WidgetModels/EqualiserMaths.h"
+#include "jucevantrellib/WidgetModels/EqualiserMaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "WidgetModels/KeyboardMaths.h"
+#include "jucevantrellib/WidgetModels/KeyboardMaths.h"
 
 #include "testsupport/TempFolder.h"
 

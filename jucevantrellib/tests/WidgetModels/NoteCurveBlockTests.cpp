@@ -1,7 +1,7 @@
 // The note curve's point block and note table: byte layouts, repairs of
 // stored data of any size, and the sampling of the curve at the 128 notes.
 #include "WidgetModels/EnvelopeCurve.h"
-#include "WidgetModels/NoteCurveBlock.h"
+#include "jucevantrellib/WidgetModels/NoteCurveBlock.h"
 
 #include <gtest/gtest.h>
 

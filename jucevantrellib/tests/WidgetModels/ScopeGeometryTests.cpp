@@ -1,4 +1,4 @@
-#include "WidgetModels/ScopeGeometry.h"
+#include "jucevantrellib/WidgetModels/ScopeGeometry.h"
 
 #include <gtest/gtest.h>
 

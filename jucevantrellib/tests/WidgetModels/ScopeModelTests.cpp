@@ -1,5 +1,5 @@
-#include "WidgetModels/ScopeModel.h"
 #include "WidgetModels/SnapshotExchange.h"
+#include "jucevantrellib/WidgetModels/ScopeModel.h"
 
 #include <gtest/gtest.h>
 

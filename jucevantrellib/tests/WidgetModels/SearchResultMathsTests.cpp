@@ -1,4 +1,4 @@
-#include "WidgetModels/SearchResultMaths.h"
+#include "jucevantrellib/WidgetModels/SearchResultMaths.h"
 
 #include <gtest/gtest.h>
 

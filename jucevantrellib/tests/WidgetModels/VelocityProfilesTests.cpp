@@ -1,7 +1,7 @@
 // Velocity-curve profiles as real files in temporary folders: what is listed,
 // which names may be saved, what is read from good and bad files, and the
 // exact text written (under a comma-decimal locale).
-#include "WidgetModels/VelocityProfiles.h"
+#include "jucevantrellib/WidgetModels/VelocityProfiles.h"
 
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"

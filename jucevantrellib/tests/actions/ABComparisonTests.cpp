@@ -1,7 +1,7 @@
 // The A/B comparison built by the real builder over the fake parameter
 // model: which ids take part, the switch and the duplicate, the switching
 // signal, and data blocks too large for its buffers.
-#include "actions/ABComparison.h"
+#include "jucevantrellib/actions/ABComparison.h"
 
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/ActionsSnippet.h"

@@ -6,9 +6,9 @@
 #include "testsupport/ui/ActionsSnippet.h"
 #include "testsupport/ui/UiTestSupport.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
-#include "DeclarativeUI/Slots.h"
-#include "DeclarativeUI/UIBuilder.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/Slots.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The actions' arithmetic without components: slices of data blocks read and
 // rebuilt at any offset, positioner fractions and rules. Runs in every tree, so the sanitizers check the byte
 // work.
-#include "actions/ActionMath.h"
+#include "jucevantrellib/actions/ActionMath.h"
 
 #include <gtest/gtest.h>
 

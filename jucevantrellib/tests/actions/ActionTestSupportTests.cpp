@@ -6,7 +6,7 @@
 #include "testsupport/ui/MenuRunner.h"
 #include "testsupport/ui/UiTestSupport.h"
 
-#include "DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
 
 #include <gtest/gtest.h>
 

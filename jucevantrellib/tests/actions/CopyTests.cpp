@@ -9,7 +9,7 @@
 #include "testsupport/ui/UiTestSupport.h"
 #include "widgets/CopyIcon.h"
 
-#include "DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
 
 #include <gtest/gtest.h>
 

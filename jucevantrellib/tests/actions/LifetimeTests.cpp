@@ -4,12 +4,12 @@
 #include "actions/CopySelector.h"
 #include "actions/GroupVoiceManager.h"
 
+#include "jucevantrellib/widgets/Button.h"
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/ActionsSnippet.h"
 #include "testsupport/ui/MenuRunner.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"
-#include "widgets/Button.h"
 #include "widgets/Combobox.h"
 #include "widgets/CopyIcon.h"
 

@@ -4,7 +4,7 @@
 #include "actions/ViewLinked.h"
 #include "actions/ViewLinkedGroup.h"
 
-#include "DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
 
 #include "testsupport/ui/ActionsSnippet.h"
 #include "testsupport/ui/MouseEvents.h"

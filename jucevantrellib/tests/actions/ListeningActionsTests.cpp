@@ -7,14 +7,14 @@
 #include "actions/MouseDispatcher.h"
 #include "actions/MultiComponentListener.h"
 
+#include "jucevantrellib/widgets/Button.h"
 #include "testsupport/ui/ActionsSnippet.h"
 #include "testsupport/ui/MenuRunner.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"
-#include "widgets/Button.h"
 #include "widgets/Combobox.h"
 
-#include "DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
 
 #include <gtest/gtest.h>
 

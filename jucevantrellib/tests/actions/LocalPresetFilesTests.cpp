@@ -1,6 +1,6 @@
 // The local preset files in real temporary folders: folders, lists, names,
 // numbers and data, and the reader's answers to good and broken files.
-#include "actions/LocalPresetFiles.h"
+#include "jucevantrellib/actions/LocalPresetFiles.h"
 
 #include "LogCapture.h"
 #include "testsupport/ScopedEnv.h"

@@ -2,7 +2,7 @@
 // the fake parameter model, with its presets in real temporary folders: the
 // factory presets in a resources tree, the user presets in private user
 // folders.
-#include "actions/LocalPresetManager.h"
+#include "jucevantrellib/actions/LocalPresetManager.h"
 
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"

@@ -6,7 +6,7 @@
 // group forwarding, and deleted components.
 #include "actions/ModulationManager.h"
 
-#include "actions/ModulationManagerDest.h"
+#include "jucevantrellib/actions/ModulationManagerDest.h"
 #include "widgets/ButtonControlled.h"
 
 #include "testsupport/ui/ActionProbes.h"

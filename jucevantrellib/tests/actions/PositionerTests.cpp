@@ -3,9 +3,9 @@
 #include "actions/RelativePositionner.h"
 #include "dialogs/MessagePopup.h"
 
+#include "jucevantrellib/widgets/SmartFilledComponent.h"
 #include "testsupport/ui/ActionsSnippet.h"
 #include "testsupport/ui/UiTestSupport.h"
-#include "widgets/SmartFilledComponent.h"
 
 #include <gtest/gtest.h>
 

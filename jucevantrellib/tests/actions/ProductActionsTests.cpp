@@ -2,16 +2,16 @@
 // real builder, every effect slot's header names the slot's effect, the
 // toolbar's A/B buttons switch and copy, and its arrows step through the
 // amplifier's generated factory presets.
-#include "actions/ABComparison.h"
-#include "actions/LocalPresetFiles.h"
-#include "actions/LocalPresetManager.h"
+#include "jucevantrellib/actions/ABComparison.h"
+#include "jucevantrellib/actions/LocalPresetFiles.h"
+#include "jucevantrellib/actions/LocalPresetManager.h"
 
+#include "jucevantrellib/widgets/Button.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProductWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WindowChecks.h"
 #include "widgets/BrowserToolbarPreset.h"
-#include "widgets/Button.h"
 #include "widgets/Combobox.h"
 #include "widgets/Stomps.h"
 

@@ -3,13 +3,13 @@
 #include "actions/MouseBoundsScroll.h"
 #include "actions/MultiEnvAutoZoom.h"
 
+#include "jucevantrellib/widgets/DraggablePoint.h"
 #include "testsupport/ui/ActionsSnippet.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"
-#include "widgets/DraggablePoint.h"
 #include "widgets/TimeRuler.h"
 
-#include "DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The gallery of the ring knob's further kinds, built by the real builder
 // from its description over the generated images.
+#include "jucevantrellib/widgets/sliders/SliderCompositions.h"
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
-#include "widgets/sliders/SliderCompositions.h"
 
 #include "basictools/Resources.h"
 

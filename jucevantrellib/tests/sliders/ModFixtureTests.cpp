@@ -6,13 +6,13 @@
 // values reach the knobs of their destination.
 #include "actions/ModulationManager.h"
 #include "basictools/Resources.h"
+#include "jucevantrellib/widgets/sliders/SliderCompositions.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProductWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 #include "testsupport/ui/WindowChecks.h"
 #include "widgets/ButtonControlled.h"
-#include "widgets/sliders/SliderCompositions.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 // overlapping, drawn, and a drag on the tuning knob edits its parameter in
 // whole hertz.
 #include "Params/ValueText.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/sliders/SliderCompositions.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProductWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WindowChecks.h"
-#include "widgets/Button.h"
 #include "widgets/MessageManager.h"
 #include "widgets/ParamTooltipManager.h"
-#include "widgets/sliders/SliderCompositions.h"
 
 #include <gtest/gtest.h>
 

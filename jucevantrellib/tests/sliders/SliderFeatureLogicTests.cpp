@@ -1,4 +1,4 @@
-#include "widgets/sliders/SliderFeatureLogic.h"
+#include "jucevantrellib/widgets/sliders/SliderFeatureLogic.h"
 
 #include "basictools/xml_tools/CException.h"
 

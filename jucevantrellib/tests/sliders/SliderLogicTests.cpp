@@ -1,4 +1,4 @@
-#include "widgets/sliders/SliderLogic.h"
+#include "jucevantrellib/widgets/sliders/SliderLogic.h"
 
 #include "basictools/xml_tools/CException.h"
 

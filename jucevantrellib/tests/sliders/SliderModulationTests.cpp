@@ -3,12 +3,12 @@
 // switch the display, which parameter a gesture edits, the sensitivities,
 // the sticky amount, the tooltip entry and the description's errors. Then
 // the modulation family built by the factory on every view.
+#include "jucevantrellib/widgets/sliders/SliderCompositions.h"
+#include "jucevantrellib/widgets/sliders/Sliders.h"
 #include "testsupport/ui/FakeParamModel.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 #include "widgets/sliders/SliderComposer.inl"
-#include "widgets/sliders/SliderCompositions.h"
-#include "widgets/sliders/Sliders.h"
 
 #include "basictools/xml_tools/CException.h"
 

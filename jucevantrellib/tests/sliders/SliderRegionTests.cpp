@@ -2,10 +2,10 @@
 // the default regions, removal, the signal and the stored bytes.
 #include "SliderTestFixture.h"
 
+#include "jucevantrellib/widgets/sliders/SliderCompositions.h"
+#include "jucevantrellib/widgets/sliders/SliderLogic.h"
+#include "jucevantrellib/widgets/sliders/Sliders.h"
 #include "widgets/sliders/SliderComposer.inl"
-#include "widgets/sliders/SliderCompositions.h"
-#include "widgets/sliders/SliderLogic.h"
-#include "widgets/sliders/Sliders.h"
 
 #include <cstdint>
 #include <cstring>

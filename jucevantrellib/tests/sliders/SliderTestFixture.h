@@ -3,11 +3,11 @@
 // element, and synthesised mouse gestures.
 #pragma once
 
+#include "jucevantrellib/widgets/sliders/ISlider.h"
+#include "jucevantrellib/widgets/sliders/Sliders.h"
 #include "testsupport/ui/FakeParamModel.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
-#include "widgets/sliders/ISlider.h"
-#include "widgets/sliders/Sliders.h"
 
 #include "basictools/xml_tools/CException.h"
 

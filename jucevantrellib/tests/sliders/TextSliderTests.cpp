@@ -1,9 +1,9 @@
+#include "jucevantrellib/widgets/sliders/SliderCompositions.h"
+#include "jucevantrellib/widgets/sliders/Sliders.h"
 #include "testsupport/ui/FakeParamModel.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 #include "widgets/sliders/SliderComposer.inl"
-#include "widgets/sliders/SliderCompositions.h"
-#include "widgets/sliders/Sliders.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -2,7 +2,7 @@
 // folders (a temporary resources folder and user data folder): the listed
 // profiles, loading, the current mark, saving, deleting from the menu and
 // the bad files and names.
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "widgets/VelocityCurvePopupMenu.h"
 #include "widgets/quillane1/BrowsableVelocityEditor.h"
 #include "widgets/quillane1/DeprecatedVelocityCurveEditor.h"

@@ -1,10 +1,10 @@
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/EditableButton.h"
 #include "widgets/PresetBrowser.h"
-#include "widgets/TextBox.h"
 
 #include "FakeParamModel.h"
-#include "PresetBrowser/PresetBrowserViews.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"

@@ -1,9 +1,9 @@
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/BrowserCombobox.h"
-#include "widgets/Button.h"
-#include "widgets/TextBox.h"
 
-#include "DeclarativeUI/ISmartComponentListener.h"
 #include "PresetBrowser/CatalogueTestSupport.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 

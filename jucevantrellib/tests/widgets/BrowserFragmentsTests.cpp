@@ -4,9 +4,11 @@
 // the descriptions put them, nothing spills out of its parent, and their
 // connections carry the concert requests, the current concert's name and
 // the result list's drags. The result list's arrow keys walk the playlists.
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/PlaylistLivePanel.h"
+#include "jucevantrellib/widgets/TextBox.h"
+#include "jucevantrellib/widgets/ZoomableComponent.h"
 #include "widgets/PlaylistComponent.h"
-#include "widgets/PlaylistLivePanel.h"
 #include "widgets/PlaylistWorkflowEnhancer.h"
 #include "widgets/PresetBrowserResultList.h"
 #include "widgets/ProjectDragAndDropHelper.h"
@@ -15,13 +17,11 @@
 #include "widgets/ProjectPanel.h"
 #include "widgets/ProjectSavePopup.h"
 #include "widgets/Shadower.h"
-#include "widgets/TextBox.h"
-#include "widgets/ZoomableComponent.h"
 
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
 #include "PresetBrowser/CatalogueTestSupport.h"
-#include "PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"

@@ -4,25 +4,25 @@
 #include "widgets/BrowserToolbarPreset.h"
 
 #include "dialogs/MessagePopup.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "widgets/ButtonControlled.h"
 
 #include "Dialogs/ScriptedFilePicker.h"
 #include "FakeParamModel.h"
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
 #include "PresetBrowser/CatalogueTestSupport.h"
-#include "PresetBrowser/Database.h"
-#include "PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/Database.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MenuRunner.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 
-#include "DeclarativeUI/IMenuRunner.h"
 #include "basictools/Resources.h"
 #include "basictools/xml_tools/CException.h"
+#include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/Button.h"
 
 #include "style/AFont.h"
 #include "testsupport/TempFolder.h"

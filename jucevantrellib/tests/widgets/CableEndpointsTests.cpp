@@ -1,4 +1,4 @@
-#include "widgets/CableEndpoints.h"
+#include "jucevantrellib/widgets/CableEndpoints.h"
 
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/UiTestSupport.h"

@@ -1,5 +1,5 @@
-#include "widgets/CableEndpoints.h"
-#include "widgets/CableManager.h"
+#include "jucevantrellib/widgets/CableEndpoints.h"
+#include "jucevantrellib/widgets/CableManager.h"
 
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/UiTestSupport.h"

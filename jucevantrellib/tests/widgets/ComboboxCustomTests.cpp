@@ -1,4 +1,4 @@
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "widgets/ComboboxCustom.h"
 
 #include "testsupport/ui/ActionProbes.h"

@@ -1,11 +1,11 @@
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/PlaylistWorkflowEnhancer.h"
 #include "widgets/ProjectDragAndDropHelper.h"
 #include "widgets/ProjectItemComponent.h"
 #include "widgets/ProjectList.h"
 #include "widgets/ProjectPanel.h"
 #include "widgets/ProjectSavePopup.h"
-#include "widgets/TextBox.h"
 
 #include "../Dialogs/ScriptedFilePicker.h"
 #include "dialogs/MessagePopup.h"

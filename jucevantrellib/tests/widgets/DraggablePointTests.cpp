@@ -1,7 +1,7 @@
 // The point handles of the envelope editors: what they report to their owner,
 // their hover and blink animations, their style and their painting, and the
 // randomness marker.
-#include "widgets/DraggablePoint.h"
+#include "jucevantrellib/widgets/DraggablePoint.h"
 
 #include "FakeParamModel.h"
 #include "testsupport/ui/MouseEvents.h"

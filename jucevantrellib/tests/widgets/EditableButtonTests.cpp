@@ -1,7 +1,7 @@
+#include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/ComponentFlasher.h"
 #include "widgets/EditableButton.h"
 #include "widgets/FilterItem.h"
-#include "widgets/TextBox.h"
 
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/UiTestSupport.h"

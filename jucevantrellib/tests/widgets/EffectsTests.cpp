@@ -1,7 +1,7 @@
-#include "DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "opengl/OpenGLCalls.h"
 #include "widgets/BlurableComponent.h"
-#include "widgets/Button.h"
 #include "widgets/Shadower.h"
 
 #include "testsupport/ui/UiTestSupport.h"

@@ -1,7 +1,7 @@
 // The multi-point envelope engine through a minimal editor over in-memory
 // values: building from the model, clicks that add points, drags under the
 // ordering constraints and with shift-push, removal, bending and the path.
-#include "widgets/IMultiPointEnvelopeEditor.h"
+#include "jucevantrellib/widgets/IMultiPointEnvelopeEditor.h"
 
 #include "MemoryEnvelope.h"
 

@@ -1,7 +1,7 @@
 // The envelope editors' gallery through the real UI builder: every keyword
 // builds where the description puts it, the actions reach the editors, and
 // the picture is not blank.
-#include "WidgetModels/NoteCurveBlock.h"
+#include "jucevantrellib/WidgetModels/NoteCurveBlock.h"
 #include "widgets/ADSREnvelope.h"
 #include "widgets/BasicMultiPointEnvelopEditor.h"
 #include "widgets/LoopableMultipointEnvelopEditor.h"
@@ -9,7 +9,7 @@
 #include "widgets/NoteCurveEditor.h"
 #include "widgets/TimeRuler.h"
 
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"

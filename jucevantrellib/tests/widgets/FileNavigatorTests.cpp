@@ -1,6 +1,6 @@
 #include "widgets/FileNavigator.h"
 
-#include "DeclarativeUI/IFilePicker.h"
+#include "jucevantrellib/DeclarativeUI/IFilePicker.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/MouseEvents.h"

@@ -1,12 +1,12 @@
+#include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/FilterItem.h"
 #include "widgets/SmartFilledVariants.h"
-#include "widgets/TextBox.h"
 
-#include "DeclarativeUI/ISmartComponentListener.h"
 #include "PresetBrowser/CatalogueTestSupport.h"
 #include "PresetTreeGenerator.h"
 #include "basictools/Resources.h"
 #include "dialogs/MessagePopup.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 

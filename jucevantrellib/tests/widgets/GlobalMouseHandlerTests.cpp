@@ -1,4 +1,4 @@
-#include "widgets/GlobalMouseHandler.h"
+#include "jucevantrellib/widgets/GlobalMouseHandler.h"
 
 #include "testsupport/ui/UiTestSupport.h"
 

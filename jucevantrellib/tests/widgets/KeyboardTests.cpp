@@ -5,7 +5,7 @@
 #include "widgets/SaltrinoWaveDrawer.h"
 #include "widgets/SoftKeyboard.h"
 
-#include "images/VantrelImageManager.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
 
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/MouseEvents.h"

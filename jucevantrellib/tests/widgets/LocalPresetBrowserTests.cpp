@@ -4,8 +4,8 @@
 #include "widgets/LocalPresetComboboxBrowser.h"
 
 #include "dialogs/MessagePopup.h"
-#include "widgets/Button.h"
-#include "widgets/TextBox.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/TextBox.h"
 
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"

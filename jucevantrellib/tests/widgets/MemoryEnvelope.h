@@ -2,7 +2,7 @@
 
 // A minimal envelope editor for the tests of the engine and of the tools
 // that work over it: its model is three in-memory lists.
-#include "widgets/IMultiPointEnvelopeEditor.h"
+#include "jucevantrellib/widgets/IMultiPointEnvelopeEditor.h"
 
 #include <string>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "FakeSamplesManager.h"
-#include "widgets/CableEndpoints.h"
-#include "widgets/CableManager.h"
-#include "widgets/SampleLoader.h"
+#include "jucevantrellib/widgets/CableEndpoints.h"
+#include "jucevantrellib/widgets/CableManager.h"
+#include "jucevantrellib/widgets/SampleLoader.h"
 #include "widgets/SampleMarker.h"
 #include "widgets/SampleWaveformViewer.h"
 

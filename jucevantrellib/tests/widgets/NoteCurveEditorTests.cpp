@@ -3,7 +3,7 @@
 // writes, the note activity bars and its picture.
 #include "widgets/NoteCurveEditor.h"
 
-#include "WidgetModels/NoteCurveBlock.h"
+#include "jucevantrellib/WidgetModels/NoteCurveBlock.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"

@@ -1,10 +1,10 @@
 // The texture cache of OpenGL-rendered components, through a recording
 // OpenGL call table (no context needed).
-#include "widgets/ATopLevelComponent.h"
-#include "widgets/OpenGLRenderedSmartComponent.h"
+#include "jucevantrellib/widgets/ATopLevelComponent.h"
+#include "jucevantrellib/widgets/OpenGLRenderedSmartComponent.h"
 
-#include "DeclarativeUI/OpenGLRenderState.h"
-#include "images/ACachedComponentImage.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/images/ACachedComponentImage.h"
 #include "opengl/OpenGLCalls.h"
 
 #include "testsupport/ui/ImageProbes.h"

@@ -2,11 +2,11 @@
 
 #include "SoundStore/Local/ScriptedPackService.h"
 #include "SoundStore/PackIcons.h"
-#include "SoundStore/SoundStoreController.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/SmartFilledComponent.h"
 #include "widgets/CircularStatusBar.h"
 #include "widgets/FilterItem.h"
-#include "widgets/SmartFilledComponent.h"
 
 #include "PresetBrowser/CatalogueTestSupport.h"
 #include "testsupport/ui/BuilderSupport.h"

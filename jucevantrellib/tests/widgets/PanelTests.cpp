@@ -1,8 +1,8 @@
-#include "widgets/ATopLevelComponent.h"
+#include "jucevantrellib/widgets/ATopLevelComponent.h"
 #include "widgets/AWindow.h"
 #include "widgets/Led.h"
 
-#include "DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"

@@ -1,4 +1,5 @@
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/ClickAndDragSelector.h"
 #include "widgets/ComboboxCustom.h"
 #include "widgets/DoubleSlider.h"
@@ -6,7 +7,6 @@
 #include "widgets/ParamLabel.h"
 #include "widgets/Slider.h"
 #include "widgets/Spinner.h"
-#include "widgets/TextBox.h"
 #include "widgets/TextBoxControlled.h"
 
 #include "testsupport/ui/ActionProbes.h"

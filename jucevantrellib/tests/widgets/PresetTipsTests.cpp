@@ -1,9 +1,9 @@
-#include "widgets/HighlightContainer.h"
+#include "jucevantrellib/widgets/HighlightContainer.h"
+#include "jucevantrellib/widgets/HighlightOverlay.h"
 #include "widgets/HighlightMenu.h"
-#include "widgets/HighlightOverlay.h"
 
 #include "dialogs/MessagePopup.h"
-#include "widgets/sliders/Highlightable.h"
+#include "jucevantrellib/widgets/sliders/Highlightable.h"
 
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/MenuRunner.h"

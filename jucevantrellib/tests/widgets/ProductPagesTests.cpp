@@ -2,7 +2,7 @@
 // resolutions: the tone page shows first, a click on a tab in the panel's
 // title band shows its page and hides the other, and every control of a page
 // lies inside the panel, clear of the tabs and of each other.
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/Button.h"
 
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProductWindow.h"

@@ -2,12 +2,12 @@
 // tipped control sits in its container bound to its own tip, the knobs draw
 // their band themselves, the veil follows "Show Tips" and leaves the tipped
 // controls and the tips button uncovered, and "Remove All" clears every tip.
-#include "widgets/HighlightContainer.h"
+#include "jucevantrellib/widgets/HighlightContainer.h"
+#include "jucevantrellib/widgets/HighlightOverlay.h"
 #include "widgets/HighlightMenu.h"
-#include "widgets/HighlightOverlay.h"
 
 #include "dialogs/MessagePopup.h"
-#include "widgets/sliders/Highlightable.h"
+#include "jucevantrellib/widgets/sliders/Highlightable.h"
 
 #include "testsupport/ui/MenuRunner.h"
 #include "testsupport/ui/MouseEvents.h"

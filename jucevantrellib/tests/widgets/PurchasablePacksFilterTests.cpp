@@ -2,9 +2,9 @@
 
 #include "SoundStore/Local/ScriptedPackService.h"
 #include "SoundStore/PackIcons.h"
-#include "SoundStore/SoundStoreController.h"
 #include "drawables/DrawableImage.h"
 #include "drawables/DrawableLine.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
 #include "widgets/CircularStatusBar.h"
 #include "widgets/FilterItem.h"
 #include "widgets/Spinner.h"

@@ -1,8 +1,8 @@
 #include "dialogs/MessagePopup.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/DropPresetComponent.h"
 #include "widgets/PresetBrowserResultList.h"
-#include "widgets/TextBox.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,5 +1,5 @@
+#include "jucevantrellib/widgets/ResultListInfos.h"
 #include "testsupport/ui/UiTestSupport.h"
-#include "widgets/ResultListInfos.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,8 +1,8 @@
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/ResultList.h"
+#include "jucevantrellib/widgets/ZoomableComponent.h"
 #include "widgets/IModifierSource.h"
-#include "widgets/ResultList.h"
 #include "widgets/ResultListHeader.h"
-#include "widgets/ZoomableComponent.h"
 
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"

@@ -1,4 +1,4 @@
-#include "widgets/SampleLoader.h"
+#include "jucevantrellib/widgets/SampleLoader.h"
 
 #include "FakeSamplesManager.h"
 #include "SampleFiles.h"

@@ -1,8 +1,8 @@
 #include "widgets/SampleMarker.h"
 #include "widgets/SampleWaveformViewer.h"
 
-#include "DeclarativeUI/OpenGLRenderState.h"
 #include "SampleFiles.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
 #include "opengl/OpenGLCalls.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/ui/ImageProbes.h"

@@ -1,9 +1,9 @@
-#include "widgets/SearchResultDialog.h"
+#include "jucevantrellib/widgets/SearchResultDialog.h"
 #include "widgets/SmartSearchBar.h"
 
 #include "FakeParamModel.h"
 #include "PresetBrowser/CatalogueTestSupport.h"
-#include "WidgetModels/SearchResultMaths.h"
+#include "jucevantrellib/WidgetModels/SearchResultMaths.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"

@@ -1,6 +1,6 @@
 #include "widgets/Stomps.h"
 
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "widgets/Combobox.h"
 
 #include "testsupport/ui/ActionProbes.h"

@@ -1,5 +1,5 @@
 #include "basictools/xml_tools/CException.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "widgets/TabbedGroup.h"
 
 #include "../TestLog.h"

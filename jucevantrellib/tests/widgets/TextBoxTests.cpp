@@ -1,4 +1,4 @@
-#include "widgets/TextBox.h"
+#include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/TextBoxControlled.h"
 
 #include "testsupport/ui/ActionProbes.h"

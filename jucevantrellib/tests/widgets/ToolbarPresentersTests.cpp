@@ -1,10 +1,10 @@
 #include "widgets/ToolbarPresenters.h"
 
-#include "DeclarativeUI/IFilePicker.h"
-#include "DeclarativeUI/IUrlOpener.h"
-#include "Preset/IPresetManager.h"
 #include "dialogs/MessagePopup.h"
-#include "style/ALookAndFeel.h"
+#include "jucevantrellib/DeclarativeUI/IFilePicker.h"
+#include "jucevantrellib/DeclarativeUI/IUrlOpener.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/style/ALookAndFeel.h"
 
 #include "FakeParamModel.h"
 #include "PresetBrowser/ToolbarCommandFakes.h"

@@ -5,8 +5,8 @@
 #include "widgets/TooltipComponent.h"
 
 #include "../TestLog.h"
-#include "DeclarativeUI/BuilderSeams.h"
-#include "DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/BuilderSeams.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"

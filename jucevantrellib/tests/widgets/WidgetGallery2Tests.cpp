@@ -1,5 +1,5 @@
+#include "jucevantrellib/widgets/Button.h"
 #include "widgets/BlurableComponent.h"
-#include "widgets/Button.h"
 #include "widgets/ResizableCornerComponent.h"
 #include "widgets/ResizableTabbedGroup.h"
 #include "widgets/Shadower.h"

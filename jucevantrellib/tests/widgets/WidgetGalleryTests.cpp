@@ -1,3 +1,4 @@
+#include "jucevantrellib/widgets/OpenGLRenderedSmartComponent.h"
 #include "widgets/AWindow.h"
 #include "widgets/ButtonControlled.h"
 #include "widgets/CircularStatusBar.h"
@@ -7,7 +8,6 @@
 #include "widgets/LoggerOutputView.h"
 #include "widgets/MessageManager.h"
 #include "widgets/ModulableButton.h"
-#include "widgets/OpenGLRenderedSmartComponent.h"
 #include "widgets/StatusBarControlled.h"
 #include "widgets/TextTooltipManager.h"
 

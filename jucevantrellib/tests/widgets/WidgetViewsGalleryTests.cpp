@@ -1,10 +1,10 @@
+#include "jucevantrellib/widgets/HighlightContainer.h"
+#include "jucevantrellib/widgets/HighlightOverlay.h"
+#include "jucevantrellib/widgets/ZoomableComponent.h"
 #include "widgets/ComponentFlasher.h"
-#include "widgets/HighlightContainer.h"
 #include "widgets/HighlightMenu.h"
-#include "widgets/HighlightOverlay.h"
 #include "widgets/Ribbon.h"
 #include "widgets/WebBrowser.h"
-#include "widgets/ZoomableComponent.h"
 
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/MouseEvents.h"

@@ -1,5 +1,5 @@
-#include "widgets/Button.h"
-#include "widgets/ZoomableComponent.h"
+#include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/ZoomableComponent.h"
 
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"

@@ -7,9 +7,9 @@
 // each step leaves a screenshot in the e2e artefacts.
 #include "StoreHarness.h"
 
-#include "DeclarativeUI/SmartComponent.h"
-#include "PresetBrowser/SqlText.h"
-#include "SoundStore/Local/LocalCatalogueSource.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/PresetBrowser/SqlText.h"
+#include "jucevantrellib/SoundStore/Local/LocalCatalogueSource.h"
 #include "testhost/EditorChecks.h"
 #include "testhost/XSession.h"
 

@@ -4,12 +4,12 @@
 #include "RecordingFrame.h"
 
 #include "GUI/ControllerEditor.h"
-#include "PresetBrowser/PresetBrowserController.h"
-#include "SoundStore/Local/LocalCatalogueSource.h"
-#include "SoundStore/Local/LocalPackService.h"
 #include "VST3/ControllerSamples.h"
 #include "VST3/ParamActionFactory.h"
 #include "VST3/PresetManager.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/SoundStore/Local/LocalCatalogueSource.h"
+#include "jucevantrellib/SoundStore/Local/LocalPackService.h"
 #include "platform/vst3/MessageThread.h"
 #include "testsupport/ui/VirtualDisplay.h"
 

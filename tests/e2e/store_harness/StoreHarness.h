@@ -14,7 +14,7 @@
 // plug-in: it has no switch, setting or variable that turns the store on.
 #include "ControllerHarness.h"
 
-#include "SoundStore/SoundStoreController.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
 
 #include <pluginterfaces/gui/iplugview.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // Header only: the includer builds against the preset library.
-#include "PresetBrowser/PresetBrowserController.h"
-#include "PresetBrowser/PresetBrowserModel.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserModel.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 

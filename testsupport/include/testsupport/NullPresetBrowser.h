@@ -1,7 +1,7 @@
 #pragma once
 
 // Header only: the includer builds against the preset library's headers.
-#include "Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/IPresetBrowserController.h"
 
 #include <cstdint>
 #include <string>

@@ -4,8 +4,8 @@
 // and from the init preset in level or brightness.
 #include "FactoryBank.h"
 
-#include "Preset/PresetData.h"
-#include "Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 
 #include "ParameterFile.h"
 #include "Params/ParameterDescriptors.h"

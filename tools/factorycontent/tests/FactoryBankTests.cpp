@@ -3,13 +3,13 @@
 // the same byte for byte by every run of the generator.
 #include "FactoryBank.h"
 
-#include "Preset/IPresetManager.h"
-#include "Preset/PresetData.h"
-#include "Preset/PresetFiles.h"
-#include "PresetBrowser/BankTools.h"
-#include "PresetBrowser/Database.h"
-#include "PresetBrowser/PresetBrowserController.h"
-#include "PresetBrowser/PresetBrowserModel.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/PresetBrowser/BankTools.h"
+#include "jucevantrellib/PresetBrowser/Database.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserModel.h"
 
 #include "basictools/Resources.h"
 #include "testsupport/ScopedEnv.h"

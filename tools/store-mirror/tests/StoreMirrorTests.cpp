@@ -5,9 +5,9 @@
 #include "DemoPacks.h"
 #include "StoreTestSupport.h"
 
-#include "Preset/PresetFiles.h"
-#include "SoundStore/Local/LocalCatalogueSource.h"
-#include "SoundStore/Local/LocalPackService.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/SoundStore/Local/LocalCatalogueSource.h"
+#include "jucevantrellib/SoundStore/Local/LocalPackService.h"
 #include "testsupport/PostQueue.h"
 #include "testsupport/TempFolder.h"
 

@@ -2,8 +2,8 @@
 // description parses and uses only keywords the user interface builds, the
 // authoring rules hold, every image and font is there, and the generators
 // give the same bytes every time.
-#include "DeclarativeUI/MacroExpansion.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 #include "XmlFixture.h"
 

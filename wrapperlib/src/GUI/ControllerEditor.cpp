@@ -6,7 +6,7 @@
 #include "GUI/VuzurSlotUIBuilder.h"
 #include "GUI/VuzurUIBuilder.h"
 #include "VST3/BaseController.h"
-#include "style/ALookAndFeel.h"
+#include "jucevantrellib/style/ALookAndFeel.h"
 
 #include <public.sdk/source/vst/vsteditcontroller.h>
 

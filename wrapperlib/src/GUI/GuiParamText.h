@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Midi/MidiAssignmentConfig.h"
+#include "jucevantrellib/Midi/MidiAssignmentConfig.h"
 
 #include <cstdint>
 #include <string>

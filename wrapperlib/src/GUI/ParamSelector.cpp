@@ -3,10 +3,10 @@
 #include "GUI/VuzurViewComp.h"
 #include "Params/ParamMappingMgr.h"
 
-#include "DeclarativeUI/IMenuRunner.h"
-#include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/style/AColour.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SmartComponent.h"
 #include "Params/IParamSelectorView.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
 #include <boost/signals2/signal.hpp>
 

@@ -1,8 +1,8 @@
 #include "GUI/UiMap.h"
 
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UILog.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/widgets/Button.h"
 
 #include <cstdio>
 #include <exception>

@@ -7,10 +7,10 @@
 #include "platform/vst3/MessageThread.h"
 #include "platform/vst3/RunLoopBridge.h"
 
-#include "DeclarativeUI/UIBuilder.h"
-#include "DeclarativeUI/ViewComp.h"
-#include "SoundStore/SoundStoreController.h"
-#include "dialogs/ParamMidiAssignDialog.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilder.h"
+#include "jucevantrellib/DeclarativeUI/ViewComp.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
+#include "jucevantrellib/dialogs/ParamMidiAssignDialog.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -5,7 +5,7 @@
 #include "GUI/VuzurViewComp.h"
 #include "VST3/StandaloneHost.h"
 
-#include "DeclarativeUI/BaseView.h"
+#include "jucevantrellib/DeclarativeUI/BaseView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,13 +2,13 @@
 
 #include "GUI/GuiParamText.h"
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "Midi/IMidiAssignmentManager.h"
 #include "Params/BaseParameter.h"
 #include "Params/IParametersModifier.h"
 #include "Params/ParamMappingMgr.h"
 #include "Params/ParameterDescriptors.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/Midi/IMidiAssignmentManager.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Midi/IParameterController.h"
 #include "Params/IParamListener.h"
 #include "Params/IParamManager.h"
+#include "jucevantrellib/Midi/IParameterController.h"
 
 #include <array>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #include "GUI/VuzurRootView.h"
 
-#include "DeclarativeUI/BaseView.h"
-#include "DeclarativeUI/OpenGLRenderState.h"
-#include "DeclarativeUI/SignalConnector.h"
-#include "images/VantrelImageManager.h"
-#include "style/AColour.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/DeclarativeUI/BaseView.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/widgets/Button.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -2,7 +2,7 @@
 
 #include "GUI/VuzurRootView.h"
 #include "VST3/ParamActionFactory.h"
-#include "dialogs/SampleMissingPopup.h"
+#include "jucevantrellib/dialogs/SampleMissingPopup.h"
 
 namespace Vantrel::WrapperLib
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/UIBuilder.h"
 #include "VST3/SlotSeams.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilder.h"
 
 #include <memory>
 

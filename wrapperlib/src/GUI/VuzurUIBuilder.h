@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/UIBuilder.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilder.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
 #include "GUI/VuzurViewComp.h"
 
-#include "DeclarativeUI/BaseView.h"
-#include "DeclarativeUI/OpenGLRenderState.h"
-#include "DeclarativeUI/UIBuilder.h"
-#include "DeclarativeUI/UILog.h"
 #include "VST3/BaseController.h"
 #include "VST3/StandaloneHost.h"
+#include "jucevantrellib/DeclarativeUI/BaseView.h"
+#include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilder.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
 
 #include <algorithm>
 #include <exception>

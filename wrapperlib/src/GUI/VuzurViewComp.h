@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/BuilderSeams.h"
-#include "DeclarativeUI/ViewComp.h"
+#include "jucevantrellib/DeclarativeUI/BuilderSeams.h"
+#include "jucevantrellib/DeclarativeUI/ViewComp.h"
 
 #include <juce_events/juce_events.h>
 

@@ -2,8 +2,8 @@
 
 #include "Params/InitPreset.h"
 
-#include "Midi/MidiPrefsReader.h"
-#include "Preset/PresetFiles.h"
+#include "jucevantrellib/Midi/MidiPrefsReader.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

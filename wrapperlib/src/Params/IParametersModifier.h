@@ -3,7 +3,7 @@
 #include "Params/InstrumentParamDescProxy.h"
 #include "Params/ParameterDescriptors.h"
 
-#include "Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetData.h"
 
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 
 #include "basictools/xml_tools/XMLReader.h"
 
-#include "Preset/InitPreset.h"
-#include "Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/InitPreset.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -6,7 +6,7 @@
 #include "Params/ParamMappingMgr.h"
 
 #include "Params/IParametersModifier.h"
-#include "Samples/AudioSample.h"
+#include "jucevantrellib/Samples/AudioSample.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Midi/IMidiAssignmentQuery.h"
 #include "Params/IHardwareTextSink.h"
 #include "Params/IParamListener.h"
 #include "Params/IParamManager.h"
 #include "Params/IParamSelectorView.h"
 #include "Params/InstrumentParamDescProxy.h"
 #include "Params/ParamMappingInstrumentData.h"
-#include "Preset/IMappingPresetSource.h"
+#include "jucevantrellib/Midi/IMidiAssignmentQuery.h"
+#include "jucevantrellib/Preset/IMappingPresetSource.h"
 
 #include <rapidxml/rapidxml.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Preset/InitPreset.h"
+#include "jucevantrellib/Preset/InitPreset.h"
 
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/base/ibstream.h>

@@ -1,8 +1,8 @@
 #include "VST3/ActionsFileWalker.h"
 
-#include "DeclarativeUI/MacroExpansion.h"
 #include "VST3/ParamActionFactory.h"
 #include "basictools/xml_tools/XmlRequire.h"
+#include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

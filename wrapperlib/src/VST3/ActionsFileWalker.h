@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/SShared.h"
 #include "basictools/xml_tools/XmlTypes.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Midi/IHardwareDisplayOwner.h"
-#include "Midi/IMidiAssignmentManager.h"
 #include "Midi/MidiDeviceSearch.h"
 #include "Midi/MidiOutPort.h"
 #include "Midi/OutputHWDisplay.h"
@@ -13,7 +12,6 @@
 #include "Params/ParamMappingMgr.h"
 #include "Params/Preferences.h"
 #include "Params/VstParam.h"
-#include "Preset/PresetData.h"
 #include "VST3/ComputerKeyboardNotes.h"
 #include "VST3/ControllerChannel.h"
 #include "VST3/ControllerStepQueue.h"
@@ -27,6 +25,8 @@
 #include "VST3/SlotSeams.h"
 #include "VST3/StandaloneHost.h"
 #include "instrument/ProcessorInterface/ParamValue.h"
+#include "jucevantrellib/Midi/IMidiAssignmentManager.h"
+#include "jucevantrellib/Preset/PresetData.h"
 
 #include "platform/vst3/MessageThread.h"
 

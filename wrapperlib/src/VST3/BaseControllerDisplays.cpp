@@ -6,8 +6,8 @@
 
 #include "VST3/DisplayRules.h"
 
-#include "PresetBrowser/PlaylistController.h"
-#include "SoundStore/SoundStoreController.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
 
 #include "basictools/MidiNoteTable.h"
 #include "basictools/logger/CLog.h"

@@ -3,8 +3,8 @@
 // and the parameter-name dump.
 #include "VST3/BaseController.h"
 
-#include "Preset/PresetUtils.h"
 #include "basictools/timing/CTiming.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"

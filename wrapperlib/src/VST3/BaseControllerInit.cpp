@@ -3,16 +3,16 @@
 #include "VST3/BaseController.h"
 #include "VST3/PluginFiles.h"
 
-#include "PresetBrowser/PlaylistController.h"
-#include "SoundStore/SoundStoreController.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/SoundStore/SoundStoreController.h"
 
-#include "Midi/MidiConfigFiles.h"
 #include "Params/WrapperHelpers.h"
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
 #include "VantrelProcessor/ContentLoader.h"
 #include "VantrelProcessor/ThisInstrument.h"
 #include "basictools/xml_tools/XmlRequire.h"
+#include "jucevantrellib/Midi/MidiConfigFiles.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"

@@ -3,9 +3,9 @@
 // with the toolbar parts moved between the two, and the mono mode.
 #include "VST3/BaseController.h"
 
-#include "Preset/PresetUtils.h"
 #include "VantrelProcessor/ContentLoader.h"
 #include "VantrelProcessor/ThisInstrument.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

@@ -1,14 +1,12 @@
 #include "VST3/BaseProcessor.h"
 
-#include "PresetBrowser/PlaylistController.h"
 #include "VST3/FactoryRecords.h"
 #include "VST3/PluginFiles.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
 
-#include "Midi/MidiConfigFiles.h"
 #include "Midi/OutputMidiManager.h"
 #include "Params/InitPreset.h"
 #include "Params/WrapperHelpers.h"
-#include "Preset/InitPreset.h"
 #include "VantrelProcessor/ContentLoader.h"
 #include "VantrelProcessor/PlugInHandler.h"
 #include "VantrelProcessor/PlugInsManager.h"
@@ -16,6 +14,8 @@
 #include "VantrelProcessor/ProcessDataManager.h"
 #include "VantrelProcessor/ScopedProcessorFloatEnv.h"
 #include "VantrelProcessor/ThisInstrument.h"
+#include "jucevantrellib/Midi/MidiConfigFiles.h"
+#include "jucevantrellib/Preset/InitPreset.h"
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"

@@ -6,13 +6,13 @@
 #include "VST3/ControllerChannel.h"
 
 #include "Params/ControllerProcessorMessages.h"
-#include "Preset/PresetUtils.h"
 #include "VantrelProcessor/ContentLoader.h"
 #include "VantrelProcessor/PlugInHandler.h"
 #include "VantrelProcessor/PlugInsManager.h"
 #include "VantrelProcessor/PlugInsMixer.h"
 #include "VantrelProcessor/ProcessDataManager.h"
 #include "VantrelProcessor/ProcessorDescriptors.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

@@ -6,10 +6,10 @@
 #include "VST3/PresetManager.h"
 
 #include "Params/WrapperHelpers.h"
-#include "Preset/InitPreset.h"
-#include "Preset/PresetUtils.h"
-#include "Preset/TextArchive.h"
 #include "VantrelProcessor/PlugInsManager.h"
+#include "jucevantrellib/Preset/InitPreset.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/TextArchive.h"
 
 #include "basictools/logger/CLog.h"
 

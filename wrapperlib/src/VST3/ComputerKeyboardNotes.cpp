@@ -1,7 +1,7 @@
 #include "VST3/ComputerKeyboardNotes.h"
 
-#include "Preset/PresetUtils.h"
 #include "VST3/BaseController.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include <algorithm>
 

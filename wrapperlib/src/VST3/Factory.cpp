@@ -4,7 +4,7 @@
 #include "VST3/ControllerSamples.h"
 #include "VST3/FactoryRecords.h"
 
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #if CORVANA_BUNDLE_EDITOR
 #include "GUI/ControllerEditor.h"

@@ -2,7 +2,7 @@
 
 #include "platform/vst3/AudioEffectBase.h"
 
-#include "Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetData.h"
 
 namespace Vantrel::WrapperLib
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Params/ChangeOrigin.h"
-#include "Preset/PlaylistRecords.h"
-#include "Preset/PresetData.h"
 #include "instrument/ProcessorInterface/ParamValue.h"
+#include "jucevantrellib/Preset/PlaylistRecords.h"
+#include "jucevantrellib/Preset/PresetData.h"
 
 #include <cstdint>
 #include <map>

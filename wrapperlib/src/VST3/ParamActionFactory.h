@@ -1,14 +1,14 @@
 #pragma once
 
-#include "DeclarativeUI/SShared.h"
-#include "Preset/PlaylistRecords.h"
-#include "Preset/PresetData.h"
-#include "Samples/ISamplesManager.h"
 #include "actions/ActionReader.h"
 #include "actions/IActionHost.h"
 #include "actions/IParamAction.h"
 #include "actions/SamplesDescription.h"
 #include "basictools/xml_tools/XmlTypes.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "jucevantrellib/Preset/PlaylistRecords.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Samples/ISamplesManager.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "VST3/PresetManager.h"
 #include "ziptool/FolderArchive.h"
 
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Preset/IPresetManager.h"
-#include "Preset/MappingPresetSource.h"
-#include "Preset/PresetData.h"
 #include "VST3/IPresetManagerHost.h"
 #include "VST3/PresetParamWrapper.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/MappingPresetSource.h"
+#include "jucevantrellib/Preset/PresetData.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,8 +3,8 @@
 #include "Params/IParametersModifier.h"
 #include "Params/InstrumentParamDescProxy.h"
 #include "Params/ParameterDescriptors.h"
-#include "Preset/PresetUtils.h"
 #include "VantrelProcessor/ThisInstrument.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include "basictools/logger/CLog.h"
 

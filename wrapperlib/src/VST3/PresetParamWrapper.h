@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Params/ChangeOrigin.h"
-#include "Preset/IPresetParamWrapper.h"
-#include "Preset/PresetData.h"
+#include "jucevantrellib/Preset/IPresetParamWrapper.h"
+#include "jucevantrellib/Preset/PresetData.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "VST3/ProjectModule.h"
 
-#include "Preset/IPresetBrowserController.h"
-#include "PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/Preset/IPresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -4,7 +4,7 @@
 #include "VantrelProcessor/ProcessorDescriptors.h"
 
 #include "Params/FilePathIndexer.h"
-#include "Samples/AudioSample.h"
+#include "jucevantrellib/Samples/AudioSample.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"

@@ -4,8 +4,8 @@
 #include "VantrelProcessor/IProcessorOwner.h"
 #include "VantrelProcessor/PlugInsManager.h"
 
-#include "Midi/MidiConfigManager.h"
 #include "Params/InstrumentParamDescProxy.h"
+#include "jucevantrellib/Midi/MidiConfigManager.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/math/SaturatingCast.h"

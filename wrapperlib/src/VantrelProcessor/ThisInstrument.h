@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include <cstdint>
 

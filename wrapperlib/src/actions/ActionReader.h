@@ -8,7 +8,7 @@
 #include "actions/IActionHost.h"
 #include "basictools/xml_tools/XmlTypes.h"
 
-#include "DeclarativeUI/SShared.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
 
 #include <cstdint>
 #include <exception>

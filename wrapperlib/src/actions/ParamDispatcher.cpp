@@ -3,7 +3,7 @@
 #include "Params/IParametersModifier.h"
 #include "Params/ParameterDescriptors.h"
 
-#include "DeclarativeUI/MacroExpansion.h"
+#include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
 
 #include "basictools/xml_tools/CException.h"
 

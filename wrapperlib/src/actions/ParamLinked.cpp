@@ -2,7 +2,7 @@
 
 #include "Params/InstrumentParamDescProxy.h"
 #include "Params/ParameterDescriptors.h"
-#include "Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include "basictools/xml_tools/CException.h"
 

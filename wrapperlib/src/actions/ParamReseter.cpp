@@ -4,7 +4,7 @@
 #include "Params/InstrumentParamDescProxy.h"
 #include "Params/ParameterDescriptors.h"
 
-#include "DeclarativeUI/MacroExpansion.h"
+#include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"

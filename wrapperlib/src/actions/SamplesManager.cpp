@@ -1,7 +1,7 @@
 #include "actions/SamplesManager.h"
 
-#include "Preset/PresetUtils.h"
 #include "actions/SamplesElement.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"

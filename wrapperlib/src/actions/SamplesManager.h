@@ -2,14 +2,14 @@
 
 #include "Params/FilePathIndexer.h"
 #include "Params/IParamListener.h"
-#include "Preset/IMappingPresetSource.h"
-#include "Preset/PlaylistRecords.h"
-#include "Preset/PresetData.h"
-#include "Samples/ISamplesManager.h"
 #include "VST3/ParamActionFactory.h"
 #include "actions/IActionHost.h"
 #include "actions/SamplesDescription.h"
 #include "basictools/xml_tools/XmlTypes.h"
+#include "jucevantrellib/Preset/IMappingPresetSource.h"
+#include "jucevantrellib/Preset/PlaylistRecords.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Samples/ISamplesManager.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "actions/SamplesElement.h"
 #include "actions/SamplesManager.h"
 
-#include "Preset/PresetUtils.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"

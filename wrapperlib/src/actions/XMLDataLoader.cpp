@@ -5,7 +5,7 @@
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
 
-#include "DeclarativeUI/MacroExpansion.h"
+#include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
 
 #include <sys/stat.h>
 

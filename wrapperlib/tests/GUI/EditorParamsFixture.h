@@ -5,10 +5,10 @@
 #include "GUI/VuzurGuiParamController.h"
 #include "GUI/VuzurUIBuilder.h"
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SmartComponent.h"
 #include "Params/InstrumentParamDescProxy.h"
 #include "Params/ParameterDescriptors.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
 #include "FakeParamManager.h"
 #include "testsupport/ui/BuilderSupport.h"

@@ -5,12 +5,12 @@
 
 #include "AssignmentRecord.h"
 
-#include "Midi/MidiAssignmentConfig.h"
 #include "Params/IParametersModifier.h"
 #include "Params/VstParam.h"
+#include "jucevantrellib/Midi/MidiAssignmentConfig.h"
 
+#include "jucevantrellib/widgets/sliders/SliderCompositions.h"
 #include "testsupport/ui/MouseEvents.h"
-#include "widgets/sliders/SliderCompositions.h"
 
 #include <clocale>
 #include <cstring>

@@ -7,9 +7,9 @@
 // recorded in order. No test framework here: the fuzz targets use it too.
 #include "actions/IActionHost.h"
 
-#include "DeclarativeUI/SShared.h"
 #include "Params/IParametersModifier.h"
 #include "basictools/xml_tools/XmlTypes.h"
+#include "jucevantrellib/DeclarativeUI/SShared.h"
 
 #include <cstring>
 #include <map>

@@ -4,7 +4,7 @@
 // the real bundle writer and reader.
 #include "SamplesFixture.h"
 
-#include "Preset/PresetBundle.h"
+#include "jucevantrellib/Preset/PresetBundle.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -4,8 +4,8 @@
 #include "SamplesFixture.h"
 
 #include "ScriptedFilePicker.h"
-#include "dialogs/SampleMissingPopup.h"
-#include "widgets/Button.h"
+#include "jucevantrellib/dialogs/SampleMissingPopup.h"
+#include "jucevantrellib/widgets/Button.h"
 
 #include "testsupport/ui/UiTestSupport.h"
 

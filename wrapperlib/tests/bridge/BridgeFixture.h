@@ -4,9 +4,9 @@
 #include "VantrelProcessor/IProcessorOwner.h"
 #include "VantrelProcessor/ProcessorDescriptors.h"
 
-#include "Midi/MidiConfigManager.h"
 #include "Params/InstrumentParamDescProxy.h"
 #include "Params/ParameterDescriptors.h"
+#include "jucevantrellib/Midi/MidiConfigManager.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

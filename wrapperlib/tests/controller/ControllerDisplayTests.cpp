@@ -7,8 +7,8 @@
 
 #include "midi/FakeMidi.h"
 
-#include "Preset/IPresetBrowserController.h"
 #include "VST3/DisplayRules.h"
+#include "jucevantrellib/Preset/IPresetBrowserController.h"
 
 #include "basictools/MidiNoteTable.h"
 

@@ -5,7 +5,7 @@
 // bundle's message thread.
 #include "VST3/BaseController.h"
 
-#include "Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/IPresetBrowserController.h"
 
 #include "LogCapture.h"
 

@@ -8,9 +8,9 @@
 
 #include "midi/FakeMidi.h"
 
-#include "Preset/IPresetBrowserController.h"
-#include "Preset/PresetFiles.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include "basictools/UserFolders.h"
 

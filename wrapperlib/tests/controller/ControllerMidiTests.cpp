@@ -1,7 +1,7 @@
 // Host MIDI mapping through the helper parameters, and MIDI learn.
 #include "ControllerHarness.h"
 
-#include "Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/IPresetBrowserController.h"
 
 #include <cstring>
 #include <memory>

@@ -5,11 +5,11 @@
 
 #include "PresetTreeGenerator.h"
 
-#include "Preset/IPresetBrowserController.h"
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/PresetBrowserController.h"
 #include "VantrelProcessor/ThisInstrument.h"
+#include "jucevantrellib/Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 #include "testsupport/FolderWatch.h"
 
 #include <public.sdk/source/common/memorystream.h>

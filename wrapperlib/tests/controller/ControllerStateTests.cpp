@@ -3,10 +3,10 @@
 #include "ControllerHarness.h"
 #include "RecordingEditor.h"
 
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
-#include "PresetBrowser/PresetBrowserController.h"
 #include "VantrelProcessor/ThisInstrument.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include <public.sdk/source/common/memorystream.h>
 

@@ -4,8 +4,8 @@
 #include "GUI/ComputerKeyboard.h"
 #include "GUI/UiMap.h"
 
-#include "DeclarativeUI/IMenuRunner.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
 #include "testsupport/ui/GuiEnvironment.h"
 #include "testsupport/ui/MenuRunner.h"

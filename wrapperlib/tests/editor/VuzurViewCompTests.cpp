@@ -3,8 +3,8 @@
 // display; nothing is painted.
 #include "GUI/VuzurViewComp.h"
 
-#include "DeclarativeUI/BaseView.h"
-#include "DeclarativeUI/SignalConnector.h"
+#include "jucevantrellib/DeclarativeUI/BaseView.h"
+#include "jucevantrellib/DeclarativeUI/SignalConnector.h"
 
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/FakeParamModel.h"

@@ -1,10 +1,10 @@
 #include "ContentFixture.h"
 #include "FakeParameters.h"
 
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
 #include "VST3/PresetManager.h"
 #include "VantrelProcessor/ThisInstrument.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include "testsupport/ScopedEnv.h"
 

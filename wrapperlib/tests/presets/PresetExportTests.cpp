@@ -1,12 +1,12 @@
 #include "ContentFixture.h"
 #include "FakeParameters.h"
 
-#include "Preset/IPresetBrowserController.h"
-#include "Preset/PresetBundle.h"
-#include "Preset/PresetFiles.h"
-#include "Preset/PresetUtils.h"
 #include "VST3/PresetManager.h"
 #include "VantrelProcessor/ThisInstrument.h"
+#include "jucevantrellib/Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/PresetBundle.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"

@@ -2,11 +2,11 @@
 #include "LogCapture.h"
 #include "RawZip.h"
 
-#include "Preset/IPresetBrowserController.h"
-#include "PresetBrowser/PlaylistController.h"
 #include "VST3/PresetManager.h"
 #include "VST3/ProjectManager.h"
 #include "VST3/ProjectModule.h"
+#include "jucevantrellib/Preset/IPresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
 #include "ziptool/FolderArchive.h"
 
 #include "basictools/Resources.h"

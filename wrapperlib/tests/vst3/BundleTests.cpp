@@ -1,9 +1,9 @@
 #include "BundleHost.h"
 
 #include "Params/ParameterDescriptors.h"
-#include "Preset/PresetData.h"
-#include "Preset/TextArchive.h"
 #include "VantrelProcessor/ContentLoader.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/TextArchive.h"
 
 #include "testsupport/AllocationCounter.h"
 #include "testsupport/ScopedEnv.h"

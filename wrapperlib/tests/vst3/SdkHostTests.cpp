@@ -2,7 +2,7 @@
 // connection proxies accept messages on the host's thread only.
 #include "SdkHost.h"
 
-#include "Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetData.h"
 
 #include "audioanalysis/AudioAnalysis.h"
 #include "testsupport/AllocationCounter.h"

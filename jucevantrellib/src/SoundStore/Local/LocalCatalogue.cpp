@@ -1,5 +1,5 @@
-#include "SoundStore/Local/LocalCatalogue.h"
-#include "SoundStore/PackInstallGuard.h"
+#include "jucevantrellib/SoundStore/Local/LocalCatalogue.h"
+#include "jucevantrellib/SoundStore/PackInstallGuard.h"
 
 #include "SoundStore/StoreJson.h"
 

@@ -1,4 +1,4 @@
-#include "SoundStore/Local/LocalCatalogueSource.h"
+#include "jucevantrellib/SoundStore/Local/LocalCatalogueSource.h"
 
 #include "SoundStore/StoreJson.h"
 

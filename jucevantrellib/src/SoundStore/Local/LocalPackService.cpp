@@ -1,8 +1,8 @@
-#include "SoundStore/Local/LocalPackService.h"
+#include "jucevantrellib/SoundStore/Local/LocalPackService.h"
 
-#include "SoundStore/PackInstallGuard.h"
 #include "basictools/PathTools.h"
 #include "basictools/logger/CLog.h"
+#include "jucevantrellib/SoundStore/PackInstallGuard.h"
 
 #include <Poco/DigestEngine.h>
 #include <Poco/SHA2Engine.h>

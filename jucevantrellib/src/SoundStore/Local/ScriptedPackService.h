@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoundStore/Local/PackDownloadService.h"
+#include "jucevantrellib/SoundStore/Local/PackDownloadService.h"
 
 #include <cstdint>
 #include <map>

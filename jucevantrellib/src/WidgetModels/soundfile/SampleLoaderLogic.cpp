@@ -1,6 +1,6 @@
-#include "WidgetModels/soundfile/SampleLoaderLogic.h"
+#include "jucevantrellib/WidgetModels/soundfile/SampleLoaderLogic.h"
 
-#include "WidgetModels/soundfile/SndFileLibrary.h"
+#include "jucevantrellib/WidgetModels/soundfile/SndFileLibrary.h"
 
 #include <boost/filesystem/path.hpp>
 

@@ -1,9 +1,9 @@
-#include "WidgetModels/soundfile/SndFileLibrary.h"
+#include "jucevantrellib/WidgetModels/soundfile/SndFileLibrary.h"
 
-#include "Preset/IPresetManager.h"
 #include "basictools/DynamicLibrary.h"
 #include "basictools/Resources.h"
 #include "basictools/logger/LogHandler.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "WidgetModels/soundfile/WaveformLoader.h"
+#include "jucevantrellib/WidgetModels/soundfile/WaveformLoader.h"
 
 #include <new>
 #include <stdexcept>

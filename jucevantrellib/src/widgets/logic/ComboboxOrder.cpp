@@ -1,4 +1,4 @@
-#include "widgets/logic/ComboboxOrder.h"
+#include "jucevantrellib/widgets/logic/ComboboxOrder.h"
 
 #include "basictools/xml_tools/CException.h"
 

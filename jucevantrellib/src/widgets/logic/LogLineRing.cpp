@@ -1,4 +1,4 @@
-#include "widgets/logic/LogLineRing.h"
+#include "jucevantrellib/widgets/logic/LogLineRing.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "widgets/logic/ParameterControlMaths.h"
+#include "jucevantrellib/widgets/logic/ParameterControlMaths.h"
 
 #include "basictools/xml_tools/CException.h"
 

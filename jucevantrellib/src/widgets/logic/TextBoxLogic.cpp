@@ -1,7 +1,7 @@
-#include "widgets/logic/TextBoxLogic.h"
+#include "jucevantrellib/widgets/logic/TextBoxLogic.h"
 
-#include "widgets/logic/ComboboxOrder.h"
-#include "widgets/logic/WidgetTexts.h"
+#include "jucevantrellib/widgets/logic/ComboboxOrder.h"
+#include "jucevantrellib/widgets/logic/WidgetTexts.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/logic/TipLogic.h"
+#include "jucevantrellib/widgets/logic/TipLogic.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "widgets/logic/WebAllowList.h"
+#include "jucevantrellib/widgets/logic/WebAllowList.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,14 +1,14 @@
 #include "widgets/quillane1/BrowsableVelocityEditor.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"
 #include "basictools/xml_tools/CException.h"
 #include "dialogs/OkCancelDialog.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/widgets/Button.h"
 #include "style/AFont.h"
-#include "widgets/Button.h"
 #include "widgets/VelocityCurvePopupMenu.h"
 #include "widgets/quillane1/DeprecatedVelocityCurveEditor.h"
 

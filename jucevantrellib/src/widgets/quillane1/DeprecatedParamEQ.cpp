@@ -1,11 +1,11 @@
 #include "widgets/quillane1/DeprecatedParamEQ.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/xml_tools/CException.h"
-#include "images/VantrelImageManager.h"
-#include "style/AColour.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/images/VantrelImageManager.h"
+#include "jucevantrellib/style/AColour.h"
 #include "widgets/CurveStroke.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "widgets/quillane1/DeprecatedVelocityCurveEditor.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
 #include "basictools/xml_tools/CException.h"
+#include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"
 #include "widgets/EnvelopeEditor.h"
 
 #include <algorithm>

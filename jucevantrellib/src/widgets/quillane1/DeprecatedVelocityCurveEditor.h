@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
 #include "widgets/VelocityCurveParts.h"
 #include "widgets/quillane1/DeprecatedBasicCurveEditor.h"
 

@@ -1,10 +1,10 @@
-#include "widgets/sliders/ISlider.h"
+#include "jucevantrellib/widgets/sliders/ISlider.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
-#include "widgets/sliders/SliderLogic.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/widgets/sliders/SliderLogic.h"
 
 #include <cmath>
 #include <cstdlib>

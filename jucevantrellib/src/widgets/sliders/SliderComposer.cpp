@@ -1,7 +1,7 @@
-#include "widgets/sliders/SliderComposer.h"
+#include "jucevantrellib/widgets/sliders/SliderComposer.h"
 
 #include "DeclarativeUI/ParametersAttributesView.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -3,7 +3,7 @@
 // The composer's member definitions: included by the composition units only,
 // each of which instantiates the compositions of one view.
 
-#include "widgets/sliders/SliderComposer.h"
+#include "jucevantrellib/widgets/sliders/SliderComposer.h"
 
 #include <memory>
 

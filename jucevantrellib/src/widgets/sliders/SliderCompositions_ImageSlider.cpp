@@ -1,5 +1,5 @@
+#include "jucevantrellib/widgets/sliders/SliderCompositions.h"
 #include "widgets/sliders/SliderComposer.inl"
-#include "widgets/sliders/SliderCompositions.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,13 +1,13 @@
-#include "widgets/sliders/SliderFeatures.h"
+#include "jucevantrellib/widgets/sliders/SliderFeatures.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
 #include "basictools/xml_tools/CException.h"
-#include "drawables/ADrawable.h"
-#include "style/AColour.h"
-#include "style/ALookAndFeel.h"
-#include "style/ColourAlpha.h"
-#include "widgets/sliders/SliderViews.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/drawables/ADrawable.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/style/ALookAndFeel.h"
+#include "jucevantrellib/style/ColourAlpha.h"
+#include "jucevantrellib/widgets/sliders/SliderViews.h"
 
 #include <algorithm>
 #include <cfloat>

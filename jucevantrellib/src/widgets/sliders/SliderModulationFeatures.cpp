@@ -1,9 +1,9 @@
-#include "widgets/sliders/SliderModulationFeatures.h"
+#include "jucevantrellib/widgets/sliders/SliderModulationFeatures.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/xml_tools/CException.h"
-#include "style/AColour.h"
-#include "widgets/sliders/ISlider.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/widgets/sliders/ISlider.h"
 
 #include <algorithm>
 #include <bitset>

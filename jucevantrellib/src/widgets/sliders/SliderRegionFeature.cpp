@@ -1,10 +1,10 @@
-#include "widgets/sliders/SliderRegionFeature.h"
+#include "jucevantrellib/widgets/sliders/SliderRegionFeature.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
 #include "basictools/xml_tools/CException.h"
-#include "style/AColour.h"
-#include "widgets/sliders/SliderFeatures.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/widgets/sliders/SliderFeatures.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "widgets/sliders/SliderSwitchFeature.h"
+#include "jucevantrellib/widgets/sliders/SliderSwitchFeature.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/xml_tools/CException.h"
-#include "widgets/sliders/SliderFeatures.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/widgets/sliders/SliderFeatures.h"
 
 #include <algorithm>
 #include <cfloat>

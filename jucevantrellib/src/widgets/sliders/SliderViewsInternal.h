@@ -2,17 +2,17 @@
 
 // What the files of the slider views share: attribute readers and colours.
 
-#include "widgets/sliders/SliderViews.h"
+#include "jucevantrellib/widgets/sliders/SliderViews.h"
 
-#include "DeclarativeUI/UIBuilderUtils.h"
-#include "DeclarativeUI/UILog.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
 #include "basictools/xml_tools/XmlRequire.h"
-#include "style/AColour.h"
-#include "style/ALookAndFeel.h"
-#include "widgets/sliders/SliderFeatureLogic.h"
-#include "widgets/sliders/SliderLogic.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/style/AColour.h"
+#include "jucevantrellib/style/ALookAndFeel.h"
+#include "jucevantrellib/widgets/sliders/SliderFeatureLogic.h"
+#include "jucevantrellib/widgets/sliders/SliderLogic.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,4 +1,4 @@
-#include "widgets/sliders/SliderViews.h"
+#include "jucevantrellib/widgets/sliders/SliderViews.h"
 
 #include "widgets/sliders/SliderViewsInternal.h"
 

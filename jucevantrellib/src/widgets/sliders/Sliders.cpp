@@ -1,10 +1,10 @@
-#include "widgets/sliders/Sliders.h"
+#include "jucevantrellib/widgets/sliders/Sliders.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
-#include "DeclarativeUI/UIBuilder.h"
-#include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/xml_tools/CException.h"
-#include "widgets/sliders/SliderCompositions.h"
+#include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilder.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/widgets/sliders/SliderCompositions.h"
 
 #include <algorithm>
 #include <array>

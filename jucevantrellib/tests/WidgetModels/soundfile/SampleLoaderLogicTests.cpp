@@ -1,7 +1,7 @@
 #include "SampleFiles.h"
 
-#include "WidgetModels/soundfile/SampleLoaderLogic.h"
-#include "WidgetModels/soundfile/SndFileLibrary.h"
+#include "jucevantrellib/WidgetModels/soundfile/SampleLoaderLogic.h"
+#include "jucevantrellib/WidgetModels/soundfile/SndFileLibrary.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "SampleFiles.h"
 
-#include "Preset/IPresetManager.h"
 #include "TestLog.h"
-#include "WidgetModels/soundfile/SndFileLibrary.h"
 #include "basictools/Resources.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/WidgetModels/soundfile/SndFileLibrary.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "SampleFiles.h"
 
-#include "WidgetModels/soundfile/WaveformLoader.h"
+#include "jucevantrellib/WidgetModels/soundfile/WaveformLoader.h"
 #include "testsupport/PostQueue.h"
 #include "testsupport/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "WidgetModels/soundfile/WaveformReduction.h"
+#include "jucevantrellib/WidgetModels/soundfile/WaveformReduction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "widgets/logic/ButtonResetTicks.h"
+#include "jucevantrellib/widgets/logic/ButtonResetTicks.h"
 
 #include <gtest/gtest.h>
 

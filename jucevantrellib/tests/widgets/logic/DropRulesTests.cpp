@@ -1,4 +1,4 @@
-#include "widgets/logic/DropRules.h"
+#include "jucevantrellib/widgets/logic/DropRules.h"
 
 #include "basictools/xml_tools/CException.h"
 #include "testsupport/TempFolder.h"

@@ -1,5 +1,5 @@
+#include "jucevantrellib/widgets/sliders/SliderLogic.h"
 #include "widgets/logic/GraduationTicks.h"
-#include "widgets/sliders/SliderLogic.h"
 
 #include <gtest/gtest.h>
 

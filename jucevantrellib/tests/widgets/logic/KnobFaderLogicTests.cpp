@@ -1,5 +1,5 @@
+#include "jucevantrellib/widgets/logic/ParameterControlMaths.h"
 #include "widgets/logic/KnobFaderLogic.h"
-#include "widgets/logic/ParameterControlMaths.h"
 
 #include <gtest/gtest.h>
 

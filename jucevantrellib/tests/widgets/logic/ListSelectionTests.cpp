@@ -1,4 +1,4 @@
-#include "widgets/logic/ListSelection.h"
+#include "jucevantrellib/widgets/logic/ListSelection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "widgets/logic/ComboboxOrder.h"
+#include "jucevantrellib/widgets/logic/ComboboxOrder.h"
 
 #include "basictools/xml_tools/CException.h"
 
@@ -228,8 +228,8 @@ TEST(Utf8Cuts, CutsKeepWholeCodePoints)
 
 } // namespace
 
-#include "widgets/logic/ParameterControlMaths.h"
-#include "widgets/logic/TextBoxLogic.h"
+#include "jucevantrellib/widgets/logic/ParameterControlMaths.h"
+#include "jucevantrellib/widgets/logic/TextBoxLogic.h"
 
 #include "basictools/logger/CLog.h"
 

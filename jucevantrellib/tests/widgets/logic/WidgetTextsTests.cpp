@@ -1,4 +1,4 @@
-#include "widgets/logic/WidgetTexts.h"
+#include "jucevantrellib/widgets/logic/WidgetTexts.h"
 
 #include <gtest/gtest.h>
 

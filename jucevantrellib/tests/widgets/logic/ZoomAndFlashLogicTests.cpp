@@ -1,7 +1,7 @@
+#include "jucevantrellib/widgets/logic/TipLogic.h"
+#include "jucevantrellib/widgets/logic/WebAllowList.h"
 #include "widgets/logic/FlashSteps.h"
 #include "widgets/logic/RibbonMaths.h"
-#include "widgets/logic/TipLogic.h"
-#include "widgets/logic/WebAllowList.h"
 #include "widgets/logic/ZoomMaths.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
 #include "FakeParamModel.h"
+#include "jucevantrellib/DeclarativeUI/IViewControlled.h"
 #include "testsupport/ui/ProbeComponent.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/Slots.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/Slots.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 #include "testsupport/ui/BuilderSupport.h"
 
 #include <functional>

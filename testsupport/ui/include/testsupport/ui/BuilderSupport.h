@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilder.h"
 #include "FakeParamModel.h"
-#include "Midi/IMidiAssignmentManager.h"
-#include "Preset/IPresetBrowserController.h"
-#include "Preset/IPresetManager.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/UIBuilder.h"
+#include "jucevantrellib/Midi/IMidiAssignmentManager.h"
+#include "jucevantrellib/Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
 
 #include "testsupport/TempFolder.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/IMenuRunner.h"
+#include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
 
 #include <deque>
 #include <string>

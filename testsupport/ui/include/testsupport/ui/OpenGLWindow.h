@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/BaseView.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/ViewComp.h"
+#include "jucevantrellib/DeclarativeUI/BaseView.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/ViewComp.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

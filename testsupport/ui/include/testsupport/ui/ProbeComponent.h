@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/IUrlOpener.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
+#include "jucevantrellib/DeclarativeUI/IUrlOpener.h"
+#include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 
 #include <boost/signals2/signal.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/BaseView.h"
-#include "DeclarativeUI/ViewComp.h"
+#include "jucevantrellib/DeclarativeUI/BaseView.h"
+#include "jucevantrellib/DeclarativeUI/ViewComp.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/FakeParamModel.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/Signals.h"
-#include "DeclarativeUI/Slots.h"
+#include "jucevantrellib/DeclarativeUI/Signals.h"
+#include "jucevantrellib/DeclarativeUI/Slots.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/SharedBuilder.h"
 

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "jucevantrellib/Midi/MidiAssignmentConfig.h"
+
+#include "jucevantrellib/Midi/IMidiAssignmentQuery.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+extern const char* const kDefaultMIDIConfigName;       // "Default"
+extern const char* const kEmptyMIDIConfigName;         // "Empty"
+extern const char* const kCurrentlyUsedMIDIConfigName; // "Currently Used"
+
+struct STakeoverState
+{
+    std::atomic<float> mHardwareValue{-1.0f};
+    std::atomic<float> mParamValue{-1.0f};
+    std::atomic<int32_t> mCaught{0};
+};
+
+// The MIDI-learn model: a user list and a controller list of named
+// configurations, each with a current one, plus the take-over state of every
+// controller slot.
+//
+// Threads: edits, loads and selections run on the component's message or
+// host threads; the audio thread reads assignments through GetAssignment and
+// runs ApplyTakeover. Every edit publishes an immutable copy of the two
+// current configurations through an atomic pointer; older copies are freed on
+// the editing thread once no reader holds one. Take-over states are atomics.
+class MidiConfigManager : public WrapperLib::IMidiAssignmentQuery
+{
+public:
+    MidiConfigManager();
+    ~MidiConfigManager() override;
+    MidiConfigManager(const MidiConfigManager&) = delete;
+    MidiConfigManager& operator=(const MidiConfigManager&) = delete;
+
+    virtual void DeleteMIDIConfig(const std::string& name);
+    virtual void StoreMIDIConfig(const std::string& name, const MidiAssignmentConfig* config,
+                                 bool controller);
+    virtual bool HasMIDIConfig(const std::string& name);
+    virtual const MidiAssignmentConfig* GetMIDIConfig(const std::string& name);
+    virtual std::vector<std::string> GetMIDIConfigNames();
+    virtual int GetMIDIConfigCount();
+    virtual const MidiAssignmentConfig* GetCurrentMIDIConfig(bool controller);
+    virtual const std::string& GetCurrentMIDIConfigName();
+    virtual void SetCurrentMIDIConfig(const std::string& name);
+    virtual void SetCurrentControllerMIDIConfig(const std::string& name);
+    virtual std::string GetCurrentControllerMIDIConfigName();
+    virtual bool HasControllerMIDIConfig(const std::string& name);
+    virtual void SetMIDICCRelative(bool relative, int32_t cc, int32_t channel, bool controller);
+    virtual void SetMIDICCRange(int32_t cc, int32_t channel, bool controller, float min, float max);
+    virtual bool SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t channel, bool controller);
+    virtual int FindMIDIConfigIndex(const std::string& name, const std::vector<MidiAssignmentConfig>& list);
+    virtual bool HasMIDIConfigInList(const std::string& name, const std::vector<MidiAssignmentConfig>& list);
+    virtual void StoreMIDIConfigInList(const std::string& name, const MidiAssignmentConfig* config,
+                                       std::vector<MidiAssignmentConfig>& list);
+    virtual const MidiAssignmentConfig* GetMIDIConfigFromList(const std::string& name,
+                                                              const std::vector<MidiAssignmentConfig>& list);
+
+    void SwitchToCurrentlyUsedConfig(bool controller);
+    void FindCCForParam(int32_t paramId, int32_t& cc, int32_t& channel, bool controller);
+    // The mapping manager's query, on the same scan.
+    void FindCCForParam(uint32_t paramId, int32_t& cc, int32_t& channel, bool controller) override
+    {
+        FindCCForParam(static_cast<int32_t>(paramId), cc, channel, controller);
+    }
+    // Audio thread safe: reads the published copy, builds no strings.
+    void GetAssignment(int32_t cc, int32_t channel, int32_t& paramId, float& min, float& max, bool& relative,
+                       int32_t& takeoverMode, bool preferController) const;
+    bool IsMIDICCRelative(int32_t cc, int32_t channel, bool controller);
+    void ResetTakeoverState(int32_t cc, int32_t channel);
+    void ResetAllTakeoverStates();
+    int GetSlotIndex(int32_t cc, int32_t channel) const;
+
+    bool ApplyTakeover(int32_t cc, int32_t channel, int32_t mode, float* paramValue, float hwValue);
+    void SetGlobalTakeoverMode(int32_t mode);
+    int32_t GetGlobalTakeoverMode() const { return mGlobalTakeoverMode.load(std::memory_order_relaxed); }
+    void SetAccelerationMode(int32_t mode) { mAccelerationMode.store(mode, std::memory_order_relaxed); }
+    int32_t GetAccelerationMode() const { return mAccelerationMode.load(std::memory_order_relaxed); }
+
+    static void MakeMidiAssignmentInfo(int32_t paramId, int32_t cc, int32_t channel, bool relative,
+                                       bool controller, SMidiAssignmentInfo& info, float min, float max);
+
+    const STakeoverState& GetTakeoverState(int32_t slotIndex) const { return mTakeoverStates[slotIndex]; }
+    // How many copies were published so far (editing thread): edits that
+    // change nothing publish none.
+    uint64_t GetPublishCount() const { return mPublishCount; }
+
+    // While one lives, the changes reach the audio thread's copy once, when
+    // the last one ends: a file of many configurations is published once
+    // instead of once per configuration.
+    class PublishHold
+    {
+    public:
+        explicit PublishHold(MidiConfigManager& manager);
+        ~PublishHold();
+        PublishHold(const PublishHold&) = delete;
+        PublishHold& operator=(const PublishHold&) = delete;
+
+    private:
+        MidiConfigManager& mManager;
+    };
+
+protected:
+    std::vector<MidiAssignmentConfig>& UserList() { return mMIDIConfigs; }
+    std::vector<MidiAssignmentConfig>& ControllerList() { return mControllerMIDIConfigs; }
+
+private:
+    struct SPublished
+    {
+        MidiAssignmentConfig mUser;
+        MidiAssignmentConfig mController;
+        bool mControllerNamed = false;
+        bool mControllerIsDefault = false;
+        bool mUserNamed = false;
+    };
+
+    // Checks the three range assertions; false (nothing touched) when one
+    // failed without throwing.
+    bool CheckSlot(int32_t cc, int32_t channel) const;
+    void Publish();
+
+    MidiAssignmentConfig mEmptyConfig;
+    std::string mCurrentMIDIConfigName;
+    std::vector<MidiAssignmentConfig> mMIDIConfigs;
+    std::string mCurrentControllerMIDIConfigName;
+    std::vector<MidiAssignmentConfig> mControllerMIDIConfigs;
+    std::atomic<int32_t> mGlobalTakeoverMode{0};
+    std::atomic<int32_t> mAccelerationMode{0};
+    std::unique_ptr<STakeoverState[]> mTakeoverStates;
+
+    std::atomic<SPublished*> mPublished{nullptr};
+    mutable std::atomic<int32_t> mReaders{0};
+    std::vector<std::unique_ptr<SPublished>> mRetired;
+    int mPublishHolds = 0;
+    bool mPublishHeld = false;
+    uint64_t mPublishCount = 0;
+};
+
+} // namespace Vantrel::JuceVantrelLib

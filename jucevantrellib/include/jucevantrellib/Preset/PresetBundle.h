@@ -1,0 +1,37 @@
+#pragma once
+
+#include "jucevantrellib/Preset/PlaylistRecords.h"
+#include "jucevantrellib/Preset/PresetData.h"
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+// Gathers the files a preset refers to (and may rewrite the preset's
+// references to their bundle names).
+using ExportGatherer = std::function<void(PresetData&, std::vector<FileToExport>&)>;
+// Points an imported preset at its files and sets each file's destination.
+using ImportHandler = std::function<void(PresetData&, std::vector<FileToImport>&)>;
+
+// Writes a bundle: one entry per preset (pack "/" name; the first of a name
+// wins) with its additional files, and "PLAYLIST" when there are playlists.
+// The container goes to a temporary file beside path that replaces path only
+// once complete; false on any failure, the old file then stays.
+bool Export(const std::string& path, std::vector<PresetData>& presets, const SPlaylists& playlists,
+            const ExportGatherer& gatherer);
+// Appends the archive of the files that could be read, if any.
+void AddFilesToStream(std::ostream& stream, const std::vector<FileToExport>& files);
+// The whole content of a stream; throws "Failed to read file." on a short read.
+std::string ReadStreamContent(std::istream& stream);
+// Reads a bundle, appends its presets (in entry-name order) to presets, fills
+// playlists from "PLAYLIST" and writes the additional files the handler gives
+// an absolute destination. False when path is not a regular file; the ZIP
+// reader's CException propagates.
+bool Import(const std::string& path, std::vector<PresetData>& presets, SPlaylists& playlists,
+            const ImportHandler& handler);
+
+} // namespace Vantrel::JuceVantrelLib

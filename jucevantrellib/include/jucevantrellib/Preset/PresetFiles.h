@@ -1,0 +1,83 @@
+#pragma once
+
+#include "jucevantrellib/Preset/PresetData.h"
+
+#include <set>
+#include <string>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+// A name that can be one path component under the preset root: not empty,
+// not "." or "..", no "/", "\" or NUL, at most 255 bytes.
+bool IsSafeName(const std::string& name);
+
+// The file-system library's append: one "/" between two parts unless one
+// already stands there; an empty part adds nothing.
+std::string AppendPath(const std::string& left, const std::string& right);
+
+// <program data>/Vantrel/Presets, created with its ancestors when missing and
+// seeded from the factory tree "presets/" of the resources folder once per
+// process (SeedFactoryFiles). Empty (logged) when there is no user data
+// folder.
+std::string GetPresetsRootFolder();
+
+// The seed manifest in the presets root: the paths, relative to the root, of
+// the factory files seeding has written there.
+constexpr const char kSeedManifestName[] = ".seeded-factory-files";
+// Its lines that name a file below the root (plain components, no "." or
+// ".."); nothing for a text without its header line or above 4 MiB.
+std::set<std::string> ParseSeedManifest(const std::string& text);
+std::string FormatSeedManifest(const std::set<std::string>& paths);
+
+// Copies each shipped file into root through a checked temporary file and
+// records it in the manifest: a file not yet seeded is copied when absent;
+// one seeded before is copied again when empty or unreadable (or no longer a
+// preset where the shipped file is one), and stays away when the user
+// removed it. The number of files that could not be written (logged).
+int SeedFactoryFiles(const std::string& shipped, const std::string& root);
+
+// Copies source over target through a temporary file beside it that is
+// read back and compared before the rename. False (logged) on any failure,
+// the old target then stays.
+bool CopyFileAtomically(const std::string& source, const std::string& target);
+
+// root / "Factory" or "User" / pack / name.
+std::string GetPresetFilePath(const PresetDataId& id, const std::string& root);
+
+// Writes the preset to a temporary file beside path, reads it back and
+// compares, then renames it over path: a failed write or check keeps the old
+// file. True only when the re-read preset equals the given one.
+bool WritePresetFile(const std::string& path, const PresetData& preset);
+bool SaveToFile(const PresetData& preset, const std::string& root);
+bool SaveToFileFromFullPath(const PresetData& preset, const std::string& path);
+
+bool ReadPresetFile(const std::string& path, PresetData& preset, bool checkAgainstFileSystem,
+                    bool applyCompatibilityFixes);
+// Makes the identity's name and pack those of the file and its folder,
+// rewriting the file (temporary file and rename) when they disagree. Throws
+// when the file cannot be read or rewritten.
+void CheckPresetDataAgainstFileSystem(const std::string& path, PresetDataId& id);
+bool ReadPresetIdFromFile(const std::string& path, PresetDataId& id);
+// Whether the file reads whole as a preset archive; reads only, never
+// rewrites (the identity read above may).
+bool IsWholePresetFile(const std::string& path);
+// Moves a file, unchanged, into "Damaged/" in its own folder (".1", ".2", ...
+// appended when the name is taken there), where neither the scan nor a
+// playlist looks. The new path, or empty with reason set.
+std::string MoveToDamagedFolder(const std::string& path, std::string& reason);
+
+// Path of the favourite side file of a preset file.
+std::string GetPresetFactoryModifiedFilePath(const std::string& presetPath);
+bool WritePresetFactoryModifiedFile(const std::string& path, const PresetDataId& id);
+bool ReadPresetFactoryModifiedFile(const std::string& path, PresetDataId& id);
+
+// True for the name of a temporary file that a write keeps beside its
+// destination until the rename; such a file is never a preset.
+bool IsTemporaryPresetFileName(const std::string& fileName);
+
+// Writes an archive to a temporary file in the folder of path and renames it
+// over path. Throws on any failure; the old file then stays.
+void WriteFileAtomically(const std::string& path, const std::string& content);
+
+} // namespace Vantrel::JuceVantrelLib

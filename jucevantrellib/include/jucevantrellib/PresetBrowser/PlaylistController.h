@@ -1,0 +1,374 @@
+#pragma once
+
+// The instrument's playlists: the catalogue's Playlists and Preset_Playlists
+// rows, mirrored in the concert file, with the flat row model that the
+// playlist list and the live panel show and the live entry whose preset is
+// loaded. Everything runs on the message thread; only the cleanup of a
+// renamed entry's old file runs on a task of its own.
+
+#include "jucevantrellib/Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/PlaylistRecords.h"
+#include "jucevantrellib/PresetBrowser/Database.h"
+#include "jucevantrellib/PresetBrowser/PresetRenameCleanupTask.h"
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+class PresetBrowserController;
+class IPlaylistListView;
+class ILivePanelView;
+class IConcertPanel;
+class IPlaylistPresetSaver;
+
+// One row of the flat playlist list: a playlist row followed by one preset
+// row (an entry) per preset of that playlist.
+struct SPlaylistRow
+{
+    bool mIsPlaylist = false;
+    // Playlist rows: the playlist's place in the list, its name and entries.
+    int32_t mPlaylistIndex = 0;
+    std::string mName;
+    std::vector<SPresetInfo> mPresets;
+    // Preset rows: the entry's place in its playlist, its catalogue key (-1
+    // when the preset is not catalogued) and the file it loads.
+    int32_t mPosition = 0;
+    int64_t mPresetKey = -1;
+    std::string mFilePath;
+};
+
+// One playlist as the catalogue lists it: its number and the number of its
+// slots whose preset has a file.
+struct PlaylistSummary
+{
+    std::string mName;
+    int32_t mIndex = 0;
+    int32_t mPresetCount = 0;
+};
+
+// One occupied slot: its number and the preset's file and name (both empty
+// when the preset row is gone).
+struct PlaylistEntry
+{
+    int32_t mSlot = 0;
+    std::string mPath;
+    std::string mName;
+};
+
+class PlaylistController : public IPlaylistController
+{
+public:
+    // The default playlist file: <playlist folder>/plugin.concert.xml. Set
+    // by InitPaths; read it through GetPlaylistConfFile from other threads.
+    static std::string sPlaylistConfFile;
+    // Computes the per-user playlist folder, creates it, and sets
+    // sPlaylistConfFile; without a per-user folder it logs and leaves the
+    // file empty. Each host-facing component runs it when it initialises.
+    static void InitPaths();
+    // <data>/Vantrel/Corvana/User/Playlist/ (empty without a user folder).
+    static std::string GetPlaylistFolder();
+    static std::string GetPlaylistConfFile();
+    // <data>/Vantrel/Corvana/User/: the older playlist file lies there.
+    static std::string GetUserFolder();
+    // The two places of the older playlist file, in the order they are tried.
+    static std::string GetLegacyPlaylistFilePath();
+    static std::string GetLegacyPlaylistFileAltPath();
+    // Reads a concert file (empty path: the default one); see ParseConcertFile.
+    static bool ParseFromFile(std::vector<SPlaylistInfo>& playlists, const std::string& path);
+    // Copies the default concert file to "<file>.bck".
+    static void BackupPlaylistFile();
+
+    // Opens its own connection to the catalogue; the owner is not owned and
+    // may be null (then nothing is loaded and no manager is told).
+    PlaylistController(const std::string& databasePath, PresetBrowserController* owner);
+    ~PlaylistController() override;
+    PlaylistController(const PlaylistController&) = delete;
+    PlaylistController& operator=(const PlaylistController&) = delete;
+
+    // What the preset manager asks.
+    SPlaylistEntry GetEditedPlaylistEntry() const override;
+    void ImportPlaylists(std::vector<PresetData>& presets, const SPlaylists& playlists) override;
+    void PlaceImportedPresets(const std::vector<PresetData>& stored) override;
+
+    // Rebuilds the rows from this instrument's playlists in the catalogue,
+    // in playlist order, and tells the list view.
+    void Refresh();
+    // This instrument's playlists in number order, and the occupied slots of
+    // one of them in slot order.
+    virtual std::vector<PlaylistSummary> ListPlaylists();
+    virtual std::vector<PlaylistEntry> GetPlaylistEntries(int32_t index);
+    // Writes every playlist of the catalogue to the default concert file,
+    // with the current entry (storeCurrentIndex) or the one the file had,
+    // after a change. Playlists of the file this instance never saw (another
+    // instance's, the user's own) are kept, with free numbers; a file that
+    // is not the one this instance last read or wrote is copied to ".bck"
+    // first.
+    bool SaveToFile(bool storeCurrentIndex) override;
+    // The same when nothing changed (an instance closing): only when the
+    // tables were read from the file or changed here, or there is no file.
+    bool SaveToFileOnClose(bool storeCurrentIndex);
+    // Makes sure the playlist folder exists and replaces the stored
+    // playlists by those of the default concert file; a file that does not
+    // parse changes nothing.
+    void LoadPlaylistFile(bool resolvePaths) override;
+    // Before a concert is saved: a modified playlist copy that is the live
+    // entry is saved in place through the saver.
+    void SaveModifiedPlaylistPreset();
+    // Empties the rows and both views; the selection stays.
+    virtual void Clear();
+    // An empty concert: this instrument's playlists deleted, the rows
+    // rebuilt and the concert file emptied. Always true.
+    bool ResetPlaylists();
+    // The concert module's names for the three above.
+    void SaveEditedLivePreset() override { SaveModifiedPlaylistPreset(); }
+    void ClearModel() override { Clear(); }
+    void ClearAll() override { ResetPlaylists(); }
+    // Reads the older playlist layout.
+    bool ParseFromFileLegacy(SPlaylists& playlists, const std::string& path);
+    // Takes over the older playlist file once: its playlists replace the
+    // stored ones as a new concert and the file goes; false when it held no
+    // playlist.
+    bool ImportLegacyPlaylistFile();
+
+    // Loads an entry row (making it the current entry), only shows a
+    // playlist row; -1 selects nothing. False, with nothing changed, while a
+    // selection runs and for rows outside -1 .. rows - 1.
+    bool SelectPreset(int32_t row);
+    // Selects the first row with the path inside the named playlist, -1 when
+    // none (or either text is empty).
+    void ReselectEntry(const std::string& playlist, const std::string& path);
+    // The entry number entry of the playlist at position: its slot, path and
+    // name; 0 and two empty texts when there is none.
+    PlaylistEntry GetEntry(int32_t position, int32_t entry) const;
+
+    const std::vector<SPlaylistRow>& GetRowModel() const { return mRows; }
+    const std::vector<SPlaylistInfo>& GetPlaylists() const { return mPlaylists; }
+    int32_t GetCurrentEntry() const { return mCurrentEntry; }
+    // The selected row (-1 none); the setter only moves the mark, as the
+    // live view's arrow keys do over playlist rows.
+    int32_t GetSelectedRow() const { return mSelectedRow; }
+    void SetSelectedRow(int32_t row) { mSelectedRow = row; }
+
+    void SetListView(IPlaylistListView* view) { mListView = view; }
+    IPlaylistListView* GetListView() const { return mListView; }
+    void SetLivePanel(ILivePanelView* panel) { mLivePanel = panel; }
+    ILivePanelView* GetLivePanel() const { return mLivePanel; }
+    void SetPresetSaver(IPlaylistPresetSaver* saver) { mPresetSaver = saver; }
+    IPlaylistPresetSaver* GetPresetSaver() const { return mPresetSaver; }
+    // Editing. Names must pass IsAllowedPlaylistName; folders are acted on
+    // only when they are real folders inside the playlist folder.
+    // The playlist's own folder, created when missing (empty when refused).
+    virtual std::string GetPlaylistFolder(const std::string& name);
+    // Creates the playlist at idx with its 128 slots and folder, or renames
+    // the playlist that has idx, moving its folder.
+    virtual void CreateOrRenamePlaylist(const std::string& name, int32_t idx, bool refresh);
+    // Deletes the playlist, its slots and its folder; its copies' rows stay.
+    virtual void DeletePlaylist(int32_t idx, bool refresh);
+    // Copies the presets into the playlist after its last entry, as many as
+    // free slots remain.
+    void AppendPresetsToPlaylist(const std::vector<std::string>& paths, int32_t idx, bool refresh);
+    virtual void AppendPresetToPlaylist(const std::string& path, int32_t idx, bool refresh)
+    {
+        AppendPresetsToPlaylist({path}, idx, refresh);
+    }
+    // Copies the presets into the playlist that holds the row, at the row
+    // (below the playlist's own row), as many as free slots remain.
+    void InsertPresetsAtRow(const std::vector<std::string>& paths, int32_t row, bool refresh);
+    virtual void InsertPresetAtRow(const std::string& path, int32_t row, bool refresh)
+    {
+        InsertPresetsAtRow({path}, row, refresh);
+    }
+    // Makes consecutive slots from firstSlot refer to existing presets. Paths
+    // that would reach past the last slot place nothing (logged): a playlist
+    // is never cut.
+    void PlacePresetsInSlots(const std::vector<std::string>& paths, int32_t idx, int32_t firstSlot,
+                             bool refresh);
+    virtual void PlacePresetInSlot(const std::string& path, int32_t idx, int32_t slot, bool refresh)
+    {
+        PlacePresetsInSlots({path}, idx, slot, refresh);
+    }
+    // Empties the slots that refer to the preset; a playlist copy's row and
+    // folder go too.
+    virtual void RemovePresetFromPlaylist(const std::string& path, int32_t idx);
+    void RenumberPlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx, bool refresh);
+    void NormalizePlaylistIndices();
+    // Writes the playlist's 128 slots from the row model, entries packed. A
+    // playlist of more entries is not written (logged) and the row model is
+    // read back from the tables.
+    void RewritePlaylistEntries(int32_t position);
+    // Whether a playlist of that many entries fits the slots; when not, the
+    // user is told (a logged error naming the playlist and the count) that
+    // the operation was refused.
+    bool FitsInSlots(const std::string& playlist, std::size_t entries, const char* operation) const;
+    // Writes and registers a playlist copy; its path relative to the
+    // playlist's folder, empty on failure.
+    std::string CopyPresetIntoPlaylist(const std::string& source, int32_t position);
+    // Stores parsed playlists; with resolvePaths each entry path is taken
+    // below its playlist's folder and must stay inside the allowed folders.
+    bool LoadFromFileIntoDB(const std::vector<SPlaylistInfo>& playlists, bool resolvePaths, bool refresh);
+    // Deletes every playlist of this instrument (folders stay).
+    void DeleteAllPlaylists();
+    // The playlist of a row: the nearest playlist row at or before it; -1
+    // before any, the playlist count at or past the end.
+    int32_t GetPlaylistOfRow(int32_t row) const;
+
+    // Moves the entry of row source before the entry at row target, into
+    // another playlist with its copy's folder.
+    void MoveEntryRow(int32_t source, int32_t target);
+    // Gives the playlist numbered oldIdx the number newIdx and shifts those
+    // in between.
+    void MovePlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx, bool refresh);
+    // Renames the entry number slot of the playlist at position: the concert
+    // file's element, a new preset file beside the old one and its row; the
+    // old file is removed by a cleanup task. The name must be 1 to 32
+    // characters of the name set and a safe file name.
+    bool RenamePreset(int32_t position, int32_t slot, const std::string& newName);
+    // The selected entry: its number in its playlist, file and name; 0 and
+    // two empty texts when no entry row is selected.
+    SPlaylistEntry GetSelectedEntry() const;
+    // Removes the selected entry from its playlist.
+    void RemoveSelectedEntry();
+    // Renames the selected entry; false when none is selected.
+    bool RenameSelectedEntry(const std::string& name);
+    // Test hook: waits for the cleanup task of the last rename.
+    void WaitForRenameCleanup() { mRenameCleanup.Wait(); }
+
+    // Import. Gives the bundle's playlists free numbers and renames bundle
+    // presets that clash with stored ones (their entries follow); false, with
+    // both lists emptied, when too few numbers are free.
+    bool PrepareImportedPlaylists(std::vector<PresetData>& presets, std::vector<SPlaylistInfo>& playlists);
+    // The file of a stored preset with the identity's name, instrument,
+    // origin and pack; empty when none.
+    std::string FindStoredPresetPath(const PresetDataId& id);
+    // The older playlists into a new concert: each created with its number
+    // and its presets copied in; the number of playlists processed.
+    int32_t ImportLegacyPlaylists(const std::vector<SPlaylistInfo>& playlists);
+    void SetConcertPanel(IConcertPanel* panel) { mConcertPanel = panel; }
+    // Playlist archives (".svplaylist"): the playlist folder zipped under one
+    // top folder named after the archive's file, links left out, written to
+    // a temporary file beside the target and renamed over it; false (logged)
+    // when nothing was written, an existing target then stays.
+    bool ExportPlaylists(const std::string& archivePath);
+    // Adds an archive's playlists after the stored ones, renaming those whose
+    // name is taken ("_0", "_1", ...). The archive, its names and presets are
+    // all checked before the playlist folder changes; false (logged) with
+    // nothing changed when any check or step fails.
+    bool ImportPlaylists(const std::string& archivePath);
+
+    // Forgets the views: the editor calls it before its views go.
+    void DetachViews()
+    {
+        mListView = nullptr;
+        mLivePanel = nullptr;
+        mConcertPanel = nullptr;
+        mPresetSaver = nullptr;
+    }
+
+    // Live mode: the steps (every load goes through SelectPreset), the
+    // browsed entry of the hardware (highlighted, nothing loaded) and the
+    // texts of both.
+    // Scrolls both views to the row; -1 is the current entry (nothing when
+    // none).
+    void ScrollToRow(int32_t row);
+    void SelectNextEntry();
+    void SelectPreviousEntry();
+    void SelectNextPlaylist();
+    void SelectPreviousPlaylist();
+    bool SelectPlaylist(int32_t playlist);
+    bool SelectEntryOfCurrentPlaylist(int32_t entry);
+    bool SelectNthEntryOfCurrentPlaylist(int32_t entry);
+    void SetBrowsedEntry(int32_t row, bool stepOffPlaylistRows);
+    void BrowseNextEntry();
+    void BrowsePreviousEntry();
+    void BrowseNextPlaylist(bool stepOntoEntry);
+    void BrowsePreviousPlaylist(bool stepOntoEntry);
+    void LoadBrowsedEntry();
+    std::string GetBrowsedPlaylistName() const;
+    std::string GetHighlightedRowText() const;
+    std::pair<std::string, std::string> GetCurrentEntryTexts() const;
+    std::pair<std::string, std::string> GetCurrentPlaylistTexts() const;
+    int32_t GetBrowsedEntry() const { return mBrowsedEntry; }
+    bool IsBrowsedEntryPlaylistRow() const;
+    // The catalogue key of the entry selected in the list; -1 for none or a
+    // playlist row.
+    int64_t GetSelectedPresetKey() const;
+
+    // Test hooks: rows as the playlist model would build them; a reader of
+    // the older playlist layout in place of ParseFromFileLegacy.
+    void SetRowsForTesting(std::vector<SPlaylistRow> rows);
+    void SetLegacyParserForTesting(std::function<bool(SPlaylists&, const std::string&)> parser)
+    {
+        mLegacyParser = std::move(parser);
+    }
+
+private:
+    uint32_t InstrumentId() const;
+    bool WriteConcert(bool storeCurrentIndex);
+    // ImportPlaylists(archivePath) without its catch-all.
+    bool ImportPlaylistArchive(const std::string& archivePath);
+    // Places the pending imported entries: with no stored presets, those
+    // that name presets already in the catalogue; with them, those that name
+    // the bundle's own presets.
+    void PlaceImportedEntries(const std::vector<PresetData>* stored);
+    int64_t PlaylistKey(int32_t idx);
+    // The stored name of the playlist numbered idx; empty when none.
+    std::string PlaylistNameOf(int32_t idx);
+    int64_t PresetKeyOfPath(const std::string& path);
+    // The stored key of a row's preset: exact path, then its resolved form,
+    // then a unique "/"-suffix match.
+    int64_t FindPresetKeyForEntry(const std::string& path);
+    int32_t PlaylistRowIndex(int32_t position) const;
+    bool IsRow(int64_t row) const;
+    bool IsPresetRow(int64_t row) const;
+    // The playlist row of the playlist that holds the row; -1 for none.
+    int32_t PlaylistRowOf(int32_t row) const;
+    int32_t LastPlaylistRow() const;
+    // The list view's and the live panel's highlight follow the browsed entry.
+    void ShowBrowsedEntry();
+    // Browses the playlist row (or the entry after it), -1 for none.
+    void BrowseToPlaylistRow(int32_t row, bool stepOntoEntry);
+    void ShowListMessage(const std::string& title, const std::string& text);
+    // SelectPreset's steps; a refresh re-marks its entry without loading it.
+    bool ApplySelection(int32_t row, bool load);
+    // The row of the entry with the path inside the named playlist, -1.
+    int32_t FindEntryRow(const std::string& playlist, const std::string& path) const;
+    void WriteSlots(int64_t playlistKey, const std::vector<int64_t>& presetKeys);
+    // Copies the presets into the playlist at position idx, entry rows from
+    // the insertion row on, and rewrites its slots; the number inserted.
+    int32_t InsertCopies(const std::vector<std::string>& paths, int32_t idx, int32_t insertion);
+
+    Database mDatabase;
+    PresetBrowserController* mOwner;
+    std::vector<SPlaylistInfo> mPlaylists;
+    std::vector<SPlaylistRow> mRows;
+    int32_t mCurrentEntry = -1;
+    int32_t mBrowsedEntry = -1;
+    int32_t mSelectedRow = -1;
+    int32_t mCurrentPlaylist = -1;
+    bool mSelecting = false;
+    // Whether the tables were read from the concert file or changed here;
+    // the file's bytes and playlist names as this instance last read or
+    // wrote them.
+    bool mTablesTrusted = false;
+    std::string mSyncedBytes;
+    std::set<std::string> mSyncedNames;
+    // The playlists of the bundle being imported, and the paths by which
+    // their entries name the bundle's own presets (one per preset, in the
+    // bundle's order); those entries wait until the presets are stored.
+    std::vector<SPlaylistInfo> mImportedPlaylists;
+    std::vector<std::string> mImportedPresetPaths;
+    IPlaylistListView* mListView = nullptr;
+    ILivePanelView* mLivePanel = nullptr;
+    IConcertPanel* mConcertPanel = nullptr;
+    IPlaylistPresetSaver* mPresetSaver = nullptr;
+    std::function<bool(SPlaylists&, const std::string&)> mLegacyParser;
+    // Last member: destroyed first, it waits for a running cleanup task.
+    PresetRenameCleanup mRenameCleanup;
+};
+
+} // namespace Vantrel::JuceVantrelLib
