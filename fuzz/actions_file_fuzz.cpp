@@ -6,8 +6,8 @@
 
 #include "FuzzSupport.h"
 
-#include "VST3/ActionsFileWalker.h"
 #include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "wrapperlib/VST3/ActionsFileWalker.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

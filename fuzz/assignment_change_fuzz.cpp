@@ -1,7 +1,7 @@
 // The value of "ParamIdMidiAssignmentChanged" as the editor's controls read
 // it: whatever its size and numbers, nothing is read beyond the bytes, and an
 // accepted record names a controller of the table or none.
-#include "GUI/GuiParamText.h"
+#include "wrapperlib/GUI/GuiParamText.h"
 
 #include "jucevantrellib/Midi/MidiAssignmentConfig.h"
 

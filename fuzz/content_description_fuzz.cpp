@@ -4,9 +4,9 @@
 
 #include "FuzzSupport.h"
 
-#include "Params/ParameterDescriptors.h"
-#include "VantrelProcessor/ContentLoader.h"
-#include "VantrelProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
+#include "wrapperlib/VantrelProcessor/ProcessorDescriptors.h"
 
 #include "basictools/Resources.h"
 

@@ -4,9 +4,9 @@
 
 #include "FuzzSupport.h"
 
-#include "Midi/OutputMidiManager.h"
 #include "jucevantrellib/Midi/MidiConfigFiles.h"
 #include "jucevantrellib/Midi/MidiConfigManager.h"
+#include "wrapperlib/Midi/OutputMidiManager.h"
 
 #include <memory>
 

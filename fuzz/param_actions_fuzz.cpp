@@ -9,13 +9,13 @@
 #include "FuzzXml.h"
 
 #include "actions/FakeActionHost.h"
-#include "actions/ParamDispatcher.h"
-#include "actions/ParamInfoModifier.h"
-#include "actions/ParamLinked.h"
-#include "actions/ParamReseter.h"
-#include "actions/XMLDataLoader.h"
+#include "wrapperlib/actions/ParamDispatcher.h"
+#include "wrapperlib/actions/ParamInfoModifier.h"
+#include "wrapperlib/actions/ParamLinked.h"
+#include "wrapperlib/actions/ParamReseter.h"
+#include "wrapperlib/actions/XMLDataLoader.h"
 
-#include "Params/IParametersModifier.h"
+#include "wrapperlib/Params/IParametersModifier.h"
 
 #include <cstring>
 #include <exception>

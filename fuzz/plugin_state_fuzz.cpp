@@ -11,8 +11,8 @@
 
 #include "BundleHost.h"
 
-#include "Params/ParameterDescriptors.h"
-#include "VantrelProcessor/ContentLoader.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 

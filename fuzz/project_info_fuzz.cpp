@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "VST3/ProjectManager.h"
+#include "wrapperlib/VST3/ProjectManager.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 
-#include "actions/SamplesManager.h"
+#include "wrapperlib/actions/SamplesManager.h"
 
 #include <sstream>
 #include <vector>

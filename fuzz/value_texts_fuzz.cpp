@@ -2,7 +2,7 @@
 // every format, whatever the bytes, a text reads as a value from 0 to 1 or
 // is refused, and a value's own text reads back as the value it shows.
 #include "FuzzSupport.h"
-#include "Params/ValueText.h"
+#include "wrapperlib/Params/ValueText.h"
 
 #include <cmath>
 #include <cstddef>

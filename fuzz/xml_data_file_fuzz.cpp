@@ -6,7 +6,7 @@
 #include "FuzzSupport.h"
 
 #include "actions/FakeActionHost.h"
-#include "actions/XMLDataLoader.h"
+#include "wrapperlib/actions/XMLDataLoader.h"
 
 #include "basictools/Resources.h"
 

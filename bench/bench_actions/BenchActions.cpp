@@ -5,7 +5,7 @@
 #include "BenchTiming.h"
 
 #include "actions/FakeActionHost.h"
-#include "actions/XMLDataLoader.h"
+#include "wrapperlib/actions/XMLDataLoader.h"
 
 #include "basictools/Resources.h"
 #include "testsupport/TempFolder.h"

@@ -3,9 +3,9 @@
 // under 1 %), and the real processor library's real-time factor.
 #include "RealLibraryFixture.h"
 
-#include "VantrelProcessor/PlugInsManager.h"
-#include "VantrelProcessor/PlugInsMixer.h"
-#include "VantrelProcessor/ProcessDataManager.h"
+#include "wrapperlib/VantrelProcessor/PlugInsManager.h"
+#include "wrapperlib/VantrelProcessor/PlugInsMixer.h"
+#include "wrapperlib/VantrelProcessor/ProcessDataManager.h"
 
 #include "platform/vst3host/HostProcessData.h"
 

@@ -1,9 +1,9 @@
 // Parse time of the product's content description, which every plug-in
 // instantiation pays once per process: milliseconds per read and
 // microseconds per declared parameter.
-#include "Params/ParameterDescriptors.h"
-#include "VantrelProcessor/ContentLoader.h"
-#include "VantrelProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
+#include "wrapperlib/VantrelProcessor/ProcessorDescriptors.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,6 +4,7 @@ if(TARGET corvanaeditor AND NOT TARGET bench_gui_params)
             "${CMAKE_CURRENT_LIST_DIR}/BenchGuiParams.cpp"
             "${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller/ControllerHarness.cpp"
         LIBS corvanaeditor testsupport GTest::gtest)
+    target_include_directories(bench_gui_params PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     target_include_directories(bench_gui_params PRIVATE
         "${PROJECT_SOURCE_DIR}/wrapperlib/tests" "${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller")
     target_compile_definitions(bench_gui_params PRIVATE

@@ -4,12 +4,12 @@
 // controls. Prints figures only.
 #include "ControllerHarness.h"
 
-#include "GUI/VuzurGuiParamController.h"
-#include "GUI/VuzurUIBuilder.h"
+#include "wrapperlib/GUI/VuzurGuiParamController.h"
+#include "wrapperlib/GUI/VuzurUIBuilder.h"
 
-#include "VST3/PresetManager.h"
 #include "jucevantrellib/DeclarativeUI/IViewControlled.h"
 #include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "wrapperlib/VST3/PresetManager.h"
 
 #include <chrono>
 #include <cstdio>

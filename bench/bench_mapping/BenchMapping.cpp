@@ -1,11 +1,11 @@
 // The audio-thread path of the mapping manager: CopyBaseValues and
 // ComputeMappedUpdates for a macro driving 8 targets with 100 base values,
 // in nanoseconds per call and as a share of a 32-frame block at 48 kHz.
-#include "Params/BaseParameter.h"
-#include "Params/IParametersModifier.h"
-#include "Params/ParamMappingMgr.h"
-#include "VantrelProcessor/ContentLoader.h"
-#include "VantrelProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/Params/BaseParameter.h"
+#include "wrapperlib/Params/IParametersModifier.h"
+#include "wrapperlib/Params/ParamMappingMgr.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
+#include "wrapperlib/VantrelProcessor/ProcessorDescriptors.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -3,13 +3,13 @@
 // concert archive, then the archive is checked, extracted and swapped in.
 // Concerts are loaded between songs on stage: each should stay well below
 // half a second for 8 x 32.
-#include "Params/IParametersModifier.h"
-#include "VST3/PresetManager.h"
-#include "VST3/ProjectManager.h"
-#include "VST3/ProjectModule.h"
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "wrapperlib/Params/IParametersModifier.h"
+#include "wrapperlib/VST3/PresetManager.h"
+#include "wrapperlib/VST3/ProjectManager.h"
+#include "wrapperlib/VST3/ProjectModule.h"
 
 #include "basictools/Resources.h"
 #include "testsupport/NullPresetBrowser.h"

@@ -7,6 +7,7 @@ if(TARGET uiskin AND TARGET corvanacontroller AND (BUILD_TESTING OR NOT DEFINED 
             "${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller/ControllerHarness.cpp"
             "${CMAKE_CURRENT_LIST_DIR}/Skin/ControllerLookAndFeelTests.cpp"
         LIBS corvanacontroller uiskin)
+    target_include_directories(controller_lookandfeel_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     target_include_directories(controller_lookandfeel_tests PRIVATE
         "${PROJECT_SOURCE_DIR}/wrapperlib/tests" "${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller")
     target_compile_definitions(controller_lookandfeel_tests PRIVATE
@@ -23,6 +24,7 @@ if(TARGET declarativeui AND TARGET corvanacontroller AND TARGET ui_test_model
             "${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller/ControllerHarness.cpp"
             "${CMAKE_CURRENT_LIST_DIR}/Dialogs/ControllerDialogTests.cpp"
         LIBS corvanacontroller declarativeui ui_test_model)
+    target_include_directories(dialogs_controller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     target_include_directories(dialogs_controller_tests PRIVATE
         "${PROJECT_SOURCE_DIR}/wrapperlib/tests" "${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller")
     target_compile_definitions(dialogs_controller_tests PRIVATE

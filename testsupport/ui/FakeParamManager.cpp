@@ -1,6 +1,6 @@
 #include "FakeParamManager.h"
 
-#include "Params/IParametersModifier.h"
+#include "wrapperlib/Params/IParametersModifier.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Params/BaseParameter.h"
-#include "Params/IParamManager.h"
-#include "Params/ParameterDescriptors.h"
 #include "jucevantrellib/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/Params/BaseParameter.h"
+#include "wrapperlib/Params/IParamManager.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,8 @@
 #include "FakeParamModel.h"
 
-#include "Params/ParameterDescriptors.h"
-#include "Params/ValueText.h"
-#include "VantrelProcessor/ContentLoader.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
+#include "wrapperlib/Params/ValueText.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -12,9 +12,9 @@
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 
-#include "Params/ParameterDescriptors.h"
-#include "VantrelProcessor/ContentLoader.h"
 #include "basictools/logger/CLog.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
 #include <filesystem>
 #include <iostream>

@@ -6,8 +6,8 @@
 
 #include "jucevantrellib/Midi/MidiConfigFiles.h"
 
-#include "Params/ParameterDescriptors.h"
-#include "VantrelProcessor/ContentLoader.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
 #include "basictools/Resources.h"
 

@@ -1,6 +1,6 @@
-#include "Params/FilePathIndexer.h"
 #include "basictools/archive/PortableBinaryArchive.h"
 #include "jucevantrellib/Samples/AudioSample.h"
+#include "wrapperlib/Params/FilePathIndexer.h"
 
 #include "LogCapture.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Params/ParameterDescriptors.h"
-#include "VantrelProcessor/ContentLoader.h"
-#include "VantrelProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
+#include "wrapperlib/VantrelProcessor/ProcessorDescriptors.h"
 
 #include "LogCapture.h"
 

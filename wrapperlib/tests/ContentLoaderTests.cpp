@@ -1,6 +1,6 @@
 #include "ContentFixture.h"
 
-#include "Params/FilePathIndexer.h"
+#include "wrapperlib/Params/FilePathIndexer.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,5 +1,5 @@
-#include "Params/InstrumentParamDescProxy.h"
-#include "Params/ParameterDescriptors.h"
+#include "wrapperlib/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
 
 #include "LogCapture.h"
 

@@ -1,5 +1,5 @@
 // Host detection over the executable paths that hosts really have.
-#include "VST3/HostDetection.h"
+#include "wrapperlib/VST3/HostDetection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "LogCapture.h"
 
-#include "Params/IParametersModifier.h"
 #include "Params/WrapperHelpers.h"
+#include "wrapperlib/Params/IParametersModifier.h"
 
 #include "jucevantrellib/Preset/PresetFiles.h"
 

@@ -1,10 +1,10 @@
 #include "ContentFixture.h"
 #include "ProxyParamManager.h"
 
-#include "Params/BaseParameter.h"
-#include "Params/IParametersModifier.h"
-#include "Params/ParamMappingInstrumentData.h"
-#include "Params/ParamMappingMgr.h"
+#include "wrapperlib/Params/BaseParameter.h"
+#include "wrapperlib/Params/IParametersModifier.h"
+#include "wrapperlib/Params/ParamMappingInstrumentData.h"
+#include "wrapperlib/Params/ParamMappingMgr.h"
 
 #include "testsupport/AllocationCounter.h"
 

@@ -1,7 +1,7 @@
-#include "Params/BaseParameter.h"
 #include "Params/InternalParamValues.h"
-#include "Params/ParameterDescriptors.h"
-#include "Params/VstParam.h"
+#include "wrapperlib/Params/BaseParameter.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
+#include "wrapperlib/Params/VstParam.h"
 
 #include "LogCapture.h"
 

@@ -1,8 +1,8 @@
 #include "ContentFixture.h"
 
-#include "Params/IParametersModifier.h"
 #include "Params/WrapperHelpers.h"
 #include "jucevantrellib/Midi/MidiPrefsReader.h"
+#include "wrapperlib/Params/IParametersModifier.h"
 
 #include "basictools/UserFolders.h"
 #include "testsupport/ScopedEnv.h"

@@ -1,5 +1,5 @@
-#include "Params/InitPreset.h"
-#include "Params/Preferences.h"
+#include "wrapperlib/Params/InitPreset.h"
+#include "wrapperlib/Params/Preferences.h"
 
 #include "basictools/xml_tools/CharacterSets.h"
 #include "basictools/xml_tools/XMLReader.h"

@@ -4,11 +4,11 @@
 // a real parameter object for every descriptor of the loaded slots, changes
 // applied the way the controller applies them (store, notify, propagate), and
 // every float write recorded.
-#include "Params/BaseParameter.h"
-#include "Params/IParamManager.h"
-#include "Params/IParametersModifier.h"
-#include "Params/InstrumentParamDescProxy.h"
-#include "Params/ParamMappingMgr.h"
+#include "wrapperlib/Params/BaseParameter.h"
+#include "wrapperlib/Params/IParamManager.h"
+#include "wrapperlib/Params/IParametersModifier.h"
+#include "wrapperlib/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/Params/ParamMappingMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A continuous value's text both ways: scale, decimals, sign, unit and the
 // value's own curve; a text reads as its first number.
-#include "Params/ValueText.h"
+#include "wrapperlib/Params/ValueText.h"
 
 #include <gtest/gtest.h>
 

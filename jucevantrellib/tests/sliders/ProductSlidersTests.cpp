@@ -2,7 +2,6 @@
 // builder with no slider error, inside their section panels without
 // overlapping, drawn, and a drag on the tuning knob edits its parameter in
 // whole hertz.
-#include "Params/ValueText.h"
 #include "jucevantrellib/widgets/Button.h"
 #include "jucevantrellib/widgets/sliders/SliderCompositions.h"
 #include "testsupport/ui/MouseEvents.h"
@@ -11,6 +10,7 @@
 #include "testsupport/ui/WindowChecks.h"
 #include "widgets/MessageManager.h"
 #include "widgets/ParamTooltipManager.h"
+#include "wrapperlib/Params/ValueText.h"
 
 #include <gtest/gtest.h>
 

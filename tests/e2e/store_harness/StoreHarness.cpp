@@ -3,15 +3,15 @@
 #include "FakeRunLoop.h"
 #include "RecordingFrame.h"
 
-#include "GUI/ControllerEditor.h"
-#include "VST3/ControllerSamples.h"
-#include "VST3/ParamActionFactory.h"
-#include "VST3/PresetManager.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 #include "jucevantrellib/SoundStore/Local/LocalCatalogueSource.h"
 #include "jucevantrellib/SoundStore/Local/LocalPackService.h"
 #include "platform/vst3/MessageThread.h"
 #include "testsupport/ui/VirtualDisplay.h"
+#include "wrapperlib/GUI/ControllerEditor.h"
+#include "wrapperlib/VST3/ControllerSamples.h"
+#include "wrapperlib/VST3/ParamActionFactory.h"
+#include "wrapperlib/VST3/PresetManager.h"
 
 #include <filesystem>
 #include <fstream>

@@ -8,12 +8,12 @@
 #include "jucevantrellib/Preset/PresetFiles.h"
 
 #include "ParameterFile.h"
-#include "Params/ParameterDescriptors.h"
 #include "ProcessorHost.h"
 #include "RenderTestSupport.h"
 #include "Renderer.h"
-#include "VantrelProcessor/ContentLoader.h"
 #include "audioanalysis/AudioAnalysis.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The generated factory content seeds a fresh preset root, and its init
 // preset reads back with the content description's defaults.
-#include "Params/InitPreset.h"
 #include "jucevantrellib/Preset/InitPreset.h"
 #include "jucevantrellib/Preset/PresetData.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
+#include "wrapperlib/Params/InitPreset.h"
 
 #include "basictools/Resources.h"
 #include "testsupport/ScopedEnv.h"

@@ -1,8 +1,8 @@
 #include "GUI/ComputerKeyboard.h"
 
-#include "VST3/BaseController.h"
 #include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
 #include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "wrapperlib/VST3/BaseController.h"
 
 #include <exception>
 

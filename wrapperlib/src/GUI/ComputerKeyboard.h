@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VST3/ComputerKeyboardNotes.h"
+#include "wrapperlib/VST3/ComputerKeyboardNotes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,12 +1,12 @@
-#include "GUI/ControllerEditor.h"
+#include "wrapperlib/GUI/ControllerEditor.h"
 
 #include "GUI/UiMap.h"
 #include "GUI/VuzurBaseView.h"
 #include "GUI/VuzurRootView.h"
 #include "GUI/VuzurSlotUIBuilder.h"
-#include "GUI/VuzurUIBuilder.h"
-#include "VST3/BaseController.h"
 #include "jucevantrellib/style/ALookAndFeel.h"
+#include "wrapperlib/GUI/VuzurUIBuilder.h"
+#include "wrapperlib/VST3/BaseController.h"
 
 #include <public.sdk/source/vst/vsteditcontroller.h>
 

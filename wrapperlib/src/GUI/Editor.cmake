@@ -35,7 +35,8 @@ if(TARGET wrapperlib AND TARGET midiassignment AND NOT TARGET editorlogic)
         POSITION_INDEPENDENT_CODE ON
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
-    target_include_directories(editorlogic PUBLIC "${PROJECT_SOURCE_DIR}/wrapperlib/src")
+    target_include_directories(editorlogic PUBLIC "${PROJECT_SOURCE_DIR}/wrapperlib/include"
+        PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     target_link_libraries(editorlogic PUBLIC wrapperlib midiassignment basictools)
     if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
         corvana_comma_locale(_corvana_editor_comma_locale)
@@ -45,6 +46,7 @@ if(TARGET wrapperlib AND TARGET midiassignment AND NOT TARGET editorlogic)
                 "${_corvana_editor_tests}/ParamInfoDumpTests.cpp"
             LIBS editorlogic testsupport
             PROPERTIES ${_corvana_editor_comma_locale})
+        target_include_directories(editorlogic_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
         target_include_directories(editorlogic_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
         target_compile_definitions(editorlogic_tests PRIVATE
             CORVANA_EDITOR_TEST_DATA="${_corvana_editor_tests}/data")
@@ -67,7 +69,8 @@ set_target_properties(corvanaeditor PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-target_include_directories(corvanaeditor PUBLIC "${PROJECT_SOURCE_DIR}/wrapperlib/src")
+target_include_directories(corvanaeditor PUBLIC "${PROJECT_SOURCE_DIR}/wrapperlib/include"
+    PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
 target_link_libraries(corvanaeditor PUBLIC editorlogic corvanacontroller declarativeui corvana_juce_gui vst3support
     PRIVATE PkgConfig::CORVANA_XCB)
 if(TARGET Corvana)
@@ -80,6 +83,7 @@ if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
     corvana_add_gtest(editorview_tests LABEL unit XVFB
         SOURCES "${_corvana_editor_tests}/EditorViewTests.cpp"
         LIBS corvanaeditor testsupport X11::X11 X11::Xtst)
+    target_include_directories(editorview_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     target_include_directories(editorview_tests PRIVATE "${PROJECT_SOURCE_DIR}/platform/vst3/tests")
     # The discovery gives one label to every case; the OpenGL ones get "gl"
     # too, read by CTest after it.
@@ -98,6 +102,7 @@ if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
         SOURCES ${CORVANA_EDITOR_PARAMS_TESTS}
         LIBS corvanaeditor ui_test_support ui_test_model
         PROPERTIES ${_corvana_editor_gui_comma_locale})
+    target_include_directories(corvanaeditor_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     target_include_directories(corvanaeditor_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests" "${_corvana_editor_tests}")
 
     # The root view component, the computer-keyboard player's JUCE side and
@@ -108,6 +113,7 @@ if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
                 "${PROJECT_SOURCE_DIR}/wrapperlib/tests/editor/VuzurViewCompTests.cpp"
                 "${PROJECT_SOURCE_DIR}/wrapperlib/tests/editor/ComputerKeyboardFocusTests.cpp"
             LIBS corvanaeditor ui_test_support)
+        target_include_directories(editor_root_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     endif()
 
     # The real controller opening its editor in process.
@@ -117,6 +123,7 @@ if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
                 "${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller/ControllerHarness.cpp"
                 "${PROJECT_SOURCE_DIR}/wrapperlib/tests/editor/EditorCreationTests.cpp"
             LIBS corvanaeditor presettreegen)
+        target_include_directories(editor_creation_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
         target_include_directories(editor_creation_tests PRIVATE
             "${PROJECT_SOURCE_DIR}/wrapperlib/tests" "${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller")
         target_compile_definitions(editor_creation_tests PRIVATE
@@ -130,6 +137,7 @@ if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
     corvana_add_gtest(paramselector_tests LABEL unit XVFB
         SOURCES "${PROJECT_SOURCE_DIR}/wrapperlib/tests/GUI/ParamSelectorTests.cpp"
         LIBS corvanaeditor ui_test_support ui_test_model)
+    target_include_directories(paramselector_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     target_include_directories(paramselector_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
     target_compile_definitions(paramselector_tests PRIVATE
         CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"

@@ -1,4 +1,4 @@
-#include "GUI/GuiParamText.h"
+#include "wrapperlib/GUI/GuiParamText.h"
 
 #include "basictools/logger/CLog.h"
 

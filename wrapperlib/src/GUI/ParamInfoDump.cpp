@@ -1,8 +1,8 @@
 #include "GUI/ParamInfoDump.h"
 
-#include "Params/IParamManager.h"
-#include "Params/InstrumentParamDescProxy.h"
-#include "Params/ParameterDescriptors.h"
+#include "wrapperlib/Params/IParamManager.h"
+#include "wrapperlib/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
 
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"

@@ -1,7 +1,7 @@
 #include "GUI/ParamSelector.h"
 
 #include "GUI/VuzurViewComp.h"
-#include "Params/ParamMappingMgr.h"
+#include "wrapperlib/Params/ParamMappingMgr.h"
 
 #include "jucevantrellib/DeclarativeUI/IMenuRunner.h"
 #include "jucevantrellib/DeclarativeUI/ParametersAttributes.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Params/IParamSelectorView.h"
 #include "jucevantrellib/DeclarativeUI/SShared.h"
 #include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "wrapperlib/Params/IParamSelectorView.h"
 
 #include <boost/signals2/signal.hpp>
 

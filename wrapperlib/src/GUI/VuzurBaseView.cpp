@@ -1,11 +1,11 @@
 #include "GUI/VuzurBaseView.h"
 
 #include "GUI/platform/linux/LinuxPlatform.h"
-#include "VST3/BaseController.h"
-#include "VST3/HostDetection.h"
-#include "VST3/PresetManager.h"
 #include "platform/vst3/MessageThread.h"
 #include "platform/vst3/RunLoopBridge.h"
+#include "wrapperlib/VST3/BaseController.h"
+#include "wrapperlib/VST3/HostDetection.h"
+#include "wrapperlib/VST3/PresetManager.h"
 
 #include "jucevantrellib/DeclarativeUI/UIBuilder.h"
 #include "jucevantrellib/DeclarativeUI/ViewComp.h"

@@ -3,7 +3,7 @@
 #include "GUI/ComputerKeyboard.h"
 #include "GUI/MouseMoveForwarder.h"
 #include "GUI/VuzurViewComp.h"
-#include "VST3/StandaloneHost.h"
+#include "wrapperlib/VST3/StandaloneHost.h"
 
 #include "jucevantrellib/DeclarativeUI/BaseView.h"
 

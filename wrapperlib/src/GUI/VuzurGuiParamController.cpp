@@ -1,14 +1,14 @@
-#include "GUI/VuzurGuiParamController.h"
+#include "wrapperlib/GUI/VuzurGuiParamController.h"
 
-#include "GUI/GuiParamText.h"
+#include "wrapperlib/GUI/GuiParamText.h"
 
-#include "Params/BaseParameter.h"
-#include "Params/IParametersModifier.h"
-#include "Params/ParamMappingMgr.h"
-#include "Params/ParameterDescriptors.h"
 #include "jucevantrellib/DeclarativeUI/IViewControlled.h"
 #include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 #include "jucevantrellib/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/Params/BaseParameter.h"
+#include "wrapperlib/Params/IParametersModifier.h"
+#include "wrapperlib/Params/ParamMappingMgr.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
 
 #include "basictools/logger/CLog.h"
 

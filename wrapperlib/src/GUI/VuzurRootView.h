@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GUI/VuzurViewComp.h"
-#include "VST3/SlotSeams.h"
+#include "wrapperlib/VST3/SlotSeams.h"
 
 #include <map>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "GUI/VuzurSlotUIBuilder.h"
 
 #include "GUI/VuzurRootView.h"
-#include "VST3/ParamActionFactory.h"
 #include "jucevantrellib/dialogs/SampleMissingPopup.h"
+#include "wrapperlib/VST3/ParamActionFactory.h"
 
 namespace Vantrel::WrapperLib
 {

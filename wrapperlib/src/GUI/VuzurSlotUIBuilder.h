@@ -1,7 +1,7 @@
 #pragma once
 
-#include "VST3/SlotSeams.h"
 #include "jucevantrellib/DeclarativeUI/UIBuilder.h"
+#include "wrapperlib/VST3/SlotSeams.h"
 
 #include <memory>
 

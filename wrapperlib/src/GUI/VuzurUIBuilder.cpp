@@ -1,10 +1,10 @@
-#include "GUI/VuzurUIBuilder.h"
+#include "wrapperlib/GUI/VuzurUIBuilder.h"
 
 #include "GUI/ParamInfoDump.h"
 #include "GUI/ParamSelector.h"
-#include "GUI/VuzurGuiParamController.h"
+#include "wrapperlib/GUI/VuzurGuiParamController.h"
 
-#include "Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/Params/InstrumentParamDescProxy.h"
 
 #include "basictools/logger/CLog.h"
 

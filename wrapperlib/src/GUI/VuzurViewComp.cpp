@@ -1,11 +1,11 @@
 #include "GUI/VuzurViewComp.h"
 
-#include "VST3/BaseController.h"
-#include "VST3/StandaloneHost.h"
 #include "jucevantrellib/DeclarativeUI/BaseView.h"
 #include "jucevantrellib/DeclarativeUI/OpenGLRenderState.h"
 #include "jucevantrellib/DeclarativeUI/UIBuilder.h"
 #include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "wrapperlib/VST3/BaseController.h"
+#include "wrapperlib/VST3/StandaloneHost.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "Midi/MidiDeviceSearch.h"
+#include "wrapperlib/Midi/MidiDeviceSearch.h"
 
 #include <juce_events/juce_events.h>
 

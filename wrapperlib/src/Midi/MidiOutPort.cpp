@@ -1,4 +1,4 @@
-#include "Midi/MidiOutPort.h"
+#include "wrapperlib/Midi/MidiOutPort.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 

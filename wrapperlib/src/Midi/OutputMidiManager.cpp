@@ -1,7 +1,7 @@
-#include "Midi/OutputMidiManager.h"
+#include "wrapperlib/Midi/OutputMidiManager.h"
 
 #include "Midi/ControllerSysEx.h"
-#include "Params/IParamManager.h"
+#include "wrapperlib/Params/IParamManager.h"
 
 #include "basictools/logger/CLog.h"
 

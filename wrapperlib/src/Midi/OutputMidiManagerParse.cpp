@@ -1,7 +1,7 @@
-#include "Midi/OutputMidiManager.h"
+#include "wrapperlib/Midi/OutputMidiManager.h"
 
-#include "Params/IParamManager.h"
 #include "basictools/xml_tools/XmlRequire.h"
+#include "wrapperlib/Params/IParamManager.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"

@@ -1,4 +1,4 @@
-#include "Midi/PacedMidiSender.h"
+#include "wrapperlib/Midi/PacedMidiSender.h"
 
 #include <algorithm>
 #include <chrono>

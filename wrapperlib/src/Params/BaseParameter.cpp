@@ -1,4 +1,4 @@
-#include "Params/BaseParameter.h"
+#include "wrapperlib/Params/BaseParameter.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,4 +1,4 @@
-#include "Params/FilePathIndexer.h"
+#include "wrapperlib/Params/FilePathIndexer.h"
 
 #include "basictools/archive/PortableBinaryArchive.h"
 

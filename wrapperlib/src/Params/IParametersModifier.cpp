@@ -1,6 +1,6 @@
-#include "Params/IParametersModifier.h"
+#include "wrapperlib/Params/IParametersModifier.h"
 
-#include "Params/InitPreset.h"
+#include "wrapperlib/Params/InitPreset.h"
 
 #include "jucevantrellib/Midi/MidiPrefsReader.h"
 #include "jucevantrellib/Preset/PresetFiles.h"

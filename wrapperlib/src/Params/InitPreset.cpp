@@ -1,6 +1,6 @@
-#include "Params/InitPreset.h"
+#include "wrapperlib/Params/InitPreset.h"
 
-#include "Params/FilePathIndexer.h"
+#include "wrapperlib/Params/FilePathIndexer.h"
 
 #include "basictools/xml_tools/XMLReader.h"
 

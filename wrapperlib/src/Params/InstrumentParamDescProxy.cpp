@@ -1,4 +1,4 @@
-#include "Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/Params/InstrumentParamDescProxy.h"
 
 #include "basictools/logger/CLog.h"
 

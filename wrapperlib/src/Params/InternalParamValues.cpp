@@ -1,7 +1,7 @@
 #include "Params/InternalParamValues.h"
 
-#include "Params/BaseParameter.h"
-#include "Params/ParameterDescriptors.h"
+#include "wrapperlib/Params/BaseParameter.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
 
 #include "basictools/logger/CLog.h"
 

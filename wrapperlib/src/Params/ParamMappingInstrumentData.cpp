@@ -1,4 +1,4 @@
-#include "Params/ParamMappingInstrumentData.h"
+#include "wrapperlib/Params/ParamMappingInstrumentData.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
 

@@ -3,10 +3,10 @@
 // What the files of ParamMappingMgr share: the snapshot the audio thread
 // reads, the publishing scope, and small helpers.
 
-#include "Params/ParamMappingMgr.h"
+#include "wrapperlib/Params/ParamMappingMgr.h"
 
-#include "Params/IParametersModifier.h"
 #include "jucevantrellib/Samples/AudioSample.h"
+#include "wrapperlib/Params/IParametersModifier.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
 

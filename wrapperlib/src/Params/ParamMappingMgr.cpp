@@ -1,4 +1,4 @@
-#include "Params/ParamMappingMgr.h"
+#include "wrapperlib/Params/ParamMappingMgr.h"
 
 #include "Params/ParamMappingInternal.h"
 

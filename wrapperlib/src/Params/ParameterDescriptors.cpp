@@ -1,4 +1,4 @@
-#include "Params/ParameterDescriptors.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"

@@ -1,4 +1,4 @@
-#include "Params/Preferences.h"
+#include "wrapperlib/Params/Preferences.h"
 
 #include "basictools/xml_tools/XMLWriter.h"
 #include "basictools/xml_tools/XmlRequire.h"

@@ -1,4 +1,4 @@
-#include "Params/ValueText.h"
+#include "wrapperlib/Params/ValueText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,8 @@
-#include "VST3/ActionsFileWalker.h"
+#include "wrapperlib/VST3/ActionsFileWalker.h"
 
-#include "VST3/ParamActionFactory.h"
 #include "basictools/xml_tools/XmlRequire.h"
 #include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
+#include "wrapperlib/VST3/ParamActionFactory.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

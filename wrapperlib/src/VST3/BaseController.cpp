@@ -1,11 +1,11 @@
-#include "VST3/BaseController.h"
+#include "wrapperlib/VST3/BaseController.h"
 #include "VST3/PluginFiles.h"
 
-#include "VST3/HostDetection.h"
+#include "wrapperlib/VST3/HostDetection.h"
 
 #include "Params/ControllerProcessorMessages.h"
-#include "Params/VstParam.h"
 #include "Params/WrapperHelpers.h"
+#include "wrapperlib/Params/VstParam.h"
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"

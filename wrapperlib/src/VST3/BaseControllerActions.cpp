@@ -1,11 +1,11 @@
 // The parameter actions file of a slot: the element walk, included files, the
 // slot's samples manager and the description of an instrument's manager.
-#include "VST3/BaseController.h"
 #include "jucevantrellib/SoundStore/SoundStoreController.h"
+#include "wrapperlib/VST3/BaseController.h"
 
-#include "VST3/ActionsFileWalker.h"
 #include "VantrelProcessor/ThisInstrument.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
+#include "wrapperlib/VST3/ActionsFileWalker.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

@@ -2,7 +2,7 @@
 // colours, the split point, the hardware controller's display and buttons,
 // and the editor settings held in parameters; with the computer keyboard,
 // the part octaves and the standalone application's port exchange.
-#include "VST3/BaseController.h"
+#include "wrapperlib/VST3/BaseController.h"
 
 #include "VST3/DisplayRules.h"
 

@@ -1,7 +1,7 @@
 // The editor's creation: the main interface built once through the editor
 // seam, the host's editor view around it, the view callbacks, "GUI Visible"
 // and the parameter-name dump.
-#include "VST3/BaseController.h"
+#include "wrapperlib/VST3/BaseController.h"
 
 #include "basictools/timing/CTiming.h"
 #include "jucevantrellib/Preset/PresetUtils.h"

@@ -1,18 +1,18 @@
 // Initialisation and termination of the edit controller, with the steps that
 // only these two use.
-#include "VST3/BaseController.h"
 #include "VST3/PluginFiles.h"
+#include "wrapperlib/VST3/BaseController.h"
 
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 #include "jucevantrellib/SoundStore/SoundStoreController.h"
 
 #include "Params/WrapperHelpers.h"
-#include "VantrelProcessor/ContentLoader.h"
 #include "VantrelProcessor/ThisInstrument.h"
 #include "basictools/xml_tools/XmlRequire.h"
 #include "jucevantrellib/Midi/MidiConfigFiles.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"

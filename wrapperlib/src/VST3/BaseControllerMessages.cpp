@@ -1,5 +1,5 @@
 // The controller's half of the messages with the audio component.
-#include "VST3/BaseController.h"
+#include "wrapperlib/VST3/BaseController.h"
 
 #include "Params/ControllerProcessorMessages.h"
 #include "platform/vst3/MessageThread.h"

@@ -1,5 +1,5 @@
 // Host MIDI mapping through the helper parameters, and MIDI learn.
-#include "VST3/BaseController.h"
+#include "wrapperlib/VST3/BaseController.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/math/SaturatingCast.h"

@@ -1,11 +1,11 @@
 // The instruments of slots 1 and 2 (the parts of a multi preset): their
 // content, parameters and actions, their interfaces built into the main one
 // with the toolbar parts moved between the two, and the mono mode.
-#include "VST3/BaseController.h"
+#include "wrapperlib/VST3/BaseController.h"
 
-#include "VantrelProcessor/ContentLoader.h"
 #include "VantrelProcessor/ThisInstrument.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

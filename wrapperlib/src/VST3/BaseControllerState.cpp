@@ -1,5 +1,5 @@
 // The controller's half of the plug-in state and its handshake.
-#include "VST3/BaseController.h"
+#include "wrapperlib/VST3/BaseController.h"
 
 #include "Params/WrapperHelpers.h"
 

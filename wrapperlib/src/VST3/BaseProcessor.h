@@ -2,11 +2,11 @@
 
 #include "VST3/IBaseProcessor.h"
 
-#include "Midi/MidiDeviceSearch.h"
-#include "Params/IParametersModifier.h"
 #include "Params/InternalParamValues.h"
-#include "VantrelProcessor/IProcessorOwner.h"
 #include "jucevantrellib/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/Midi/MidiDeviceSearch.h"
+#include "wrapperlib/Params/IParametersModifier.h"
+#include "wrapperlib/VantrelProcessor/IProcessorOwner.h"
 
 #include "platform/vst3/MessageThread.h"
 

@@ -3,16 +3,16 @@
 
 #include "VST3/BaseProcessor.h"
 
-#include "VST3/ControllerChannel.h"
+#include "wrapperlib/VST3/ControllerChannel.h"
 
 #include "Params/ControllerProcessorMessages.h"
-#include "VantrelProcessor/ContentLoader.h"
-#include "VantrelProcessor/PlugInHandler.h"
-#include "VantrelProcessor/PlugInsManager.h"
-#include "VantrelProcessor/PlugInsMixer.h"
-#include "VantrelProcessor/ProcessDataManager.h"
-#include "VantrelProcessor/ProcessorDescriptors.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
+#include "wrapperlib/VantrelProcessor/PlugInHandler.h"
+#include "wrapperlib/VantrelProcessor/PlugInsManager.h"
+#include "wrapperlib/VantrelProcessor/PlugInsMixer.h"
+#include "wrapperlib/VantrelProcessor/ProcessDataManager.h"
+#include "wrapperlib/VantrelProcessor/ProcessorDescriptors.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

@@ -3,13 +3,13 @@
 
 #include "VST3/BaseProcessor.h"
 
-#include "VST3/PresetManager.h"
+#include "wrapperlib/VST3/PresetManager.h"
 
 #include "Params/WrapperHelpers.h"
-#include "VantrelProcessor/PlugInsManager.h"
 #include "jucevantrellib/Preset/InitPreset.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/Preset/TextArchive.h"
+#include "wrapperlib/VantrelProcessor/PlugInsManager.h"
 
 #include "basictools/logger/CLog.h"
 

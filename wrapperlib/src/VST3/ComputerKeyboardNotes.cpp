@@ -1,7 +1,7 @@
-#include "VST3/ComputerKeyboardNotes.h"
+#include "wrapperlib/VST3/ComputerKeyboardNotes.h"
 
-#include "VST3/BaseController.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
+#include "wrapperlib/VST3/BaseController.h"
 
 #include <algorithm>
 

@@ -29,6 +29,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
         ${_corvana_controller_dir}/ActionsFileWalker.cpp
         ${_corvana_controller_dir}/HostKeyColourNotifier.cpp
         ${_corvana_controller_dir}/ControllerSamples.cpp)
+    target_include_directories(corvanacontroller PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     set_target_properties(corvanacontroller PROPERTIES
         POSITION_INDEPENDENT_CODE ON
         CXX_VISIBILITY_PRESET hidden
@@ -74,6 +75,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_controller_tests}/ComputerKeyboardTests.cpp
                 ${_corvana_controller_tests}/ControllerEditorTests.cpp
             LIBS corvanacontroller presettreegen)
+        target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
 
         # The plug-in's preset manager, parameter wrapper, preset-host export,
@@ -88,6 +90,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_preset_tests}/FolderArchiveTests.cpp
                 ${_corvana_preset_tests}/ProjectManagerTests.cpp
             LIBS vst3component testsupport ZLIB::ZLIB)
+        target_include_directories(pluginpresets_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
         target_include_directories(pluginpresets_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
         get_property(_demo_projects GLOBAL PROPERTY CORVANA_FACTORY_PROJECTS_DIR)
         if(_demo_projects AND TARGET corvana_demo_concert)
@@ -107,6 +110,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
             corvana_add_gtest(corvanacontroller_hosting_tests LABEL integration
                 SOURCES ${_corvana_controller_tests}/ControllerHostingTests.cpp
                 LIBS corvana_test_host audioanalysis)
+            target_include_directories(corvanacontroller_hosting_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
             add_dependencies(corvanacontroller_hosting_tests Corvana)
             target_include_directories(corvanacontroller_hosting_tests PRIVATE
                 "${PROJECT_SOURCE_DIR}/wrapperlib/tests/vst3")

@@ -1,4 +1,4 @@
-#include "VST3/ControllerChannel.h"
+#include "wrapperlib/VST3/ControllerChannel.h"
 
 #include <mutex>
 #include <random>

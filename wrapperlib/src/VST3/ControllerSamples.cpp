@@ -1,7 +1,7 @@
-#include "VST3/ControllerSamples.h"
+#include "wrapperlib/VST3/ControllerSamples.h"
 
-#include "VST3/BaseController.h"
-#include "actions/SamplesManager.h"
+#include "wrapperlib/VST3/BaseController.h"
+#include "wrapperlib/actions/SamplesManager.h"
 
 namespace Vantrel::WrapperLib
 {

@@ -1,4 +1,4 @@
-#include "VST3/ControllerStepQueue.h"
+#include "wrapperlib/VST3/ControllerStepQueue.h"
 
 namespace Vantrel::WrapperLib
 {

@@ -1,13 +1,13 @@
 // The bundle's front door: module initialisation and exit, and the
 // process-wide factory with its two class records.
 
-#include "VST3/ControllerSamples.h"
 #include "VST3/FactoryRecords.h"
+#include "wrapperlib/VST3/ControllerSamples.h"
 
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #if CORVANA_BUNDLE_EDITOR
-#include "GUI/ControllerEditor.h"
+#include "wrapperlib/GUI/ControllerEditor.h"
 #endif
 
 #include "platform/vst3/ModuleEntry.h"

@@ -1,7 +1,7 @@
 #include "VST3/FactoryRecords.h"
 
-#include "VST3/BaseController.h"
 #include "VST3/BaseProcessor.h"
+#include "wrapperlib/VST3/BaseController.h"
 
 #include "platform/vst3/PluginFactory.h"
 

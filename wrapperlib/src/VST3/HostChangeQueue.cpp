@@ -1,4 +1,4 @@
-#include "VST3/HostChangeQueue.h"
+#include "wrapperlib/VST3/HostChangeQueue.h"
 
 #include <algorithm>
 

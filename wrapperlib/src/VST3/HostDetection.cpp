@@ -1,4 +1,4 @@
-#include "VST3/HostDetection.h"
+#include "wrapperlib/VST3/HostDetection.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "VST3/HostKeyColourNotifier.h"
+#include "wrapperlib/VST3/HostKeyColourNotifier.h"
 
 #include <cstring>
 #include <iostream>

@@ -1,10 +1,10 @@
-#include "VST3/ParamActionFactory.h"
+#include "wrapperlib/VST3/ParamActionFactory.h"
 
-#include "actions/ParamDispatcher.h"
-#include "actions/ParamInfoModifier.h"
-#include "actions/ParamLinked.h"
-#include "actions/ParamReseter.h"
-#include "actions/XMLDataLoader.h"
+#include "wrapperlib/actions/ParamDispatcher.h"
+#include "wrapperlib/actions/ParamInfoModifier.h"
+#include "wrapperlib/actions/ParamLinked.h"
+#include "wrapperlib/actions/ParamReseter.h"
+#include "wrapperlib/actions/XMLDataLoader.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #include "VST3/PluginFiles.h"
 
-#include "Midi/OutputMidiManager.h"
+#include "wrapperlib/Midi/OutputMidiManager.h"
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"

@@ -1,4 +1,4 @@
-#include "VST3/PresetManager.h"
+#include "wrapperlib/VST3/PresetManager.h"
 #include "ziptool/FolderArchive.h"
 
 #include "jucevantrellib/Preset/PresetFiles.h"

@@ -1,10 +1,10 @@
-#include "VST3/PresetManager.h"
+#include "wrapperlib/VST3/PresetManager.h"
 
-#include "Params/IParametersModifier.h"
 #include "VantrelProcessor/ThisInstrument.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/SoundStore/SoundStoreController.h"
+#include "wrapperlib/Params/IParametersModifier.h"
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"

@@ -1,10 +1,10 @@
-#include "VST3/PresetParamWrapper.h"
+#include "wrapperlib/VST3/PresetParamWrapper.h"
 
-#include "Params/IParametersModifier.h"
-#include "Params/InstrumentParamDescProxy.h"
-#include "Params/ParameterDescriptors.h"
 #include "VantrelProcessor/ThisInstrument.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
+#include "wrapperlib/Params/IParametersModifier.h"
+#include "wrapperlib/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
 
 #include "basictools/logger/CLog.h"
 

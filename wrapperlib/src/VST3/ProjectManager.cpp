@@ -1,10 +1,10 @@
-#include "VST3/ProjectManager.h"
+#include "wrapperlib/VST3/ProjectManager.h"
 
-#include "VST3/IPresetManagerHost.h"
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
 #include "jucevantrellib/Preset/IPresetManager.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
+#include "wrapperlib/VST3/IPresetManagerHost.h"
 #include "ziptool/FolderArchive.h"
 
 #include "basictools/Resources.h"

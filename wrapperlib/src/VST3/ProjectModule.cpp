@@ -1,4 +1,4 @@
-#include "VST3/ProjectModule.h"
+#include "wrapperlib/VST3/ProjectModule.h"
 
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"

@@ -29,7 +29,8 @@ set_target_properties(vst3component PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-target_include_directories(vst3component PUBLIC "${PROJECT_SOURCE_DIR}/wrapperlib/src")
+target_include_directories(vst3component PUBLIC "${PROJECT_SOURCE_DIR}/wrapperlib/include"
+    PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
 # The edit controller base refers to the SDK's plug-in view and its interface
 # id: compiled in place (the view unless the SDK target already carries it)
 # as objects, so that every consumer links them whatever the archive order.
@@ -60,6 +61,7 @@ set(CORVANA_BUNDLE_DIR "${CMAKE_BINARY_DIR}/Corvana.vst3" CACHE INTERNAL "The pl
 set(_bundle_binaries "${CORVANA_BUNDLE_DIR}/Contents/x86_64-linux")
 set(_bundle_resources "${CORVANA_BUNDLE_DIR}/Contents/Resources")
 add_library(Corvana MODULE "${_vst3_dir}/Factory.cpp")
+target_include_directories(Corvana PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
 target_link_libraries(Corvana PRIVATE vst3entry vst3component)
 set_target_properties(Corvana PROPERTIES
     PREFIX ""

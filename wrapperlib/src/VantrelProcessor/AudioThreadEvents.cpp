@@ -1,4 +1,4 @@
-#include "VantrelProcessor/AudioThreadEvents.h"
+#include "wrapperlib/VantrelProcessor/AudioThreadEvents.h"
 
 #include "basictools/logger/CLog.h"
 

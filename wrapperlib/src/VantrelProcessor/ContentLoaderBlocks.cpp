@@ -1,4 +1,4 @@
-#include "VantrelProcessor/ContentLoader.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
 #include "VantrelProcessor/ContentLoaderInternal.h"
 

@@ -1,7 +1,7 @@
-#include "VantrelProcessor/ContentLoader.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
 #include "VantrelProcessor/ContentLoaderInternal.h"
-#include "VantrelProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/VantrelProcessor/ProcessorDescriptors.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VantrelProcessor/ContentLoader.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
 

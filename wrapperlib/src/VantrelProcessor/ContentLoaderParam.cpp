@@ -1,10 +1,10 @@
-#include "VantrelProcessor/ContentLoader.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
 #include "VantrelProcessor/ContentLoaderInternal.h"
-#include "VantrelProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/VantrelProcessor/ProcessorDescriptors.h"
 
-#include "Params/FilePathIndexer.h"
 #include "jucevantrellib/Samples/AudioSample.h"
+#include "wrapperlib/Params/FilePathIndexer.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"

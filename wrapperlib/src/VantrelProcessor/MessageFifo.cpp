@@ -1,4 +1,4 @@
-#include "VantrelProcessor/MessageFifo.h"
+#include "wrapperlib/VantrelProcessor/MessageFifo.h"
 
 #include <cstring>
 #include <stdexcept>

@@ -1,7 +1,7 @@
-#include "VantrelProcessor/PlugInHandler.h"
+#include "wrapperlib/VantrelProcessor/PlugInHandler.h"
 
-#include "VantrelProcessor/AudioThreadEvents.h"
 #include "VantrelProcessor/ScopedProcessorFloatEnv.h"
+#include "wrapperlib/VantrelProcessor/AudioThreadEvents.h"
 
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"

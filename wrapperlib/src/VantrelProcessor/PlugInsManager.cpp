@@ -1,10 +1,10 @@
-#include "VantrelProcessor/PlugInsManager.h"
+#include "wrapperlib/VantrelProcessor/PlugInsManager.h"
 
-#include "VantrelProcessor/IProcessorOwner.h"
-#include "VantrelProcessor/ProcessorDescriptors.h"
 #include "VantrelProcessor/ThisInstrument.h"
+#include "wrapperlib/VantrelProcessor/IProcessorOwner.h"
+#include "wrapperlib/VantrelProcessor/ProcessorDescriptors.h"
 
-#include "Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/Params/InstrumentParamDescProxy.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

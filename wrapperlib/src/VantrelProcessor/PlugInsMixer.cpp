@@ -1,9 +1,9 @@
-#include "VantrelProcessor/PlugInsMixer.h"
+#include "wrapperlib/VantrelProcessor/PlugInsMixer.h"
 
-#include "VantrelProcessor/AudioThreadEvents.h"
-#include "VantrelProcessor/PlugInsManager.h"
-#include "VantrelProcessor/ProcessDataManager.h"
-#include "VantrelProcessor/Rebufferizer.h"
+#include "wrapperlib/VantrelProcessor/AudioThreadEvents.h"
+#include "wrapperlib/VantrelProcessor/PlugInsManager.h"
+#include "wrapperlib/VantrelProcessor/ProcessDataManager.h"
+#include "wrapperlib/VantrelProcessor/Rebufferizer.h"
 
 #include "basictools/logger/CLog.h"
 

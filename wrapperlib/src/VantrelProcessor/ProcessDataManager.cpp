@@ -1,11 +1,11 @@
-#include "VantrelProcessor/ProcessDataManager.h"
+#include "wrapperlib/VantrelProcessor/ProcessDataManager.h"
 
-#include "VantrelProcessor/AudioThreadEvents.h"
-#include "VantrelProcessor/IProcessorOwner.h"
-#include "VantrelProcessor/PlugInsManager.h"
+#include "wrapperlib/VantrelProcessor/AudioThreadEvents.h"
+#include "wrapperlib/VantrelProcessor/IProcessorOwner.h"
+#include "wrapperlib/VantrelProcessor/PlugInsManager.h"
 
-#include "Params/InstrumentParamDescProxy.h"
 #include "jucevantrellib/Midi/MidiConfigManager.h"
+#include "wrapperlib/Params/InstrumentParamDescProxy.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/math/SaturatingCast.h"

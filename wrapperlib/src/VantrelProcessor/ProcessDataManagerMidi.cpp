@@ -1,9 +1,9 @@
-#include "VantrelProcessor/ProcessDataManager.h"
+#include "wrapperlib/VantrelProcessor/ProcessDataManager.h"
 
-#include "VantrelProcessor/AudioThreadEvents.h"
-#include "VantrelProcessor/IProcessorOwner.h"
+#include "wrapperlib/VantrelProcessor/AudioThreadEvents.h"
+#include "wrapperlib/VantrelProcessor/IProcessorOwner.h"
 
-#include "Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/Params/InstrumentParamDescProxy.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,4 +1,4 @@
-#include "VantrelProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/VantrelProcessor/ProcessorDescriptors.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,4 +1,4 @@
-#include "VantrelProcessor/ProcessorFactoryLoader.h"
+#include "wrapperlib/VantrelProcessor/ProcessorFactoryLoader.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,6 +1,6 @@
-#include "VantrelProcessor/Rebufferizer.h"
+#include "wrapperlib/VantrelProcessor/Rebufferizer.h"
 
-#include "VantrelProcessor/AudioThreadEvents.h"
+#include "wrapperlib/VantrelProcessor/AudioThreadEvents.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,4 +1,4 @@
-#include "actions/ActionReader.h"
+#include "wrapperlib/actions/ActionReader.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
 

@@ -10,6 +10,7 @@ if(TARGET wrapperlib AND TARGET uilanguage AND TARGET presetmodel AND NOT TARGET
         ${_corvana_actions_dir}/ParamInfoModifier.cpp
         ${_corvana_actions_dir}/ParamReseter.cpp
         ${_corvana_actions_dir}/XMLDataLoader.cpp)
+    target_include_directories(paramactions PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     set_target_properties(paramactions PROPERTIES
         POSITION_INDEPENDENT_CODE ON
         CXX_VISIBILITY_PRESET hidden
@@ -26,6 +27,7 @@ if(TARGET wrapperlib AND TARGET uilanguage AND TARGET presetmodel AND NOT TARGET
                 ${_corvana_actions_tests}/ParamReseterTests.cpp
                 ${_corvana_actions_tests}/XMLDataLoaderTests.cpp
             LIBS paramactions)
+        target_include_directories(paramactions_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
         target_include_directories(paramactions_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
     endif()
 endif()

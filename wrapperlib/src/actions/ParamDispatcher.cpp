@@ -1,7 +1,7 @@
-#include "actions/ParamDispatcher.h"
+#include "wrapperlib/actions/ParamDispatcher.h"
 
-#include "Params/IParametersModifier.h"
-#include "Params/ParameterDescriptors.h"
+#include "wrapperlib/Params/IParametersModifier.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
 
 #include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
 

@@ -1,4 +1,4 @@
-#include "actions/ParamInfoModifier.h"
+#include "wrapperlib/actions/ParamInfoModifier.h"
 
 #include "basictools/xml_tools/CException.h"
 

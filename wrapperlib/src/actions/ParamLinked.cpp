@@ -1,8 +1,8 @@
-#include "actions/ParamLinked.h"
+#include "wrapperlib/actions/ParamLinked.h"
 
-#include "Params/InstrumentParamDescProxy.h"
-#include "Params/ParameterDescriptors.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
+#include "wrapperlib/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
 
 #include "basictools/xml_tools/CException.h"
 

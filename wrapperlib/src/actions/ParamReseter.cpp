@@ -1,8 +1,8 @@
-#include "actions/ParamReseter.h"
+#include "wrapperlib/actions/ParamReseter.h"
 
-#include "Params/IParametersModifier.h"
-#include "Params/InstrumentParamDescProxy.h"
-#include "Params/ParameterDescriptors.h"
+#include "wrapperlib/Params/IParametersModifier.h"
+#include "wrapperlib/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
 
 #include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
 

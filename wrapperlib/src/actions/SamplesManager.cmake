@@ -7,6 +7,7 @@ if(TARGET wrapperlib AND TARGET presetmodel AND TARGET uilanguage AND NOT TARGET
     add_library(samplesmanager STATIC
         ${_corvana_samples_dir}/SamplesManager.cpp
         ${_corvana_samples_dir}/SamplesManagerBundles.cpp)
+    target_include_directories(samplesmanager PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     set_target_properties(samplesmanager PROPERTIES
         POSITION_INDEPENDENT_CODE ON
         CXX_VISIBILITY_PRESET hidden
@@ -20,6 +21,7 @@ if(TARGET wrapperlib AND TARGET presetmodel AND TARGET uilanguage AND NOT TARGET
                 ${_corvana_samples_tests}/SamplesManagerTests.cpp
                 ${_corvana_samples_tests}/SamplesBundleTests.cpp
             LIBS samplesmanager testsupport)
+        target_include_directories(samplesmanager_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
         target_include_directories(samplesmanager_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
     endif()
 endif()
@@ -30,6 +32,7 @@ if(TARGET samplesmanager AND TARGET declarativeui AND TARGET ui_test_support
     corvana_add_gtest(samplespopup_tests LABEL unit XVFB
         SOURCES "${PROJECT_SOURCE_DIR}/wrapperlib/tests/actions/SamplesPopupTests.cpp"
         LIBS samplesmanager declarativeui ui_test_support)
+    target_include_directories(samplespopup_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     target_include_directories(samplespopup_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests"
         "${PROJECT_SOURCE_DIR}/jucevantrellib/tests/Dialogs")
 endif()

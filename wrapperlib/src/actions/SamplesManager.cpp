@@ -1,4 +1,4 @@
-#include "actions/SamplesManager.h"
+#include "wrapperlib/actions/SamplesManager.h"
 
 #include "actions/SamplesElement.h"
 #include "jucevantrellib/Preset/PresetUtils.h"

@@ -3,7 +3,7 @@
 // files to pack, and the import step that places, reuses or renames each
 // packed file, always inside the samples folder.
 #include "actions/SamplesElement.h"
-#include "actions/SamplesManager.h"
+#include "wrapperlib/actions/SamplesManager.h"
 
 #include "jucevantrellib/Preset/PresetUtils.h"
 

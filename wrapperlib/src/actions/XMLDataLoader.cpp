@@ -1,4 +1,4 @@
-#include "actions/XMLDataLoader.h"
+#include "wrapperlib/actions/XMLDataLoader.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

@@ -2,13 +2,13 @@
 
 // The plug-in's UI builder over real descriptors of slot 0 and the fake
 // parameter manager, with bound test controls.
-#include "GUI/VuzurGuiParamController.h"
-#include "GUI/VuzurUIBuilder.h"
+#include "wrapperlib/GUI/VuzurGuiParamController.h"
+#include "wrapperlib/GUI/VuzurUIBuilder.h"
 
-#include "Params/InstrumentParamDescProxy.h"
-#include "Params/ParameterDescriptors.h"
 #include "jucevantrellib/DeclarativeUI/IViewControlled.h"
 #include "jucevantrellib/DeclarativeUI/SmartComponent.h"
+#include "wrapperlib/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
 
 #include "FakeParamManager.h"
 #include "testsupport/ui/BuilderSupport.h"

@@ -5,9 +5,9 @@
 
 #include "AssignmentRecord.h"
 
-#include "Params/IParametersModifier.h"
-#include "Params/VstParam.h"
 #include "jucevantrellib/Midi/MidiAssignmentConfig.h"
+#include "wrapperlib/Params/IParametersModifier.h"
+#include "wrapperlib/Params/VstParam.h"
 
 #include "jucevantrellib/widgets/sliders/SliderCompositions.h"
 #include "testsupport/ui/MouseEvents.h"

@@ -1,5 +1,5 @@
 // Value texts in the C locale and the reading of MIDI-assignment changes.
-#include "GUI/GuiParamText.h"
+#include "wrapperlib/GUI/GuiParamText.h"
 
 #include "AssignmentRecord.h"
 

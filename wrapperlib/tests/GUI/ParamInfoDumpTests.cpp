@@ -1,8 +1,8 @@
 // Parameter names to ids and the listing of a slot's parameters.
 #include "GUI/ParamInfoDump.h"
 
-#include "Params/InstrumentParamDescProxy.h"
-#include "Params/ParameterDescriptors.h"
+#include "wrapperlib/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
 
 #include "midi/FakeParams.h"
 

@@ -2,13 +2,13 @@
 // parameters (Corvana.xml), with mapping configurations of chosen sizes and
 // the menus answered by a script.
 #include "GUI/ParamSelector.h"
-#include "GUI/VuzurUIBuilder.h"
 #include "GUI/VuzurViewComp.h"
+#include "wrapperlib/GUI/VuzurUIBuilder.h"
 
 #include "ContentFixture.h"
 #include "ProxyParamManager.h"
 
-#include "Params/ParamMappingMgr.h"
+#include "wrapperlib/Params/ParamMappingMgr.h"
 
 #include "basictools/xml_tools/CException.h"
 

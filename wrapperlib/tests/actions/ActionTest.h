@@ -3,7 +3,7 @@
 // The fixture of the action tests: the fake host, the element of the
 // action under test and the table check of description errors.
 #include "actions/FakeActionHost.h"
-#include "actions/IParamAction.h"
+#include "wrapperlib/actions/IParamAction.h"
 
 #include <gtest/gtest.h>
 

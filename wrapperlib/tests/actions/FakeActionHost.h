@@ -5,11 +5,11 @@
 // controller applies them on the message thread (stored, then every
 // listener told at once), and every write, gesture and presentation change
 // recorded in order. No test framework here: the fuzz targets use it too.
-#include "actions/IActionHost.h"
+#include "wrapperlib/actions/IActionHost.h"
 
-#include "Params/IParametersModifier.h"
 #include "basictools/xml_tools/XmlTypes.h"
 #include "jucevantrellib/DeclarativeUI/SShared.h"
+#include "wrapperlib/Params/IParametersModifier.h"
 
 #include <cstring>
 #include <map>

@@ -2,9 +2,9 @@
 // parameters are refreshed, and the checks of its description.
 #include "actions/ActionTest.h"
 
-#include "actions/ParamDispatcher.h"
+#include "wrapperlib/actions/ParamDispatcher.h"
 
-#include "Params/IParametersModifier.h"
+#include "wrapperlib/Params/IParametersModifier.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // selects, what it writes to the destination, and its description checks.
 #include "actions/ActionTest.h"
 
-#include "actions/ParamInfoModifier.h"
+#include "wrapperlib/actions/ParamInfoModifier.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // preset loads, the gestures around each write and the description checks.
 #include "actions/ActionTest.h"
 
-#include "actions/ParamLinked.h"
+#include "wrapperlib/actions/ParamLinked.h"
 
 #include <gtest/gtest.h>
 

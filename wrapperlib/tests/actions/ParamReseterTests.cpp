@@ -2,9 +2,9 @@
 // from the description, and its description checks.
 #include "actions/ActionTest.h"
 
-#include "actions/ParamReseter.h"
+#include "wrapperlib/actions/ParamReseter.h"
 
-#include "Params/IParametersModifier.h"
+#include "wrapperlib/Params/IParametersModifier.h"
 
 #include "basictools/math/mapping/Mapping.h"
 

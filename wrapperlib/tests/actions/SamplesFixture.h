@@ -3,8 +3,8 @@
 #include "LogCapture.h"
 
 #include "FakeActionHost.h"
-#include "Params/BaseParameter.h"
-#include "actions/SamplesManager.h"
+#include "wrapperlib/Params/BaseParameter.h"
+#include "wrapperlib/actions/SamplesManager.h"
 
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"

@@ -3,7 +3,7 @@
 // description checks.
 #include "actions/ActionTest.h"
 
-#include "actions/XMLDataLoader.h"
+#include "wrapperlib/actions/XMLDataLoader.h"
 
 #include "LogCapture.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "VantrelProcessor/AudioThreadEvents.h"
-#include "VantrelProcessor/IProcessorOwner.h"
-#include "VantrelProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/VantrelProcessor/AudioThreadEvents.h"
+#include "wrapperlib/VantrelProcessor/IProcessorOwner.h"
+#include "wrapperlib/VantrelProcessor/ProcessorDescriptors.h"
 
-#include "Params/InstrumentParamDescProxy.h"
-#include "Params/ParameterDescriptors.h"
 #include "jucevantrellib/Midi/MidiConfigManager.h"
+#include "wrapperlib/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

@@ -1,5 +1,5 @@
-#include "VantrelProcessor/ProcessDataManager.h"
 #include "basictools/feedback/FeedbackStreamRing.h"
+#include "wrapperlib/VantrelProcessor/ProcessDataManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "BridgeFixture.h"
 
-#include "VantrelProcessor/PlugInHandler.h"
-#include "VantrelProcessor/ProcessorFactoryLoader.h"
-#include "VantrelProcessor/Rebufferizer.h"
+#include "wrapperlib/VantrelProcessor/PlugInHandler.h"
+#include "wrapperlib/VantrelProcessor/ProcessorFactoryLoader.h"
+#include "wrapperlib/VantrelProcessor/Rebufferizer.h"
 
 #include "basictools/UserFolders.h"
 

@@ -1,6 +1,6 @@
 #include "BridgeFixture.h"
 
-#include "VantrelProcessor/ProcessorFactoryLoader.h"
+#include "wrapperlib/VantrelProcessor/ProcessorFactoryLoader.h"
 
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"

@@ -1,6 +1,6 @@
 #include "BridgeFixture.h"
 
-#include "VantrelProcessor/PlugInsManager.h"
+#include "wrapperlib/VantrelProcessor/PlugInsManager.h"
 
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"

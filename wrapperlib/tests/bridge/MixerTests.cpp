@@ -1,8 +1,8 @@
 #include "BridgeFixture.h"
 
-#include "VantrelProcessor/PlugInsManager.h"
-#include "VantrelProcessor/PlugInsMixer.h"
-#include "VantrelProcessor/ProcessDataManager.h"
+#include "wrapperlib/VantrelProcessor/PlugInsManager.h"
+#include "wrapperlib/VantrelProcessor/PlugInsMixer.h"
+#include "wrapperlib/VantrelProcessor/ProcessDataManager.h"
 
 #include "platform/vst3host/HostProcessData.h"
 

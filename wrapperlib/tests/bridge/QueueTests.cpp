@@ -1,8 +1,8 @@
 #include "BridgeFixture.h"
 
-#include "VantrelProcessor/MessageFifo.h"
-#include "VantrelProcessor/SpscRing.h"
 #include "basictools/feedback/FeedbackStreamRing.h"
+#include "wrapperlib/VantrelProcessor/MessageFifo.h"
+#include "wrapperlib/VantrelProcessor/SpscRing.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // for the processor library, shared by its tests and the bridge benchmark.
 #include "BridgeFixture.h"
 
-#include "VantrelProcessor/ContentLoader.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
 #include <algorithm>
 #include <fstream>

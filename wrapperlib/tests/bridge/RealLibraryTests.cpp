@@ -2,10 +2,10 @@
 // description and driven through the whole bridge with a fake audio component.
 #include "RealLibraryFixture.h"
 
-#include "VantrelProcessor/ContentLoader.h"
-#include "VantrelProcessor/PlugInsManager.h"
-#include "VantrelProcessor/PlugInsMixer.h"
-#include "VantrelProcessor/ProcessDataManager.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
+#include "wrapperlib/VantrelProcessor/PlugInsManager.h"
+#include "wrapperlib/VantrelProcessor/PlugInsMixer.h"
+#include "wrapperlib/VantrelProcessor/ProcessDataManager.h"
 
 #include "platform/vst3host/HostProcessData.h"
 

@@ -1,6 +1,6 @@
 #include "BridgeFixture.h"
 
-#include "VantrelProcessor/Rebufferizer.h"
+#include "wrapperlib/VantrelProcessor/Rebufferizer.h"
 
 #include <gtest/gtest.h>
 

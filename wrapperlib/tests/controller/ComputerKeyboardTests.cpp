@@ -1,6 +1,6 @@
 // The computer-keyboard player's key table against scripted key sequences,
 // with the key-down, modal and modifier state injected.
-#include "VST3/ComputerKeyboardNotes.h"
+#include "wrapperlib/VST3/ComputerKeyboardNotes.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "ControllerHarness.h"
 #include "SamplesContent.h"
 
-#include "VST3/ParamActionFactory.h"
 #include "VantrelProcessor/ThisInstrument.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/Samples/AudioSample.h"
+#include "wrapperlib/VST3/ParamActionFactory.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // and what reaches the host and the audio component.
 #include "ControllerHarness.h"
 
-#include "VST3/HostDetection.h"
+#include "wrapperlib/VST3/HostDetection.h"
 
 using namespace Vantrel::WrapperLib;
 using namespace ControllerTest;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "Params/ControllerProcessorMessages.h"
-#include "Params/ParameterDescriptors.h"
-#include "VantrelProcessor/ProcessorDescriptors.h"
 #include "VantrelProcessor/ThisInstrument.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
+#include "wrapperlib/VantrelProcessor/ProcessorDescriptors.h"
 
 #include "basictools/Resources.h"
 

@@ -3,7 +3,7 @@
 // Headless host for the edit controller: a host application with a chosen
 // name, a recording component handler, a recording peer, and waits for the
 // bundle's message thread.
-#include "VST3/BaseController.h"
+#include "wrapperlib/VST3/BaseController.h"
 
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
 

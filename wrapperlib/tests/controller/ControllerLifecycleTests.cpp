@@ -1,7 +1,7 @@
 // Creation, initialisation and termination of the edit controller.
 #include "ControllerHarness.h"
 
-#include "VST3/HostDetection.h"
+#include "wrapperlib/VST3/HostDetection.h"
 
 #include "basictools/UserFolders.h"
 

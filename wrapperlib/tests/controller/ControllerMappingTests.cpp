@@ -2,7 +2,7 @@
 // mapping configuration that the bundle carries beside it.
 #include "ControllerHarness.h"
 
-#include "Params/ParameterDescriptors.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
 
 #include <algorithm>
 

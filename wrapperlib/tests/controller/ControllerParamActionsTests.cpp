@@ -4,11 +4,11 @@
 // host parameter as a restart with the titles flag).
 #include "ControllerHarness.h"
 
-#include "actions/ParamDispatcher.h"
-#include "actions/ParamInfoModifier.h"
-#include "actions/ParamLinked.h"
-#include "actions/ParamReseter.h"
-#include "actions/XMLDataLoader.h"
+#include "wrapperlib/actions/ParamDispatcher.h"
+#include "wrapperlib/actions/ParamInfoModifier.h"
+#include "wrapperlib/actions/ParamLinked.h"
+#include "wrapperlib/actions/ParamReseter.h"
+#include "wrapperlib/actions/XMLDataLoader.h"
 
 #include <fstream>
 #include <sstream>

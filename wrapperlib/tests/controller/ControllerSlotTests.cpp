@@ -4,8 +4,8 @@
 // builder, with the toolbar parts moved between the two.
 #include "ControllerHarness.h"
 
-#include "VST3/ParamActionFactory.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
+#include "wrapperlib/VST3/ParamActionFactory.h"
 
 #include "basictools/xml_tools/CException.h"
 

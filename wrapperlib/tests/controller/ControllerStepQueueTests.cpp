@@ -1,7 +1,7 @@
 // The bounded queue of MIDI controller changes waiting for the message
 // thread: every change comes out once, in order, a full queue drops and
 // counts, and several producing threads lose nothing while there is room.
-#include "VST3/ControllerStepQueue.h"
+#include "wrapperlib/VST3/ControllerStepQueue.h"
 
 #include <gtest/gtest.h>
 

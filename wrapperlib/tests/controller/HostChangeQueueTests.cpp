@@ -1,7 +1,7 @@
 // The lock-free queue of host changes waiting for the message thread: what a
 // drain hands over, in which order, and that no change is lost or torn when
 // several threads record while another drains.
-#include "VST3/HostChangeQueue.h"
+#include "wrapperlib/VST3/HostChangeQueue.h"
 
 #include <gtest/gtest.h>
 

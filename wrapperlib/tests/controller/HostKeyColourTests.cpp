@@ -1,7 +1,7 @@
 // The key-colour protocol of VST 2 hosts against a fake host callback that
 // records every call and answers the feature query as told, and the three
 // wrapper steps around it.
-#include "VST3/HostKeyColourNotifier.h"
+#include "wrapperlib/VST3/HostKeyColourNotifier.h"
 
 #include <public.sdk/source/common/pluginview.h>
 #include <public.sdk/source/vst/vsteditcontroller.h>

@@ -2,8 +2,8 @@
 
 #include "ControllerHarness.h"
 
-#include "VST3/ControllerSamples.h"
-#include "VST3/ParamActionFactory.h"
+#include "wrapperlib/VST3/ControllerSamples.h"
+#include "wrapperlib/VST3/ParamActionFactory.h"
 
 #include <string>
 

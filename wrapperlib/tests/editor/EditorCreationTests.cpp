@@ -4,18 +4,18 @@
 #include "ControllerHarness.h"
 #include "SamplesContent.h"
 
-#include "GUI/ControllerEditor.h"
 #include "GUI/VuzurBaseView.h"
 #include "GUI/VuzurRootView.h"
 #include "GUI/VuzurSlotUIBuilder.h"
-#include "VST3/ParamActionFactory.h"
-#include "VST3/PresetManager.h"
 #include "jucevantrellib/DeclarativeUI/UIBuilder.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserModel.h"
 #include "jucevantrellib/SoundStore/SoundStoreController.h"
 #include "jucevantrellib/dialogs/ParamMidiAssignDialog.h"
 #include "jucevantrellib/widgets/SampleLoader.h"
 #include "testsupport/NullPresetBrowser.h"
+#include "wrapperlib/GUI/ControllerEditor.h"
+#include "wrapperlib/VST3/ParamActionFactory.h"
+#include "wrapperlib/VST3/PresetManager.h"
 
 #include <public.sdk/source/vst/vsteditcontroller.h>
 

@@ -1,7 +1,7 @@
 #include "../LogCapture.h"
 #include "FakeMidi.h"
 #include "FakeParams.h"
-#include "Midi/OutputMidiManager.h"
+#include "wrapperlib/Midi/OutputMidiManager.h"
 
 #include "basictools/xml_tools/CException.h"
 #include "testsupport/TempFolder.h"

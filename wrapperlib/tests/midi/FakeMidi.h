@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Midi/MidiOutPort.h"
+#include "wrapperlib/Midi/MidiOutPort.h"
 
 #include <chrono>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Params/BaseParameter.h"
-#include "Params/IParamManager.h"
+#include "wrapperlib/Params/BaseParameter.h"
+#include "wrapperlib/Params/IParamManager.h"
 
 #include <map>
 #include <memory>

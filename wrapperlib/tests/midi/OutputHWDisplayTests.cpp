@@ -1,4 +1,4 @@
-#include "Midi/OutputHWDisplay.h"
+#include "wrapperlib/Midi/OutputHWDisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Params/IParametersModifier.h"
-#include "VST3/IPresetManagerHost.h"
+#include "wrapperlib/Params/IParametersModifier.h"
+#include "wrapperlib/VST3/IPresetManagerHost.h"
 
 #include <cstring>
 #include <functional>

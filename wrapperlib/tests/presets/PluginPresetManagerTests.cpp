@@ -1,10 +1,10 @@
 #include "ContentFixture.h"
 #include "FakeParameters.h"
 
-#include "VST3/PresetManager.h"
 #include "VantrelProcessor/ThisInstrument.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
+#include "wrapperlib/VST3/PresetManager.h"
 
 #include "testsupport/ScopedEnv.h"
 

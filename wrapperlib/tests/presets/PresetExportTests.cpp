@@ -1,12 +1,12 @@
 #include "ContentFixture.h"
 #include "FakeParameters.h"
 
-#include "VST3/PresetManager.h"
 #include "VantrelProcessor/ThisInstrument.h"
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
 #include "jucevantrellib/Preset/PresetBundle.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
+#include "wrapperlib/VST3/PresetManager.h"
 
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"

@@ -1,9 +1,9 @@
 #include "ContentFixture.h"
 #include "FakeParameters.h"
 
-#include "VST3/PresetManager.h"
-#include "VST3/PresetParamWrapper.h"
 #include "VantrelProcessor/ThisInstrument.h"
+#include "wrapperlib/VST3/PresetManager.h"
+#include "wrapperlib/VST3/PresetParamWrapper.h"
 
 using namespace Vantrel::WrapperLib;
 using Vantrel::JuceVantrelLib::PresetData;

@@ -2,11 +2,11 @@
 #include "LogCapture.h"
 #include "RawZip.h"
 
-#include "VST3/PresetManager.h"
-#include "VST3/ProjectManager.h"
-#include "VST3/ProjectModule.h"
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "wrapperlib/VST3/PresetManager.h"
+#include "wrapperlib/VST3/ProjectManager.h"
+#include "wrapperlib/VST3/ProjectModule.h"
 #include "ziptool/FolderArchive.h"
 
 #include "basictools/Resources.h"

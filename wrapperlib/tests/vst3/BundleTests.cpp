@@ -1,9 +1,9 @@
 #include "BundleHost.h"
 
-#include "Params/ParameterDescriptors.h"
-#include "VantrelProcessor/ContentLoader.h"
 #include "jucevantrellib/Preset/PresetData.h"
 #include "jucevantrellib/Preset/TextArchive.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
 #include "testsupport/AllocationCounter.h"
 #include "testsupport/ScopedEnv.h"

@@ -6,11 +6,11 @@
 #include "BundleHost.h"
 
 #include "Params/ControllerProcessorMessages.h"
-#include "Params/ParameterDescriptors.h"
 #include "VST3/BaseProcessor.h"
-#include "VST3/ControllerChannel.h"
-#include "VantrelProcessor/ProcessorDescriptors.h"
 #include "basictools/feedback/FeedbackStreamRing.h"
+#include "wrapperlib/Params/ParameterDescriptors.h"
+#include "wrapperlib/VST3/ControllerChannel.h"
+#include "wrapperlib/VantrelProcessor/ProcessorDescriptors.h"
 
 #include "basictools/Resources.h"
 #include "testsupport/ScopedEnv.h"

@@ -2,6 +2,7 @@
 corvana_add_gtest(vst3_bundle_tests LABEL integration
     SOURCES "${CMAKE_CURRENT_LIST_DIR}/BundleTests.cpp"
     LIBS vst3host vst3sdk wrapperlib)
+target_include_directories(vst3_bundle_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
 target_include_directories(vst3_bundle_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
 add_dependencies(vst3_bundle_tests Corvana)
 target_compile_definitions(vst3_bundle_tests PRIVATE
@@ -20,6 +21,7 @@ set_tests_properties(vst3_bundle.sqlite_not_linked PROPERTIES TIMEOUT 60 LABELS 
 corvana_add_gtest(vst3_component_tests LABEL integration
     SOURCES "${CMAKE_CURRENT_LIST_DIR}/ComponentInProcessTests.cpp"
     LIBS vst3component vst3host)
+target_include_directories(vst3_component_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
 target_include_directories(vst3_component_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
 if(TARGET bridgestub)
     add_dependencies(vst3_component_tests bridgestub)
@@ -34,6 +36,7 @@ if(TARGET corvana_test_host AND TARGET audioanalysis)
     corvana_add_gtest(vst3_hosting_tests LABEL integration XVFB
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/JuceHostingTests.cpp"
         LIBS corvana_test_host audioanalysis)
+    target_include_directories(vst3_hosting_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     add_dependencies(vst3_hosting_tests Corvana)
     target_compile_definitions(vst3_hosting_tests PRIVATE CORVANA_BUNDLE_DIR="${CORVANA_BUNDLE_DIR}")
 endif()
@@ -44,6 +47,7 @@ if(TARGET corvana-render AND TARGET corvana_test_host AND TARGET audioanalysis)
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/RenderPluginModeTests.cpp"
                 "${CMAKE_CURRENT_LIST_DIR}/PluginTimingTests.cpp"
         LIBS renderio audioanalysis corvana_test_host)
+    target_include_directories(corvana_render_plugin_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     target_include_directories(corvana_render_plugin_tests PRIVATE "${PROJECT_SOURCE_DIR}/tools/corvana-render/tests")
     add_dependencies(corvana_render_plugin_tests corvana-render Corvana)
     target_compile_definitions(corvana_render_plugin_tests PRIVATE
@@ -65,6 +69,7 @@ if(TARGET audioanalysis)
     corvana_add_gtest(vst3_sdkhost_tests LABEL integration
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/SdkHostTests.cpp"
         LIBS vst3host vst3sdk audioanalysis presetmodel)
+    target_include_directories(vst3_sdkhost_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     target_include_directories(vst3_sdkhost_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
     add_dependencies(vst3_sdkhost_tests Corvana)
     target_compile_definitions(vst3_sdkhost_tests PRIVATE CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>"
@@ -79,6 +84,7 @@ if(CORVANA_WITH_GUI AND CORVANA_XVFB_RUN)
 endif()
 if(CORVANA_WITH_GUI AND CORVANA_XVFB_RUN AND TARGET X11::X11 AND TARGET X11::Xtst)
     add_executable(vst3_x11_harness_tests "${CMAKE_CURRENT_LIST_DIR}/X11HarnessTests.cpp")
+    target_include_directories(vst3_x11_harness_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     target_link_libraries(vst3_x11_harness_tests PRIVATE vst3host vst3sdk testsupport X11::X11 X11::Xtst
                                                          GTest::gtest_main Threads::Threads ${CMAKE_DL_LIBS})
     target_include_directories(vst3_x11_harness_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}"
@@ -100,6 +106,7 @@ if(NOT CORVANA_SANITIZE AND NOT CORVANA_TSAN)
     corvana_add_gtest(vst3_quiet_load_tests LABEL integration
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/QuietLoadTests.cpp"
         LIBS vst3host vst3sdk)
+    target_include_directories(vst3_quiet_load_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     target_include_directories(vst3_quiet_load_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
     add_dependencies(vst3_quiet_load_tests Corvana)
     target_compile_definitions(vst3_quiet_load_tests PRIVATE CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>")

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "wrapperlib/VST3/ProjectModule.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vantrel::JuceVantrelLib
+{
+class IPresetManager;
+} // namespace Vantrel::JuceVantrelLib
+
+namespace Vantrel::WrapperLib
+{
+
+class IPresetManagerHost;
+
+// Concerts: snapshots of the project modules' data (the playlist folder),
+// each one ZIP archive "<name>.svconcert" in the per-user projects folder,
+// listed with the time of their last save, load or import in
+// "project_info.xml", which also names the current concert.
+//
+// Names become file names: every name must be a safe file name whose
+// archive lies inside the projects folder. Archives from outside are checked
+// before anything is extracted, saves write a temporary archive and rename
+// it over the old one, and a restore swaps the copied folder in, so no
+// failure loses the user's playlists.
+class ProjectManager
+{
+public:
+    using SEntry = std::pair<std::string, std::string>;
+
+    ProjectManager(IPresetManagerHost* controller, JuceVantrelLib::IPresetManager* presetManager);
+    ProjectManager(const ProjectManager&) = delete;
+    ProjectManager& operator=(const ProjectManager&) = delete;
+
+    void AddModule(std::unique_ptr<IProjectModule> module);
+    const std::vector<std::unique_ptr<IProjectModule>>& GetModules() const { return mModules; }
+    const std::string& GetResourcesFolder() const { return mResourcesFolder; }
+    const std::string& GetCurrentProjectName() const { return mCurrentProjectName; }
+
+    bool SaveProject(const std::string& name);
+    bool SaveCurrentProject();
+    bool LoadProject(const std::string& name, bool force);
+    bool ReloadCurrentProject();
+    bool NewProject();
+    bool ImportProject(const std::string& path);
+    bool ExportProject(const std::string& name, const std::string& target);
+    bool DeleteProject(const std::string& name);
+    bool LoadDemoProject();
+
+    std::string GetProjectsFolder() const;
+    std::string GetProjectArchivePath(const std::string& name) const;
+    std::vector<SEntry> ReadProjectList() const;
+
+private:
+    // False, logged, when the name may not become a file of the projects folder.
+    bool CheckName(const std::string& name) const;
+    void ReadProjectInfo();
+    void WriteProjectList(const std::vector<SEntry>& entries) const;
+    void UpdateProjectList(bool refreshDate) const;
+    void AddProjectToList(const std::string& name) const;
+    bool RemoveProjectFromList(const std::string& name) const;
+    std::string PrepareTempFolder() const;
+    void CleanTempFolder() const;
+    bool WriteProjectArchive(const std::string& archiveName, const std::string& folder) const;
+    bool LoadCheckedProject(const std::string& name, const std::string& archive);
+    void SeedReservedFolder() const;
+    void SetCurrentProject(const std::string& name);
+
+    JuceVantrelLib::IPresetManager* mPresetManager;
+    IPresetManagerHost* mController;
+    std::vector<std::unique_ptr<IProjectModule>> mModules;
+    std::string mCurrentProjectName;
+    std::string mResourcesFolder;
+    bool mFolderReady = false;
+};
+
+} // namespace Vantrel::WrapperLib
