@@ -1,4 +1,4 @@
-#include "PathTools.h"
+#include "basictools/PathTools.h"
 
 #include <cstdint>
 #include <iterator>

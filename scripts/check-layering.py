@@ -48,7 +48,7 @@ STACK = [
 
 # Libraries whose headers for others are in <library>/include/<library>/;
 # everything else of theirs is private to them.
-PUBLIC_FACES = ["ziptool", "platform", "AudioFramework", "instrument", "jucevantrellib", "wrapperlib"]
+PUBLIC_FACES = ["basictools", "ziptool", "platform", "AudioFramework", "instrument", "jucevantrellib", "wrapperlib"]
 
 # Edges of the cycles still to be taken apart, as (from, to).
 ALLOWED = set()

@@ -7,10 +7,10 @@
 // the milliseconds to build one slider of every view and first-group key.
 #include "BenchTiming.h"
 
+#include "FakeParamModel.h"
 #include "jucevantrellib/widgets/sliders/SliderLogic.h"
 #include "jucevantrellib/widgets/sliders/SliderViews.h"
 #include "jucevantrellib/widgets/sliders/Sliders.h"
-#include "testsupport/ui/FakeParamModel.h"
 
 #include "basictools/xml_tools/XMLReader.h"
 #include "jucevantrellib/DeclarativeUI/SShared.h"

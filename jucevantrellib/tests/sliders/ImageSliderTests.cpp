@@ -1,6 +1,6 @@
+#include "FakeParamModel.h"
 #include "jucevantrellib/widgets/sliders/SliderCompositions.h"
 #include "jucevantrellib/widgets/sliders/Sliders.h"
-#include "testsupport/ui/FakeParamModel.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 #include "widgets/sliders/SliderComposer.inl"

@@ -1,9 +1,9 @@
 #include "SliderTestFixture.h"
 
+#include "FakeParamModel.h"
 #include "jucevantrellib/style/ColourAlpha.h"
 #include "jucevantrellib/widgets/sliders/SliderCompositions.h"
 #include "jucevantrellib/widgets/sliders/Sliders.h"
-#include "testsupport/ui/FakeParamModel.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 #include "widgets/sliders/SliderComposer.inl"

@@ -3,9 +3,9 @@
 // switch the display, which parameter a gesture edits, the sensitivities,
 // the sticky amount, the tooltip entry and the description's errors. Then
 // the modulation family built by the factory on every view.
+#include "FakeParamModel.h"
 #include "jucevantrellib/widgets/sliders/SliderCompositions.h"
 #include "jucevantrellib/widgets/sliders/Sliders.h"
-#include "testsupport/ui/FakeParamModel.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 #include "widgets/sliders/SliderComposer.inl"

@@ -3,9 +3,9 @@
 // element, and synthesised mouse gestures.
 #pragma once
 
+#include "FakeParamModel.h"
 #include "jucevantrellib/widgets/sliders/ISlider.h"
 #include "jucevantrellib/widgets/sliders/Sliders.h"
-#include "testsupport/ui/FakeParamModel.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 

@@ -6,8 +6,8 @@
 #include "jucevantrellib/DeclarativeUI/BaseView.h"
 #include "jucevantrellib/DeclarativeUI/SignalConnector.h"
 
+#include "FakeParamModel.h"
 #include "testsupport/ui/BuilderSupport.h"
-#include "testsupport/ui/FakeParamModel.h"
 #include "testsupport/ui/GuiEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "FakeParamModel.h"
 #include "jucevantrellib/DeclarativeUI/BaseView.h"
 #include "jucevantrellib/DeclarativeUI/ViewComp.h"
 #include "testsupport/ui/BuilderSupport.h"
-#include "testsupport/ui/FakeParamModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
