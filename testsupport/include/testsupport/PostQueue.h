@@ -41,18 +41,26 @@ public:
         std::lock_guard<std::mutex> lock(mMutex);
         return mQueue.size();
     }
-    // Drains until pred holds or the time passes.
+    // Drains until pred holds or the time passes. True once pred has held:
+    // a worker may post again right after, so pred is not asked twice.
     template <typename Pred> bool DrainUntil(Pred pred, std::chrono::seconds limit = std::chrono::seconds(5))
     {
         const auto end = std::chrono::steady_clock::now() + limit;
-        while (!pred() && std::chrono::steady_clock::now() < end)
+        for (;;)
         {
+            if (pred())
+            {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= end)
+            {
+                return false;
+            }
             if (Drain() == 0)
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }
-        return pred();
     }
 
 private:
