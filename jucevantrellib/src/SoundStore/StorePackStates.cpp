@@ -113,7 +113,7 @@ void SoundStoreController::AdvanceCurrentPack()
             DownloadPack(mCurrentPack.productId, mCurrentPack.name, 1);
             return;
         }
-        if (GetModel().GetRows().empty())
+        if (GetModel().GetResultCount() == 0)
         {
             AddPackPresetsToDB(mCurrentPack.productId, downloaded);
         }
@@ -341,7 +341,7 @@ void SoundStoreController::InstallCurrentPack()
         AdvanceCurrentPack();
         return;
     }
-    if (GetModel().GetRows().empty())
+    if (GetModel().GetResultCount() == 0)
     {
         AddPackPresetsToDB(mCurrentPack.productId, downloaded);
     }

@@ -197,8 +197,16 @@ std::vector<std::string> PlaylistComponent::DraggedPresetPaths(juce::Component* 
     {
         return paths;
     }
-    const auto& results = mBrowser->GetModel().GetRows();
-    for (const int32_t index : DraggedResultRows(source))
+    // Only the dragged rows are read, not the whole list, when the rest of a
+    // result has not arrived yet.
+    const std::vector<int32_t> dragged = DraggedResultRows(source);
+    if (!dragged.empty() && dragged.back() >= 0)
+    {
+        mBrowser->GetModel().EnsureRows(static_cast<std::size_t>(std::max(0, dragged.front())),
+                                        static_cast<std::size_t>(dragged.back()) + 1);
+    }
+    const auto& results = mBrowser->GetModel().GetRowsReadSoFar();
+    for (const int32_t index : dragged)
     {
         if (index < 0 || index >= static_cast<int32_t>(results.size()))
         {

@@ -487,6 +487,36 @@ TEST_F(PlaylistDrops, ResultRowsGoBeforeOrAfterTheEntryUnderThePointer)
     EXPECT_EQ(EntryNames(1), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
 }
 
+// Dropped while only the first part of a result is read, the dragged rows
+// are read and added, not the whole list.
+TEST_F(PlaylistDrops, ADropBeforeTheWholeResultHasArrivedReadsOnlyTheDraggedRows)
+{
+    PresetBrowserModel& model = mController->GetModel();
+    const std::vector<SPresetResultRow> whole = model.mResultRows;
+    for (SPresetResultRow& row : model.mResultRows)
+    {
+        row.mId = PresetDataId();
+        row.mFilePath.clear();
+        row.mFetched = false;
+    }
+    model.mRowsComplete = false;
+    std::vector<std::pair<std::size_t, std::size_t>> reads;
+    auto reader = model.mReadRows;
+    model.mReadRows = [&model, &whole, &reads](std::size_t first, std::size_t end)
+    {
+        reads.emplace_back(first, end);
+        for (std::size_t i = first; i < end; ++i)
+        {
+            model.mResultRows[i] = whole[i];
+        }
+    };
+    Drop(2, 50);
+    EXPECT_EQ(EntryNames(0), (std::vector<std::string>{"Delta", "Epsilon", "Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(reads, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 3}}));
+    EXPECT_FALSE(model.mResultRows[3].mFetched);
+    model.mReadRows = reader;
+}
+
 TEST_F(PlaylistDrops, NewPlaylistRowCreatesAndFillsAPlaylistAndFoldedPlaylistsOpen)
 {
     Drop(3, 20);
