@@ -19,8 +19,8 @@
 //       longest hold of the message thread meanwhile; medians;
 //   (6) four instances in one process on the one message thread: each
 //       one's construction, its share of "Create View", the longest hold of
-//       the thread while the four meet a first scan, and a search in one of
-//       them while the other three show their lists;
+//       the thread while the four meet a first scan, and a search and its
+//       clearing in each in turn while the other three show their lists;
 //   (7) the real processor's blocks on a thread of their own, called at the
 //       audio clock's pace as a host's audio callback calls them: their wall
 //       and CPU times without a scan and while a first scan runs.
@@ -583,9 +583,11 @@ SOptions ReadOptions(int argc, char** argv)
 // first scan by all four, the catalogue removed.
 struct SFourInstances
 {
-    std::vector<double> opens, views, searches;
+    std::vector<double> opens, views, searches, clears;
     double searchLongest = 0.0;
     std::size_t searchRows = 0;
+    double clearLongest = 0.0;
+    std::size_t clearRows = 0;
     double scan = 0.0;
     double scanLongest = 0.0;
     int64_t scanRows = 0;
@@ -626,9 +628,9 @@ SFourInstances MeasureFourInstances(const std::string& catalogue, int runs)
             figures.searches.push_back(
                 SearchMedian(*controller, "warm", std::max(1, runs / 2), longest, figures.searchRows));
             figures.searchLongest = std::max(figures.searchLongest, longest);
-            double ignored = 0.0;
-            std::size_t cleared = 0;
-            SearchMedian(*controller, "", 1, ignored, cleared);
+            longest = 0.0;
+            figures.clears.push_back(SearchMedian(*controller, "", 1, longest, figures.clearRows));
+            figures.clearLongest = std::max(figures.clearLongest, longest);
         }
     }
     RemoveCatalogue(catalogue);
@@ -808,6 +810,10 @@ int main(int argc, char** argv)
                 "(6) four instances: search \"warm\" in each           %9.1f ms, %zu rows (goal <= 150), "
                 "longest hold %.1f ms\n",
                 Median(instances.searches), instances.searchRows, instances.searchLongest);
+            std::printf(
+                "(6) four instances: clearing the search in each     %9.1f ms, %zu rows (goal <= 300), "
+                "longest hold %.1f ms\n",
+                Median(instances.clears), instances.clearRows, instances.clearLongest);
 #ifdef CORVANA_DENSE_MIDI
             if (audioMeasured)
             {
