@@ -240,24 +240,33 @@ Database::Database(const std::string& path, int32_t busyTimeoutMs, eOpenCheck ch
     {
         return;
     }
-    // A catalogue is checked at open only when a check found it damaged, in
-    // this process or an earlier one (the mark beside it); the full check
-    // otherwise runs off the message thread, once per process.
+    // A catalogue is checked at open only when a check or a statement found
+    // it damaged, in this process or an earlier one (the mark beside it), or
+    // when the open's own first read met damage (a file cut short keeps its
+    // header); the full check otherwise runs off the message thread, once per
+    // process.
     const std::string mark = mPath + kDamageMark;
     const bool marked = EntryExists(mark);
-    if (check == eOpenCheck::kCatalogue && !damaged && !marked)
+    const bool openDamaged = DatabaseResult::IsDamage(mOpenResult);
+    if (check == eOpenCheck::kCatalogue && !damaged && !marked && !openDamaged)
     {
         return;
     }
-    const bool full = check == eOpenCheck::kFull || damaged || marked;
-    if (IsCorruptedBy(full))
+    const bool full = check == eOpenCheck::kFull || damaged || marked || openDamaged;
+    bool ran = false;
+    const bool corrupted = IsCorruptedBy(full, &ran);
+    if (corrupted)
     {
         ReCreateDatabase();
-        std::lock_guard<std::mutex> lock(gOpenFilesMutex);
-        OpenFiles()[FileKey(mPath)].mDamaged = false;
     }
-    if (marked)
+    // Confirmed either way: rebuilt, or found intact. A check kept from
+    // running (a busy or unreadable file) leaves the mark for the next open.
+    if (corrupted || ran)
     {
+        {
+            std::lock_guard<std::mutex> lock(gOpenFilesMutex);
+            OpenFiles()[FileKey(mPath)].mDamaged = false;
+        }
         std::error_code error;
         fs::remove(mark, error);
     }
@@ -301,6 +310,23 @@ bool Database::CheckIntegrityOnce()
         }
         return true;
     }
+    MarkDamaged();
+    return false;
+}
+
+void Database::MarkDamaged()
+{
+    {
+        std::lock_guard<std::mutex> lock(gOpenFilesMutex);
+        SOpenFile& file = OpenFiles()[FileKey(mPath)];
+        if (file.mDamaged)
+        {
+            return;
+        }
+        file.mDamaged = true;
+        // The damage is known: the scan's check need not run on this file.
+        file.mFullyChecked = true;
+    }
     Log(4, "The catalogue is damaged; it is rebuilt when it is next opened unshared: ", mPath);
     // Also for the next process: its open checks a marked file.
     std::ofstream mark(mPath + kDamageMark);
@@ -310,9 +336,15 @@ bool Database::CheckIntegrityOnce()
     {
         Log(4, "The damage mark could not be written; a later process checks the catalogue again: ", mPath);
     }
-    std::lock_guard<std::mutex> lock(gOpenFilesMutex);
-    OpenFiles()[FileKey(mPath)].mDamaged = true;
-    return false;
+}
+
+int Database::Noted(int result)
+{
+    if (DatabaseResult::IsDamage(result) && mRegistered)
+    {
+        MarkDamaged();
+    }
+    return result;
 }
 
 bool Database::IsKnownDamaged() const
@@ -449,8 +481,10 @@ void Database::openDatabase(const std::string& path, int32_t busyTimeoutMs)
     mConnection = connection;
     mBusyTimeout = busyTimeoutMs;
     ApplyConnectionSettings();
+    // The first statement that reads the file: a file cut short fails here.
     std::string mode;
-    if (executeToString("PRAGMA journal_mode", mode) == SQLITE_OK && mode != "wal" && mode != "WAL")
+    mOpenResult = executeToString("PRAGMA journal_mode", mode);
+    if (mOpenResult == SQLITE_OK && mode != "wal" && mode != "WAL")
     {
         std::string ignored;
         executeToString("PRAGMA journal_mode=WAL", ignored);
@@ -677,7 +711,7 @@ int Database::executeRows(const SqlText& statement, const RowVisitor& visitor)
     if (result != SQLITE_OK)
     {
         LogFailure(result, mConnection != nullptr ? mApi->errmsg(mConnection) : "no connection", text);
-        return result;
+        return Noted(result);
     }
     if (prepared == nullptr)
     {
@@ -770,7 +804,7 @@ int Database::executeRows(const SqlText& statement, const RowVisitor& visitor)
     {
         LogFailure(result, message, text);
     }
-    return result;
+    return Noted(result);
 }
 
 int Database::executeScript(ConstantScript script)
@@ -802,7 +836,7 @@ int Database::executeScript(ConstantScript script)
         if (result != SQLITE_OK)
         {
             LogFailure(result, message, script.Get());
-            return result;
+            return Noted(result);
         }
         text = tail;
     }
@@ -1044,7 +1078,7 @@ int Database::WriteBlob(const SqlText& statement, const void* bytes, int count)
     if (result != SQLITE_OK)
     {
         Log(4, "[execute] Cannot prepare data blob insertion statement");
-        return result;
+        return Noted(result);
     }
     const int index = static_cast<int>(statement.GetValues().size()) + 1;
     mApi->bind_blob(prepared, index, bytes, count, SQLITE_STATIC);
@@ -1054,7 +1088,7 @@ int Database::WriteBlob(const SqlText& statement, const void* bytes, int count)
         Log(4, "[execute] Binding blob execution failed");
     }
     mApi->finalize(prepared);
-    return result;
+    return Noted(result);
 }
 
 int Database::ReadBlob(const SqlText& statement, uint8_t*& bytes, int& count)
@@ -1070,9 +1104,9 @@ int Database::ReadBlob(const SqlText& statement, uint8_t*& bytes, int& count)
     if (result != SQLITE_OK)
     {
         Log(4, "[execute] Cannot prepare data blob reading statement");
-        return result;
+        return Noted(result);
     }
-    result = mApi->step(prepared);
+    result = Noted(mApi->step(prepared));
     if (result == SQLITE_ROW)
     {
         const void* data = mApi->column_blob(prepared, 0);
@@ -1131,7 +1165,8 @@ DatabaseTransaction::DatabaseTransaction(Database& database) : mDatabase(&databa
 {
     // Immediate: the write lock is taken now, so that two connections never
     // both read before writing and then fail on a stale snapshot.
-    mBegun = mDatabase->execute("BEGIN IMMEDIATE") == 0;
+    mBeginResult = mDatabase->execute("BEGIN IMMEDIATE");
+    mBegun = mBeginResult == 0;
 }
 
 void DatabaseTransaction::Commit()

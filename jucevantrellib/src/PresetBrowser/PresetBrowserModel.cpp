@@ -228,8 +228,9 @@ int PresetBrowserModel::SwapStatus(Database& database, const std::string& name, 
     DatabaseTransaction transaction(database);
     if (!transaction.HasBegun())
     {
-        // Without the write lock the test-and-set cannot be atomic.
-        return DatabaseResult::kBusy;
+        // Without the write lock the test-and-set cannot be atomic. The
+        // caller tells a busy file from a damaged or unwritable one.
+        return transaction.GetBeginResult();
     }
     std::string old;
     const int read = GetStatus(database, name, old, timestamp);

@@ -32,6 +32,9 @@ constexpr int kBatchesPerCheckpoint = 8;
 constexpr int kScanNiceness = 10;
 #endif
 const char kLockName[] = "DBUpdate";
+const char kDamagedNotice[] =
+    "The preset catalogue is damaged. It is rebuilt from your preset files at the next start.";
+const char kRebuildingNotice[] = "The preset catalogue is being rebuilt from your preset files...";
 const char kCounterName[] = "UpdateCounter";
 
 // Timers run on the message thread; without one nothing could call them.
@@ -51,6 +54,19 @@ uint64_t AgeOf(uint64_t timestamp)
 }
 } // namespace
 
+std::string PresetBrowserController::GetResultListNotice() const
+{
+    if (Db().IsKnownDamaged())
+    {
+        return kDamagedNotice;
+    }
+    if (mPopulationPending.load() && mModel.GetDatabase().WasRecreated())
+    {
+        return kRebuildingNotice;
+    }
+    return {};
+}
+
 void PresetBrowserController::RequestPopulation()
 {
     if (mPopulationRequested)
@@ -68,6 +84,17 @@ void PresetBrowserController::StartPopulation()
     uint64_t timestamp = 0;
     const int result = mModel.SwapStatus(db, kLockName, previous, timestamp, 1);
     mPopulationPending.store(true);
+    // Busy: another instance writes the file; it is polled. Damage: the file
+    // is marked (by the failed statement) and rebuilt at the next open that
+    // no other connection shares. Anything else (a full disk, an I/O error,
+    // a read-only file) is tried again at the next poll.
+    mRetryPopulationStart =
+        result != DatabaseResult::kOk && !DatabaseResult::IsBusy(result) && !DatabaseResult::IsDamage(result);
+    if (mRetryPopulationStart)
+    {
+        CLog::GetInstance()->Log("database", 3, "The catalogue scan could not start (code ", result,
+                                 "): it is tried again later");
+    }
     if (result != DatabaseResult::kOk ||
         (AgeOf(timestamp) <= kLockAgeLimit && previous != "0" && !previous.empty()))
     {
@@ -321,6 +348,23 @@ void PresetBrowserController::PollPopulation()
         return;
     }
     Database& db = Db();
+    // A damaged catalogue has nothing to read until an open rebuilds it.
+    if (db.IsKnownDamaged())
+    {
+        if (mBrowserView != nullptr)
+        {
+            mBrowserView->RefreshResultCount();
+        }
+        return;
+    }
+    if (!mTaskStarted && mRetryPopulationStart)
+    {
+        StartPopulation();
+        if (mTaskStarted)
+        {
+            return;
+        }
+    }
     std::string lock;
     uint64_t lockTime = 0;
     const int lockRead = mModel.GetStatus(db, kLockName, lock, lockTime);

@@ -434,6 +434,7 @@ void PresetBrowser::RefreshResultList(bool reselect)
                          BrowserInformationColumn(query.mPrimaryColumn, query.mSecondaryColumn),
                          mResultList->RowData());
         mResultList->SetFavoritesHidden(storeOpen);
+        mResultList->SetNotice(mController.GetResultListNotice());
         mResultList->OnRowsChanged();
     }
     if (mResultHeader != nullptr && mResultHeader->GetFavoritesButton() != nullptr)
@@ -471,6 +472,10 @@ std::string PresetBrowser::GetCountText() const
 
 void PresetBrowser::RefreshResultCount()
 {
+    if (mResultList != nullptr)
+    {
+        mResultList->SetNotice(mController.GetResultListNotice());
+    }
     SetCountText(mResultList != nullptr ? mResultList->GetSelectedRows().size() : 0);
     mNewPresetToDisplay("", 0);
 }

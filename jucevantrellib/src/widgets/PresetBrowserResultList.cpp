@@ -107,6 +107,15 @@ bool PresetBrowserResultList::IsMultiHost() const
     return GetThisInstrumentId() == 1;
 }
 
+void PresetBrowserResultList::SetNotice(const std::string& text)
+{
+    if (text != mNotice)
+    {
+        mNotice = text;
+        repaint();
+    }
+}
+
 void PresetBrowserResultList::SetFavoritesHidden(bool hidden)
 {
     mFavoritesHidden = hidden;
@@ -189,6 +198,15 @@ void PresetBrowserResultList::DrawContent(juce::Graphics& g)
     const int h = GetRowHeight();
     if (h <= 0)
     {
+        return;
+    }
+    if (!mNotice.empty() && GetRowCount() == 0)
+    {
+        g.setColour(mTextGreyColour);
+        g.setFont(AFont::GetInstance()->GetFont(mFontName).withHeight(static_cast<float>(w) * mFontSize));
+        const int margin = static_cast<int>(static_cast<float>(w) * mPadding) + h / 2;
+        g.drawFittedText(juce::String::fromUTF8(mNotice.c_str()), margin, 0, w - 2 * margin,
+                         std::max(h, getHeight()), juce::Justification::centred, 3, 1.0f);
         return;
     }
     const float f = static_cast<float>(w) * mFontSize;

@@ -57,6 +57,9 @@ public:
     std::string GetCellText(int row, int column) override;
     void OnRowsChanged() override { Refresh(); }
 
+    // Shown in the rows' place while the list has no row (empty: nothing).
+    void SetNotice(const std::string& text);
+    const std::string& GetNotice() const { return mNotice; }
     void SetFavoritesHidden(bool hidden);
     bool AreFavoritesHidden() const { return mFavoritesHidden; }
     void SetRecommendationHidden(bool hidden);
@@ -115,6 +118,7 @@ private:
     bool mOverRecommendation = false;
     bool mOwnDrag = false;
     bool mPlaylistDragEntered = false;
+    std::string mNotice;
     bool mFavoritesHidden = false;
     bool mRecommendationHidden = true;
     boost::signals2::signal<void(int)> mStartDraggingPreset;

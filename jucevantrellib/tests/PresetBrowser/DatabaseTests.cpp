@@ -1,6 +1,7 @@
 #include "CatalogueTestSupport.h"
 
 #include "PresetBrowser/CatalogueSchema.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserModel.h"
 
 #include "basictools/Resources.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -145,7 +147,124 @@ enum class eStart
     kRollbackJournal,
     kGarbageWithStaleWal,
     kCurrentWithoutPackIndex,
+    // A catalogue of the factory presets and two playlists (also in the
+    // concert file), then damaged as a crash, a full disk or a sync tool
+    // leaves it; each is started through a controller.
+    kCutToHalf,
+    kCutTo1000Bytes,
+    kCutToNothing,
+    kPageOverwritten,
 };
+
+bool ThroughController(eStart start)
+{
+    return start == eStart::kCutToHalf || start == eStart::kCutTo1000Bytes ||
+           start == eStart::kCutToNothing || start == eStart::kPageOverwritten;
+}
+
+void Damage(eStart start, const std::string& path)
+{
+    if (start == eStart::kPageOverwritten)
+    {
+        ASSERT_FALSE(CatalogueTest::FlipPageBytes(path).empty());
+        return;
+    }
+    const std::uintmax_t size = fs::file_size(path);
+    fs::resize_file(path, start == eStart::kCutToHalf        ? size / 2
+                          : start == eStart::kCutTo1000Bytes ? 1000
+                                                             : 0);
+}
+
+// Every file below the folder but the catalogue's own, by path: the user's
+// presets, the concert file and the playlists' folders.
+std::map<std::string, std::string> UserFiles(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.rfind("db.db3", 0) != 0)
+        {
+            files[entry.path().string()] = Vantrel::TestSupport::TempFolder::ReadFile(entry.path().string());
+        }
+    }
+    return files;
+}
+
+// The files of before that are gone or changed (a backup the program adds
+// beside one is not the user's).
+std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& after)
+{
+    std::vector<std::string> changed;
+    for (const auto& [path, bytes] : before)
+    {
+        const auto found = after.find(path);
+        if (found == after.end() || found->second != bytes)
+        {
+            changed.push_back(path);
+        }
+    }
+    return changed;
+}
+
+// One start of an instance: the controller asks for its presets, its scan
+// runs to its end and the end of the update loads the concert file.
+struct SStart
+{
+    bool mRebuilt = false;
+    std::string mNotice;
+    std::string mNoticeAfterScan;
+    std::size_t mPresets = 0;
+    std::map<std::string, int32_t> mPlaylists;
+};
+
+SStart StartInstance(const Folders& folders)
+{
+    SStart start;
+    PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
+    start.mRebuilt = controller.GetModel().GetDatabase().WasRecreated();
+    controller.RequestPopulation();
+    controller.EnsureResults();
+    CatalogueTest::PumpUntilShown(controller);
+    start.mNotice = controller.GetResultListNotice();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!controller.IsPopulateIdle() && std::chrono::steady_clock::now() < end)
+    {
+        controller.timerCallback(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    controller.timerCallback(0);
+    controller.timerCallback(2);
+    CatalogueTest::PumpUntilShown(controller);
+    start.mNoticeAfterScan = controller.GetResultListNotice();
+    start.mPresets = controller.GetModel().GetResultCount();
+    for (const PlaylistSummary& summary : controller.GetPlaylists().ListPlaylists())
+    {
+        start.mPlaylists[summary.mName] = summary.mPresetCount;
+    }
+    return start;
+}
+
+// The shipped factory presets in the folder, and two playlists of them in
+// the catalogue and the concert file.
+void ArrangeFactoryCatalogue(const Folders& folders)
+{
+    fs::copy(std::string(CORVANA_FACTORY_PRESETS_DIR) + "/Corvana", folders.mRoot + "/Corvana",
+             fs::copy_options::recursive);
+    const std::string factory = folders.mRoot + "/Corvana/Factory/";
+    auto controller = CatalogueTest::IdleController(folders);
+    CatalogueTest::PopulateWhilePolling(*controller);
+    controller->timerCallback(2);
+    SPlaylists lists;
+    lists.mPlaylists.push_back(
+        {0,
+         "Opening Set",
+         {{0, factory + "Studio Keys/Warm Ballad", ""}, {1, factory + "Factory/Init", ""}}});
+    lists.mPlaylists.push_back({1, "Encore", {{0, factory + "Sound Lab/Metal Tines", ""}}});
+    ASSERT_EQ(CatalogueTest::StorePlaylists(controller->GetPlaylists(), lists), 2);
+    ASSERT_TRUE(controller->GetPlaylists().SaveToFile(false));
+}
 
 void Arrange(eStart start, const std::string& path, const std::string& scratch)
 {
@@ -214,6 +333,9 @@ TEST(CatalogueOpening, StartStates)
         // Bytes of the damaged file kept aside (0: nothing kept aside).
         std::uintmax_t keptBytes;
         bool walKept;
+        // Through a controller: the start that sets the damaged file aside,
+        // byte for byte, and rebuilds it (0: none, the file is a new one).
+        int rebuildingStart = 0;
     };
     const SCase cases[] = {
         {"no file", eStart::kNoFile, 21, 26, false, true, 0, false},
@@ -226,12 +348,67 @@ TEST(CatalogueOpening, StartStates)
          true},
         {"current version without the pack index", eStart::kCurrentWithoutPackIndex, 21, 26, false, true, 0,
          false},
+        // The open's first read fails: confirmed and rebuilt by that start.
+        {"cut to half its size", eStart::kCutToHalf, 21, 26, false, true, 0, false, 1},
+        {"cut to 1,000 bytes", eStart::kCutTo1000Bytes, 21, 26, false, true, 0, false, 1},
+        // An empty file is an empty database: its tables are made again.
+        {"cut to nothing", eStart::kCutToNothing, 21, 26, false, true, 0, false, 0},
+        // Found by the scan's check at one start, rebuilt by the next.
+        {"junk over a page in its middle", eStart::kPageOverwritten, 21, 26, false, true, 0, false, 2},
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.label);
         Folders folders;
         LogSink log;
+        if (ThroughController(c.start))
+        {
+            juce::MessageManager::getInstance();
+            PlaylistController::InitPaths();
+            ArrangeFactoryCatalogue(folders);
+            const auto before = UserFiles(folders.mTemp.Path());
+            Damage(c.start, folders.Catalogue());
+            const std::string damaged = Vantrel::TestSupport::TempFolder::ReadFile(folders.Catalogue());
+            const std::map<std::string, int32_t> stored = {{"Encore", 1}, {"Opening Set", 2}};
+            for (int number = 1; number <= 2; ++number)
+            {
+                SCOPED_TRACE("start " + std::to_string(number));
+                const SStart start = StartInstance(folders);
+                EXPECT_EQ(start.mRebuilt, number == c.rebuildingStart);
+                // Once the damage is found the browser says so until the
+                // rebuild; during it, that it is being rebuilt; then nothing.
+                const bool marked = number < c.rebuildingStart;
+                EXPECT_EQ(start.mNotice.find("being rebuilt") != std::string::npos, start.mRebuilt)
+                    << start.mNotice;
+                EXPECT_EQ(start.mNoticeAfterScan.find("damaged") != std::string::npos, marked)
+                    << start.mNoticeAfterScan;
+                EXPECT_EQ(fs::exists(folders.Catalogue() + ".needs-check"), marked);
+                if (!marked)
+                {
+                    EXPECT_EQ(start.mNoticeAfterScan, "");
+                    EXPECT_EQ(start.mPresets, 16u) << "every factory preset is listed";
+                    EXPECT_EQ(start.mPlaylists, stored);
+                }
+                EXPECT_EQ(ChangedFiles(before, UserFiles(folders.mTemp.Path())), std::vector<std::string>())
+                    << "nothing of the user's changes";
+            }
+            std::vector<std::string> aside;
+            for (const auto& entry : fs::directory_iterator(fs::path(folders.Catalogue()).parent_path()))
+            {
+                if (entry.path().filename().string().rfind("db.db3.damaged-", 0) == 0)
+                {
+                    aside.push_back(Vantrel::TestSupport::TempFolder::ReadFile(entry.path().string()));
+                }
+            }
+            ASSERT_EQ(aside.size(), c.rebuildingStart != 0 ? 1u : 0u);
+            if (!aside.empty())
+            {
+                EXPECT_EQ(aside[0], damaged) << "the damaged file is kept as it was";
+            }
+            juce::DeletedAtShutdown::deleteAll();
+            juce::MessageManager::deleteInstance();
+            continue;
+        }
         Arrange(c.start, folders.Catalogue(), folders.mTemp.Path() + "/scratch.db3");
         PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
         Database& db = model.GetDatabase();
@@ -327,8 +504,10 @@ TEST(CatalogueOpening, DamagedFileIsKeptAside)
         PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
         const bool rebuilt = c.found != eFound::kNotYet;
         EXPECT_EQ(model.GetDatabase().WasRecreated(), rebuilt);
-        EXPECT_EQ(Query(model.GetDatabase(), "PRAGMA integrity_check") == "ok", rebuilt);
         EXPECT_FALSE(fs::exists(mark));
+        EXPECT_EQ(Query(model.GetDatabase(), "PRAGMA integrity_check") == "ok", rebuilt);
+        // A statement that meets the damage marks the file for the next open.
+        EXPECT_EQ(fs::exists(mark), !rebuilt);
         std::string kept;
         for (const auto& entry : fs::directory_iterator(fs::path(folders.Catalogue()).parent_path()))
         {

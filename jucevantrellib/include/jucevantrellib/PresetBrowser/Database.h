@@ -28,6 +28,12 @@ namespace DatabaseResult
 constexpr int kOk = 0;
 // The file is locked by another connection past the busy timeout.
 constexpr int kBusy = 5;
+// A table is locked by another statement of the same connection.
+constexpr int kLocked = 6;
+// The file's pages do not hold a valid database (cut short, overwritten).
+constexpr int kCorrupt = 11;
+// The file is not a database at all.
+constexpr int kNotADatabase = 26;
 // A statement refused before it ran (more than one statement, a name that
 // is not the catalogue's, a value too large to bind).
 constexpr int kMisuse = 21;
@@ -35,6 +41,20 @@ constexpr int kMisuse = 21;
 constexpr int kDone = 101;
 // Every operation of a Database whose SQLite library is not loaded.
 constexpr int kNotLoaded = 57005;
+
+// What a failed operation asks of its caller, from the primary code (the
+// extended codes add detail in the bits above it). Busy: another connection
+// holds the file, wait for it. Damage: the file itself is broken, rebuild it.
+// Any other failure (a full disk, an I/O error, a read-only or missing file,
+// no library) is met again later and never costs the file.
+inline bool IsBusy(int result)
+{
+    return result != kNotLoaded && ((result & 0xff) == kBusy || (result & 0xff) == kLocked);
+}
+inline bool IsDamage(int result)
+{
+    return result != kNotLoaded && ((result & 0xff) == kCorrupt || (result & 0xff) == kNotADatabase);
+}
 } // namespace DatabaseResult
 
 constexpr int kDatabaseNotLoaded = DatabaseResult::kNotLoaded;
@@ -121,8 +141,8 @@ public:
     // and the file rebuilt at the next open that no other connection of this
     // process shares. False when the check found damage.
     bool CheckIntegrityOnce();
-    // Whether a check of this process found the file damaged and it has not
-    // been rebuilt yet.
+    // Whether a check or a statement of this process found the file damaged
+    // and it has not been rebuilt yet.
     bool IsKnownDamaged() const;
     // Stops the statement running on this connection (from any thread): it
     // fails with SQLITE_INTERRUPT and its transaction is rolled back.
@@ -184,6 +204,11 @@ private:
     void LogStatement(sqlite3_stmt* statement);
     void ApplyConnectionSettings();
     void KeepDamagedFiles();
+    // Logs the damage, marks it beside the file for later processes and in
+    // this process's table, once; the file is kept until an open confirms it.
+    void MarkDamaged();
+    // Every failed operation passes here: one that met damage marks the file.
+    int Noted(int result);
     // The check that answers whether the file is damaged.
     // ran, when given, is false when the check did not run to its end.
     bool IsCorruptedBy(bool full, bool* ran = nullptr);
@@ -195,6 +220,8 @@ private:
     bool mLoaded = false;
     bool mRecreated = false;
     bool mRegistered = false;
+    // The result of the open's first read of the file.
+    int mOpenResult = 0;
     std::unique_ptr<SSqliteFunctions> mApi;
     std::function<void(const std::string&)> mObserver;
 };
@@ -211,9 +238,12 @@ public:
 
     void Commit();
     bool HasBegun() const { return mBegun; }
+    // BEGIN's own result: tells a busy file from a damaged one.
+    int GetBeginResult() const { return mBeginResult; }
 
 private:
     Database* mDatabase;
+    int mBeginResult = 0;
     bool mBegun = false;
     bool mCommitted = false;
 };

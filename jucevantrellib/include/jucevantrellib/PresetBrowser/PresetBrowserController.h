@@ -309,6 +309,11 @@ public:
     void EndDatabaseUpdate();
     bool IsPopulateIdle() const { return !mPopulationFuture.valid(); }
     bool IsPopulationPending() const { return mPopulationPending.load(); }
+    // What the browser shows in the result list's place while the catalogue
+    // has nothing to list: found damaged (rebuilt at the next start), or
+    // rebuilt by this start and still being filled from the preset files.
+    // Empty otherwise.
+    std::string GetResultListNotice() const;
     // The folder scan starts the first time an editor or a preset request
     // needs the catalogue, not while the host creates the instance: an
     // instance that never shows its browser nor loads a preset by name
@@ -739,6 +744,9 @@ private:
     std::future<void> mPopulationFuture;
     std::thread mPopulationThread;
     bool mTaskStarted = false;
+    // The last start of the scan failed with neither a busy nor a damaged
+    // file: the next poll starts it again.
+    bool mRetryPopulationStart = false;
     bool mPopulationRequested = false;
     // The task's own connection while it is open, for a close to interrupt,
     // and whether its statement in progress may be interrupted.

@@ -38,6 +38,7 @@ public:
 
     void CreateTables();
     Database& GetDatabase() { return mDatabase; }
+    const Database& GetDatabase() const { return mDatabase; }
     // The folder that holds the catalogue file.
     std::string GetDatabasePath() const;
     const std::string& GetDatabaseFilePath() const { return mDatabasePath; }
