@@ -3,7 +3,9 @@
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <chrono>
@@ -128,6 +130,28 @@ bool HasForeignHeader(const std::string& path)
                         std::memcmp(header, kHeader, sizeof(header)) != 0);
 }
 
+// Whether a connection of another process has the file open: each holds a
+// read lock on the dead-man-switch byte of the shared-memory file beside it
+// for as long as it is open (SQLite's Unix locking; byte 128 of "-shm").
+// Locks of this process are not reported, its own table answers for them.
+bool IsOpenInAnotherProcess(const std::string& path)
+{
+    constexpr off_t kDeadManSwitchByte = 128;
+    const int descriptor = ::open((path + "-shm").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+    {
+        return false;
+    }
+    struct flock query = {};
+    query.l_type = F_WRLCK;
+    query.l_whence = SEEK_SET;
+    query.l_start = kDeadManSwitchByte;
+    query.l_len = 1;
+    const bool held = ::fcntl(descriptor, F_GETLK, &query) == 0 && query.l_type != F_UNLCK;
+    ::close(descriptor);
+    return held;
+}
+
 // The catalogue files this process has open, by path: how many connections
 // hold each, whether its full check has run, and whether it found damage.
 // Beside a catalogue that a check found damaged, until an open rebuilds it.
@@ -230,7 +254,7 @@ Database::Database(const std::string& path, int32_t busyTimeoutMs, eOpenCheck ch
     const bool checkShared = check == eOpenCheck::kFull;
     // A file that is not an SQLite database is damaged before it is opened:
     // a write-ahead log left beside it would make it read as another file.
-    if ((!shared || checkShared) && HasForeignHeader(mPath))
+    if ((!shared || checkShared) && HasForeignHeader(mPath) && !IsOpenInAnotherProcess(mPath))
     {
         Log(2, "ReCreateDatabase");
         KeepDamagedFiles();
@@ -255,6 +279,15 @@ Database::Database(const std::string& path, int32_t busyTimeoutMs, eOpenCheck ch
     const bool full = check == eOpenCheck::kFull || damaged || marked || openDamaged;
     bool ran = false;
     const bool corrupted = IsCorruptedBy(full, &ran);
+    // Set aside under another program's open connection, the file would go
+    // on being read and written there while this process makes a new one.
+    if (corrupted && IsOpenInAnotherProcess(mPath))
+    {
+        Log(4, "The damaged catalogue is open in another program: it is rebuilt when it is opened alone: ",
+            mPath);
+        MarkDamaged();
+        return;
+    }
     if (corrupted)
     {
         ReCreateDatabase();

@@ -10,6 +10,8 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -22,8 +24,13 @@ using CatalogueTest::Folders;
 using CatalogueTest::LogSink;
 using CatalogueTest::Query;
 
+struct sqlite3;
+
 namespace
 {
+// The write end of the pipe that keeps the other process's connection open.
+int gHoldPipe = -1;
+
 std::string SystemSqlitePath()
 {
     void* handle = ::dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
@@ -519,6 +526,84 @@ TEST(CatalogueOpening, DamagedFileIsKeptAside)
         }
         EXPECT_EQ(kept == damaged, rebuilt) << "the damaged file is kept as it was";
     }
+}
+
+namespace
+{
+// Another program with the catalogue open: a child process that opens it
+// through the system's library alone, reads it, says so on the pipe and
+// keeps it open until the pipe back is closed.
+pid_t OpenInAnotherProcess(const std::string& path)
+{
+    int ready[2];
+    int hold[2];
+    if (::pipe(ready) != 0 || ::pipe(hold) != 0)
+    {
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(ready[0]);
+        ::close(hold[1]);
+        using Open = int (*)(const char*, sqlite3**);
+        using Exec = int (*)(sqlite3*, const char*, int (*)(void*, int, char**, char**), void*, char**);
+        void* library = ::dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
+        auto open = library != nullptr ? reinterpret_cast<Open>(::dlsym(library, "sqlite3_open")) : nullptr;
+        auto exec = library != nullptr ? reinterpret_cast<Exec>(::dlsym(library, "sqlite3_exec")) : nullptr;
+        sqlite3* connection = nullptr;
+        const bool read =
+            open != nullptr && exec != nullptr && open(path.c_str(), &connection) == 0 &&
+            exec(connection, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) == 0;
+        const char answer = read ? '1' : '0';
+        (void)!::write(ready[1], &answer, 1);
+        char ignored;
+        (void)!::read(hold[0], &ignored, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(hold[0]);
+    char answer = '0';
+    const bool opened = child > 0 && ::read(ready[0], &answer, 1) == 1 && answer == '1';
+    ::close(ready[0]);
+    gHoldPipe = hold[1];
+    return opened ? child : -1;
+}
+} // namespace
+
+// A damaged catalogue that another program (a second host) has open is not
+// set aside under it: it stays marked, and the first open after that program
+// has closed it rebuilds it.
+TEST(CatalogueOpening, ADamagedFileOpenInAnotherProcessIsKept)
+{
+    Folders folders;
+    LogSink log;
+    {
+        PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
+        model.GetDatabase().execute("CREATE TABLE filler (v TEXT)");
+        for (int i = 0; i < 100; ++i)
+        {
+            model.GetDatabase().execute("INSERT INTO filler VALUES (hex(randomblob(200)))");
+        }
+    }
+    const pid_t other = OpenInAnotherProcess(folders.Catalogue());
+    ASSERT_GT(other, 0);
+    fs::resize_file(folders.Catalogue(), fs::file_size(folders.Catalogue()) / 2);
+    {
+        PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
+        EXPECT_FALSE(model.GetDatabase().WasRecreated());
+        EXPECT_TRUE(model.GetDatabase().IsKnownDamaged());
+        EXPECT_TRUE(log.Contains("The damaged catalogue is open in another program")) << log.Text();
+    }
+    EXPECT_TRUE(fs::exists(folders.Catalogue() + ".needs-check"));
+    ::close(gHoldPipe);
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
+    EXPECT_TRUE(model.GetDatabase().WasRecreated());
+    EXPECT_FALSE(model.GetDatabase().IsKnownDamaged());
+    EXPECT_EQ(Query(model.GetDatabase(), "PRAGMA integrity_check"), "ok");
+    EXPECT_FALSE(fs::exists(folders.Catalogue() + ".needs-check"));
 }
 
 // The defaults of a bare row and the two UNIQUE constraints of the schema.

@@ -13,6 +13,7 @@
 
 #include "FakeParamModel.h"
 #include "PresetBrowser/CatalogueTestSupport.h"
+#include "PresetTreeGenerator.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/ImageProbes.h"
@@ -27,6 +28,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -401,6 +404,105 @@ TEST_F(BrowserWindow, TheWindowLooksFinished)
     EXPECT_GT(Ui::DistinctColours(image.getClippedImage({320, 100, 570, 290})), 4) << "rows are drawn";
     EXPECT_GT(Ui::DistinctColours(image.getClippedImage({10, 90, 300, 300})), 4)
         << "the filter lists are drawn";
+}
+
+// A catalogue cut short since the last start. While another connection of
+// the process keeps it from being set aside, the browser says in the result
+// list's place that it is damaged; the next start rebuilds it and says so
+// until the scan has filled it, then lists the presets.
+TEST(BrowserWindowCatalogue, ADamagedCatalogueIsSaidSoInTheResultListsPlace)
+{
+    namespace fs = std::filesystem;
+    Ui::DescriptionFixture files;
+    CatalogueTest::Folders folders;
+    Ui::UseUiResources();
+    Ui::FakePresetManager presets;
+    Ui::FakeMidiAssignmentManager midi;
+    Ui::FakeParamModel model;
+    presets.mPreferences["Pref_presetbrowserresultlist_column1_type"] = 1.0f;
+    presets.mPreferences["Pref_presetbrowserresultlist_column2_type"] = 5.0f;
+    Vantrel::Tools::SPresetTreeOptions options;
+    options.mRoot = folders.mRoot;
+    options.mCount = 12;
+    options.mSeed = 5;
+    Vantrel::Tools::GeneratePresetTree(options);
+    {
+        auto controller = CatalogueTest::IdleController(folders);
+        CatalogueTest::PopulateWhilePolling(*controller);
+    }
+    const std::string output = std::string(CORVANA_UI_OUTPUT) + "/";
+    auto start = [&]
+    {
+        auto controller = std::make_unique<PresetBrowserController>(folders.Catalogue(), &presets,
+                                                                    std::vector<std::string>{"Corvana"});
+        PresetBrowserController* raw = controller.get();
+        presets.SetPresetBrowserController(std::move(controller));
+        return raw;
+    };
+    auto untilShown = [](PresetBrowserController& controller)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (controller.IsResultRequestPending() && std::chrono::steady_clock::now() < end)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+        }
+    };
+    {
+        // The file is cut short under a connection that stays open.
+        Database holder(folders.Catalogue(), 1000, Database::eOpenCheck::kCatalogue);
+        fs::resize_file(folders.Catalogue(), fs::file_size(folders.Catalogue()) / 2);
+        PresetBrowserController* controller = start();
+        EXPECT_FALSE(controller->GetModel().GetDatabase().WasRecreated());
+        BuiltBrowser built(model, presets, midi, files);
+        ASSERT_TRUE(built.mBuilt) << built.mBuilder->GetLastError();
+        untilShown(*controller);
+        const std::string notice = built.mWindow->GetResultList()->GetNotice();
+        EXPECT_NE(notice.find("damaged"), std::string::npos) << notice;
+        Ui::SavePng(Ui::Render(built.mRoot), output + "preset_browser_damaged.png");
+        presets.ReleasePresetBrowserController();
+    }
+    // The next start: the scan is held at its first file while the window
+    // is looked at.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool release = false;
+    PresetBrowserController* controller = start();
+    EXPECT_TRUE(controller->GetModel().GetDatabase().WasRecreated());
+    controller->SetScanReadObserver(
+        [&](const std::string&)
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return release; });
+        });
+    {
+        BuiltBrowser built(model, presets, midi, files);
+        ASSERT_TRUE(built.mBuilt) << built.mBuilder->GetLastError();
+        untilShown(*controller);
+        PresetBrowserResultList* list = built.mWindow->GetResultList();
+        EXPECT_TRUE(controller->IsPopulationPending());
+        EXPECT_NE(list->GetNotice().find("being rebuilt"), std::string::npos) << list->GetNotice();
+        const juce::Image rebuilding = Ui::Render(built.mRoot);
+        Ui::SavePng(rebuilding, output + "preset_browser_rebuilding.png");
+        EXPECT_GT(Ui::DistinctColours(rebuilding.getClippedImage({320, 100, 570, 60})), 2)
+            << "the notice is drawn where the rows go";
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            release = true;
+        }
+        changed.notify_all();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while ((!controller->IsPopulateIdle() || controller->IsPopulationPending()) &&
+               std::chrono::steady_clock::now() < end)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        }
+        controller->timerCallback(0);
+        untilShown(*controller);
+        EXPECT_EQ(list->GetNotice(), "");
+        EXPECT_GT(list->GetRowCount(), 0);
+        Ui::SavePng(Ui::Render(built.mRoot), output + "preset_browser_rebuilt.png");
+    }
+    presets.ReleasePresetBrowserController();
 }
 
 namespace
