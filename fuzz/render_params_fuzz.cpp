@@ -1,5 +1,6 @@
 // The render tool's parameter files, checked against the parameters named in
-// its built-in parameter set (the ones set with "step N" as stepped ones).
+// its built-in parameter set (the ones set with "step N" as stepped ones) and
+// a row that sends a controller when set.
 // What reads holds known ids only, with values in 0..1.
 
 #include "FuzzSupport.h"
@@ -35,6 +36,10 @@ std::vector<SParamEntry> ParameterTable()
         table.push_back(SParamEntry{id, name, stepped ? 5 : 0, IsActionParameter(id)});
     }
     CORVANA_FUZZ_CHECK(!table.empty());
+    SParamEntry helper{1 << 20, "MIDI CC helper 74 [1]", 0};
+    helper.mNameOnly = true;
+    helper.mSends = "sends controller 74 on MIDI channel 1";
+    table.push_back(helper);
     return table;
 }
 

@@ -94,8 +94,9 @@ std::string FormatParameterList(const std::vector<SListedParam>& params, const s
             ", 0..1";
         if (p.mEntry.mAction)
             out += "# " + Escaped(name) + ": " + comment + ", an action, not a setting\n";
-        else if (!p.mEntry.mRefusal.empty())
-            out += "# " + Escaped(name) + ": " + comment + ", " + p.mEntry.mRefusal + "\n";
+        else if (!p.mEntry.mRefusal.empty() || !p.mEntry.mSends.empty())
+            out += "# " + Escaped(name) + ": " + comment + ", " +
+                   (p.mEntry.mRefusal.empty() ? p.mEntry.mSends : p.mEntry.mRefusal) + "\n";
         else if (p.mEntry.mNameOnly)
             out += byName ? name + " = " + value + "  # " + steps + ", 0..1\n"
                           : "# '" + Escaped(name) + "': " + steps + ", a name a parameter file cannot hold\n";
@@ -159,6 +160,8 @@ std::map<int, float> ParseParameterText(const std::string& text, const std::stri
             throw ParameterFileError(where + "'" + entry->mName + "' is an action, not a setting");
         if (!entry->mRefusal.empty())
             throw ParameterFileError(where + "'" + entry->mName + "' " + entry->mRefusal);
+        if (!entry->mSends.empty() && warnings)
+            warnings->push_back(where + "'" + entry->mName + "' " + entry->mSends);
 
         float value = 0.0f;
         if (valueText.rfind("step", 0) == 0)

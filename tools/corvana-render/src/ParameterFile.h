@@ -24,6 +24,9 @@ struct SParamEntry
     bool mAction = false;   // triggers an action rather than holding a setting: refused
     bool mNameOnly = false; // reachable by its name only (its id is not the file's)
     std::string mRefusal;   // when set, why a file may not set it
+    // When set, what setting it does: it sends an event rather than holding a
+    // value, so it has no default to list; a file may set it, with a warning.
+    std::string mSends;
 };
 
 class ParameterFileError : public std::runtime_error
@@ -35,7 +38,8 @@ public:
 // Parses "name-or-id = value" lines ('#' starts a comment). A value is a
 // normalised number in 0..1 or "step N", which means (N + 0.5) / count.
 // Errors name "file:line"; a repeated parameter keeps its last value and adds
-// a warning. The result maps parameter ids to normalised values. A leading
+// a warning, and so does setting an entry that sends an event (`mSends`).
+// The result maps parameter ids to normalised values. A leading
 // byte-order mark is skipped. With `numericIdNote`, the first line that names
 // a parameter by its id adds that note as a warning.
 std::map<int, float> ParseParameterText(const std::string& text, const std::string& fileName,
@@ -60,7 +64,7 @@ struct SListedParam
 // The parameters as parameter-file lines that read back as they are: "name =
 // default", with the id, steps and range in a comment; a name the file syntax
 // cannot hold (or that two parameters share) is written as its id, and an
-// action as a comment only.
+// action, a refused entry or one that sends an event as a comment only.
 std::string FormatParameterList(const std::vector<SListedParam>& params, const std::string& heading);
 
 // Ids of the processor's parameters that trigger actions rather than hold

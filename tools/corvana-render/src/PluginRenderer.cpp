@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -171,6 +172,28 @@ std::string NameKey(const std::string& name, bool dropPedal)
     return key;
 }
 
+// A controller helper, "MIDI CC helper N [C]", stands for controller N on
+// MIDI channel C (N 128 is channel aftertouch, 129 pitch bend): setting it is
+// that controller arriving. What that does, for a parameter file's reader;
+// empty for any other name.
+std::string ControllerSent(const std::string& name)
+{
+    static const std::string kPrefix = "MIDI CC helper ";
+    if (name.rfind(kPrefix, 0) != 0)
+        return {};
+    int controller = -1, channel = -1, end = 0;
+    const char* numbers = name.c_str() + kPrefix.size();
+    if (std::sscanf(numbers, "%d [%d]%n", &controller, &channel, &end) != 2 || numbers[end] != 0 ||
+        controller < 0 || controller > 129)
+        return {};
+    const std::string what = controller == 128   ? std::string("channel aftertouch")
+                             : controller == 129 ? std::string("pitch bend")
+                                                 : "controller " + std::to_string(controller);
+    return "sends " + what + " on MIDI channel " + std::to_string(channel) +
+           ", at the value set, as the render starts: it moves what the plug-in assigns to that "
+           "controller and holds no setting of its own";
+}
+
 struct SVocabulary
 {
     std::vector<SParamEntry> mEntries;
@@ -250,6 +273,7 @@ bool PluginVocabulary(juce::AudioPluginInstance& instance, const SPluginOptions&
         entry.mNameOnly = true;
         if (commands)
             entry.mRefusal = "is a command of the plug-in (programs, preset browsing), not a setting";
+        entry.mSends = ControllerSent(name);
         vocabulary.mHostIndex[entry.mId] = i;
         vocabulary.mEntries.push_back(entry);
     }

@@ -8,14 +8,24 @@ using namespace Vantrel::Render;
 
 namespace
 {
+// A row that sends an event instead of holding a setting.
+SParamEntry Sending(int id, const std::string& name, const std::string& sends)
+{
+    SParamEntry entry{id, name, 0};
+    entry.mNameOnly = true;
+    entry.mSends = sends;
+    return entry;
+}
+
 const std::vector<SParamEntry> kParams = {
     {0, "Sustain", 0},
     {3, "Tuning", 0},
     {85, "Panic", 2, true},
     {88, "Polyphony Limit", 10},
     {97, "Velocity Curve Nb Points", 0},
+    Sending(1 << 20, "Helper 74", "sends controller 74"),
 };
-}
+} // namespace
 
 TEST(ParameterFile, ReadsNamesIdsStepsAndComments)
 {
@@ -66,6 +76,33 @@ TEST(ParameterFile, ErrorsNameFileAndLine)
             EXPECT_EQ(std::string(e.what()).rfind(expected, 0), 0u) << text << " -> " << e.what();
         }
     }
+}
+
+// Setting an entry that sends an event is allowed and says what it does.
+TEST(ParameterFile, SettingAnEntryThatSendsWarnsOfIt)
+{
+    std::vector<std::string> warnings;
+    const auto values = ParseParameterText("Tuning = 0.5\nHelper 74 = 0\n", "p.txt", kParams, &warnings);
+    EXPECT_FLOAT_EQ(values.at(1 << 20), 0.0f);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "p.txt:2: 'Helper 74' sends controller 74");
+}
+
+// The printed list sets every setting to its default and nothing else: an
+// action and an entry that sends an event are comments that say so.
+TEST(ParameterFile, PrintedListReadsBackAsTheDefaults)
+{
+    std::vector<SListedParam> listed;
+    for (const SParamEntry& entry : kParams)
+        listed.push_back({entry, entry.mStepCount > 0 ? 0.85f : 0.25f});
+    const std::string text = FormatParameterList(listed, "test list");
+    EXPECT_NE(text.find("# Helper 74: continuous, 0..1, sends controller 74\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("# Panic: id 85, 2 steps (step 0..1), 0..1, an action"), std::string::npos) << text;
+    std::vector<std::string> warnings;
+    const auto values = ParseParameterText(text, "list.txt", kParams, &warnings);
+    EXPECT_TRUE(warnings.empty());
+    const std::map<int, float> expected = {{0, 0.25f}, {3, 0.25f}, {88, 0.85f}, {97, 0.25f}};
+    EXPECT_EQ(values, expected);
 }
 
 TEST(ParameterFile, ReadsARealFile)

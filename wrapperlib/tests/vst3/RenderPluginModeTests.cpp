@@ -344,8 +344,10 @@ TEST_F(RenderPluginMode, MessagesNameThePathAndTheCause)
 }
 
 // --list-parameters prints parameter-file lines that the same mode reads
-// back; the direct mode's list holds the first block's values, so rendering
-// with it changes nothing.
+// back, each setting at the value the mode starts from: read back, the list
+// renders the same samples as no parameter file. The controller helpers of
+// the plug-in mode hold no setting (setting one sends its controller), so
+// they are comments that say so.
 TEST_F(RenderPluginMode, ParameterListsReadBackInBothModes)
 {
     const std::string midi = WriteNotesFile();
@@ -359,6 +361,11 @@ TEST_F(RenderPluginMode, ParameterListsReadBackInBothModes)
             ToolRun::Shell("'" + std::string(CORVANA_RENDER_PROGRAM) + "' " + mode + "--list-parameters");
         ASSERT_EQ(listed.mExit, 0) << listed.mOutput;
         EXPECT_NE(listed.mOutput.find("Tuning = 0.5"), std::string::npos);
+        EXPECT_EQ(listed.mOutput.find("\nMIDI CC helper"), std::string::npos);
+        if (mode.empty())
+            EXPECT_NE(listed.mOutput.find("\n# MIDI CC helper 74 [1]: continuous, 0..1, sends controller 74 "
+                                          "on MIDI channel 1"),
+                      std::string::npos);
         const std::string list = mTemp.WriteFile("list.txt", listed.mOutput);
         values.emplace_back();
         std::istringstream lines(listed.mOutput);
@@ -375,9 +382,19 @@ TEST_F(RenderPluginMode, ParameterListsReadBackInBothModes)
                 steps == std::string::npos ? 0 : std::atoi(line.c_str() + count + 2)};
         }
         std::string output;
-        EXPECT_EQ(Run(mode + "-p '" + list + "' '" + midi + "' -o '" + (mTemp / "l.wav") + "'", output), 0)
+        const std::string readBack = mTemp / "read-back.wav";
+        EXPECT_EQ(Run(mode + "--format float --tail 2 -p '" + list + "' '" + midi + "' -o '" + readBack + "'",
+                      output),
+                  0)
             << output;
         EXPECT_EQ(output.find("already set"), std::string::npos) << output;
+        EXPECT_EQ(output.find(" sends "), std::string::npos) << output;
+        const SWav plain = Render(mode + "--tail 2 '" + midi + "'");
+        SWav read;
+        ASSERT_TRUE(ReadWav(readBack, read)) << output;
+        EXPECT_GT(Peak(plain.mLeft.data(), plain.mLeft.size()), 0.01);
+        EXPECT_EQ(plain.mLeft, read.mLeft);
+        EXPECT_EQ(plain.mRight, read.mRight);
     }
     // The plug-in's initial sound is the direct mode's first block, for every
     // parameter both reach (a stepped one: the same step).
@@ -398,10 +415,6 @@ TEST_F(RenderPluginMode, ParameterListsReadBackInBothModes)
             EXPECT_NEAR(plugin.first, found->second.first, 1e-6) << name;
     }
     EXPECT_GT(common, 60u);
-    const SWav plain = Render(direct + "'" + midi + "'");
-    const SWav listed = Render(direct + "-p '" + (mTemp / "list.txt") + "' '" + midi + "'");
-    EXPECT_EQ(plain.mLeft, listed.mLeft);
-    EXPECT_EQ(plain.mRight, listed.mRight);
 }
 
 // One vocabulary: a line names the processor's parameter by its name or id
@@ -434,6 +447,9 @@ TEST_F(RenderPluginMode, ParameterLinesMeanTheSameInBothModes)
         {"Sustain = 1", 0, 1, ""},
         {"Next Preset = 1", 1, 1, "is a command of the plug-in"},
         {"Keyboard Model = step 1", 1, 0, "has no host parameter in plug-in mode"},
+        {"MIDI CC helper 74 [2] = 0.5", 0, 1,
+         "line.txt:1: 'MIDI CC helper 74 [2]' sends controller 74 on MIDI channel 2, at the value set"},
+        {"MIDI CC helper 129 [16] = 0.5", 0, 1, "sends pitch bend on MIDI channel 16"},
     };
     for (const SCase& c : cases)
     {
