@@ -2,12 +2,12 @@
 // own inputs, a length limit and an interrupted render, with the program run
 // as a user runs it.
 #include "RenderTestSupport.h"
+#include "testsupport/StopSignalCases.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -190,26 +190,27 @@ TEST_F(Output, ARenderLongerThanTheLimitIsRefusedBeforeItStarts)
 }
 
 // Stopped while it renders a long file, the program removes its temporary
-// file, keeps the existing output and exits with 128 + the signal.
+// file, keeps the existing output and exits with 128 + the signal. A signal
+// it was started with ignored (nohup, a script's background job) stays
+// ignored and the render completes.
 TEST_F(Output, ASignalEndsTheRenderCleanly)
 {
     Write("long.mid", NoteFile(3 * 3600));
-    for (const int signal : {SIGTERM, SIGINT})
+    // Long enough to be seen under way, short enough to finish at once.
+    Write("ten-minutes.mid", NoteFile(600));
+    for (const TestSupport::SStopSignalCase& c : TestSupport::StopSignalCases())
     {
-        SCOPED_TRACE(signal);
+        SCOPED_TRACE(c.Label());
         const std::string output = mTemp / "keep.wav";
         Write("keep.wav", {1, 2, 3});
         const std::string log = mTemp / "log.txt";
-        std::vector<std::string> args = {Program(),          "--direct", "--no-progress",
-                                         mTemp / "long.mid", "-o",       output};
+        std::vector<std::string> args = {
+            Program(), "--direct", "--no-progress", mTemp / (c.mIgnored ? "ten-minutes.mid" : "long.mid"),
+            "-o",      output};
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             if (std::string(*e).rfind("LD_LIBRARY_PATH=", 0) != 0 &&
@@ -221,9 +222,17 @@ TEST_F(Output, ASignalEndsTheRenderCleanly)
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+        {
+            TestSupport::InheritStopSignals(c);
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0)
+                _exit(126);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
 
         // Waits for the temporary file, that is, for the render under way.
         auto temporary = [&]
@@ -245,15 +254,23 @@ TEST_F(Output, ASignalEndsTheRenderCleanly)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ASSERT_FALSE(exited) << TestSupport::TempFolder::ReadFile(log);
-        kill(pid, signal);
+        kill(pid, c.mSignal);
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         const std::string said = TestSupport::TempFolder::ReadFile(log);
         ASSERT_TRUE(WIFEXITED(status)) << said;
-        EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << said;
-        EXPECT_NE(said.find(signal == SIGINT ? "interrupted by SIGINT" : "interrupted by SIGTERM"),
-                  std::string::npos)
-            << said;
         EXPECT_FALSE(temporary());
+        if (c.mIgnored)
+        {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+            SF_INFO info{};
+            SNDFILE* wav = sf_open(output.c_str(), SFM_READ, &info);
+            ASSERT_NE(wav, nullptr) << said;
+            sf_close(wav);
+            EXPECT_GT(info.frames, 600 * 48000) << said;
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.mSignal) << said;
+        EXPECT_NE(said.find("interrupted by " + c.mName), std::string::npos) << said;
         EXPECT_EQ(fs::file_size(output), 3u);
     }
 }
