@@ -135,7 +135,17 @@ bool ResolveOutput(const std::string& path, SOutputTarget& target, std::string& 
         current = next[0] == '/' ? next : FolderOf(current) + "/" + next;
     }
     if (S_ISREG(st.st_mode))
+    {
+        // Replacing goes by the folder's permission, not the file's: a file
+        // the user may not write is refused, as appending to it would be.
+        if (faccessat(AT_FDCWD, current.c_str(), W_OK, AT_EACCESS) != 0)
+        {
+            error = "cannot replace " + (current == path ? path : current + " (through " + path + ")") +
+                    ": " + std::strerror(errno) + "; nothing written";
+            return false;
+        }
         target = {SOutputTarget::EKind::kFile, current};
+    }
     else if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))
         target = {SOutputTarget::EKind::kStream, current};
     else
@@ -375,6 +385,11 @@ bool WavWriter::Commit()
         mFd = -1;
         return true;
     }
+    if (!KeepTargetMode())
+    {
+        Discard();
+        return false;
+    }
     // Silence at the very end is a hole still to be given its length.
     struct stat st = {};
     if (fstat(mFd, &st) != 0 || (st.st_size < mEnd && ftruncate(mFd, mEnd) != 0) || fsync(mFd) != 0)
@@ -398,6 +413,33 @@ bool WavWriter::Commit()
         return false;
     }
     mTemp.clear();
+    return true;
+}
+
+bool WavWriter::KeepTargetMode()
+{
+    struct stat target = {};
+    if (stat(mTarget.c_str(), &target) != 0)
+    {
+        if (errno == ENOENT)
+            return true;
+        Fail("cannot finish " + mTarget + ": " + std::strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(target.st_mode))
+        return true;
+    // Only root may give the file away; the owner first, since a change of
+    // owner clears set-id bits and some systems reset the mode with it.
+    if (geteuid() == 0 && fchown(mFd, target.st_uid, target.st_gid) != 0)
+    {
+        Fail("cannot give " + mTarget + " its owner back: " + std::strerror(errno));
+        return false;
+    }
+    if (fchmod(mFd, target.st_mode & 0777) != 0)
+    {
+        Fail("cannot give " + mTarget + " its permissions back: " + std::strerror(errno));
+        return false;
+    }
     return true;
 }
 

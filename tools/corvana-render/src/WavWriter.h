@@ -17,7 +17,8 @@ enum class ESampleFormat
 // Where an output path leads. A regular file (or a path where nothing is
 // yet) is replaced as a whole; a symbolic link is followed to what it names;
 // a FIFO or a character device (and "-", standard output) is written as a
-// stream; anything else is refused.
+// stream; anything else is refused. An existing file the user may not write
+// is refused too.
 struct SOutputTarget
 {
     enum class EKind
@@ -40,7 +41,9 @@ std::string InputNamedByOutput(const std::string& output, const std::vector<std:
 // Writes a stereo WAV file. A file target is written to a temporary file
 // beside it, which replaces it only on Commit(); a writer destroyed without
 // Commit() removes its temporary file, so a failed or interrupted render
-// leaves any existing file as it was. Files grow into RF64 past the 4 GiB a
+// leaves any existing file as it was. A replaced file keeps its permission
+// bits (set-id bits aside) and, where the program runs as root, its owner
+// and group. Files grow into RF64 past the 4 GiB a
 // WAV header can describe (a plain WAV below). A stream has no way back to
 // its header: its RIFF and data sizes hold the streaming value 0xFFFFFFFF.
 // After a failed write every later Write() and Commit() fails too.
@@ -65,6 +68,7 @@ private:
     bool OpenFile(const std::string& target, int sampleRate, int format);
     bool OpenStream(const SOutputTarget& target, int sampleRate, ESampleFormat format);
     void* OpenLibrary(int sampleRate, int format); // SNDFILE* over the Io* functions
+    bool KeepTargetMode(); // the replaced file's mode (and owner) on the temporary file
     void Fail(const std::string& what);
     void Discard();
 

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -188,6 +190,14 @@ TEST(WavWriter, WritesWhatThePathLeadsToAndNeverReplacesADeviceOrALink)
 {
     TempFolder folder;
     const std::string existing = folder.WriteFile("target.wav", "previous");
+    ASSERT_EQ(chmod(existing.c_str(), 0640), 0);
+    // A replaced file keeps its permission bits, never a set-id bit.
+    const std::string owner = folder.WriteFile("owner-only.wav", "previous");
+    ASSERT_EQ(chmod(owner.c_str(), 0600), 0);
+    const std::string setId = folder.WriteFile("set-id.wav", "previous");
+    ASSERT_EQ(chmod(setId.c_str(), 06750), 0);
+    const std::string readOnly = folder.WriteFile("read-only.wav", "previous");
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
     const std::string link = folder / "link.wav";
     ASSERT_EQ(symlink("target.wav", link.c_str()), 0);
     const std::string dangling = folder / "dangling.wav";
@@ -199,11 +209,18 @@ TEST(WavWriter, WritesWhatThePathLeadsToAndNeverReplacesADeviceOrALink)
         std::string mPath;
         std::string mReadBack; // the file to read the WAV from; empty: nothing to read
         bool mStream;
+        mode_t mMode = 0; // the replaced file's permissions; 0: not looked at
     };
-    const std::vector<SCase> cases = {{link, existing, false},
-                                      {dangling, folder / "made-through-link.wav", false},
-                                      {fifo, folder / "from-fifo.wav", true},
-                                      {"/dev/null", "", true}};
+    std::vector<SCase> cases = {{link, existing, false, 0640},
+                                {dangling, folder / "made-through-link.wav", false},
+                                {fifo, folder / "from-fifo.wav", true},
+                                {"/dev/null", "", true},
+                                {owner, owner, false, 0600},
+                                {setId, setId, false, 0750}};
+    // Root may replace a file nobody may write, as it may append to it; a
+    // user is refused (below).
+    if (geteuid() == 0)
+        cases.push_back({readOnly, readOnly, false, 0444});
     const std::vector<float> tone = Tone(3000);
     for (const SCase& c : cases)
     {
@@ -240,6 +257,12 @@ TEST(WavWriter, WritesWhatThePathLeadsToAndNeverReplacesADeviceOrALink)
             ASSERT_EQ(back.size(), 6000u);
             EXPECT_NEAR(back[2 * 123], tone[123], 1e-5);
         }
+        struct stat st = {};
+        if (c.mMode != 0)
+        {
+            ASSERT_EQ(stat(c.mReadBack.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.mMode);
+        }
     }
     struct stat st = {};
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
@@ -251,7 +274,101 @@ TEST(WavWriter, WritesWhatThePathLeadsToAndNeverReplacesADeviceOrALink)
     ASSERT_EQ(stat("/dev/null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     // Nothing left behind: the files made and the temporary files gone.
-    EXPECT_EQ(FilesIn(folder.Path()), 6u);
+    EXPECT_EQ(FilesIn(folder.Path()), 9u);
+}
+
+namespace
+{
+
+constexpr uid_t kNobody = 65534;
+
+// Open, Write and Commit in a forked child, as root or as kNobody; the
+// child's error, or empty when it committed.
+std::string WriteAs(uid_t user, const std::string& path, bool& committed)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        close(pipeFds[0]);
+        if (user != 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(3);
+        const std::vector<float> tone = Tone(3000);
+        WavWriter writer;
+        const bool ok = writer.Open(path, 48000, ESampleFormat::kPcm16) &&
+                        writer.Write(tone.data(), tone.data(), 3000) && writer.Commit();
+        const std::string& error = writer.Error();
+        const ssize_t wrote = write(pipeFds[1], error.data(), error.size());
+        _exit(ok ? 0 : wrote >= 0 ? 1 : 2);
+    }
+    close(pipeFds[1]);
+    std::string error;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        error.append(buffer, std::size_t(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    committed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        error = "the child failed before writing";
+    return error;
+}
+
+} // namespace
+
+// Whether a file may be replaced is asked of the file, not only of its
+// folder: a user may not replace what they may not write, root may. A
+// replaced file keeps its owner and group when root replaces it.
+TEST(WavWriter, AFileTheUserMayNotWriteIsRefusedAndRootKeepsTheOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make the files of another user";
+    TempFolder folder;
+    // The user's own folder: the temporary folder is root's alone.
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0711), 0);
+    const std::string own = folder.MakeFolder("own");
+    ASSERT_EQ(chown(own.c_str(), kNobody, kNobody), 0);
+    struct SCase
+    {
+        uid_t mUser;
+        uid_t mOwner;
+        mode_t mMode;
+        bool mReplaced;
+    };
+    const std::vector<SCase> cases = {
+        {kNobody, kNobody, 0444, false}, {kNobody, 0, 0444, false},      {kNobody, 0, 0644, false},
+        {kNobody, kNobody, 0600, true},  {kNobody, kNobody, 0640, true}, {0, kNobody, 0444, true},
+        {0, kNobody, 0640, true},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        const SCase& c = cases[i];
+        const std::string path = folder.WriteFile("own/take" + std::to_string(i) + ".wav", "previous");
+        SCOPED_TRACE(testing::Message()
+                     << "user " << c.mUser << ", file of " << c.mOwner << " mode " << std::oct << c.mMode);
+        ASSERT_EQ(chown(path.c_str(), c.mOwner, c.mOwner), 0);
+        ASSERT_EQ(chmod(path.c_str(), c.mMode), 0);
+        bool committed = false;
+        const std::string error = WriteAs(c.mUser, path, committed);
+        EXPECT_EQ(committed, c.mReplaced) << error;
+        if (!c.mReplaced)
+        {
+            EXPECT_NE(error.find(path), std::string::npos) << error;
+            EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+            EXPECT_EQ(TempFolder::ReadFile(path), "previous");
+        }
+        else
+            EXPECT_EQ(TempFolder::ReadFile(path).substr(0, 4), "RIFF");
+        struct stat st = {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mMode);
+        EXPECT_EQ(st.st_uid, c.mOwner);
+        EXPECT_EQ(st.st_gid, c.mOwner);
+    }
+    EXPECT_EQ(FilesIn(own), cases.size());
 }
 
 TEST(WavWriter, RefusesAFolderAndABlockDevice)
