@@ -7,9 +7,10 @@
 namespace Vantrel::TestSupport::Ui
 {
 
-void PrepareVirtualDisplay()
+bool PrepareVirtualDisplay()
 {
     static std::once_flag once;
+    static bool opened = false;
     std::call_once(once,
                    []
                    {
@@ -19,6 +20,7 @@ void PrepareVirtualDisplay()
                        {
                            return;
                        }
+                       opened = true;
                        for (const char* name :
                             {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
                              "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
@@ -28,6 +30,7 @@ void PrepareVirtualDisplay()
                        }
                        XSync(display, False);
                    });
+    return opened;
 }
 
 } // namespace Vantrel::TestSupport::Ui

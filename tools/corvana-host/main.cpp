@@ -1,6 +1,6 @@
 // corvana-host: the plug-in bundle in a small VST 3 host of our own, with its
-// editor in a window. Plays through the default audio device if one opens and
-// otherwise records to a WAV file.
+// editor in a window (without a display, without the editor). Plays through
+// the default audio device if one opens and otherwise records to a WAV file.
 //
 //   corvana-host [--bundle DIR] [--record OUT.wav] [--seconds N] [--rate HZ]
 #include "AlsaSink.h"
@@ -30,7 +30,8 @@ void Usage(FILE* out)
 {
     std::fprintf(out, "usage: corvana-host [--bundle DIR] [--record OUT.wav] [--seconds N] [--rate HZ]\n"
                       "  plays through the default audio device; without one, records to OUT.wav\n"
-                      "  (default corvana-host.wav); runs until the window closes or N seconds pass\n");
+                      "  (default corvana-host.wav); runs until the window closes or N seconds pass;\n"
+                      "  without a display it plays or records without the editor\n");
 }
 
 // The whole text as a finite number, whatever the locale.
@@ -126,8 +127,32 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // Also on a virtual display without a window manager.
-    Vantrel::TestSupport::Ui::PrepareVirtualDisplay();
+    // A recording that could not replace the file there is refused before
+    // anything loads.
+    Vantrel::Render::SOutputTarget target;
+    if (std::string why; !Vantrel::Render::ResolveOutput(record, target, why))
+    {
+        std::fprintf(stderr, "corvana-host: %s\n", why.c_str());
+        return 1;
+    }
+
+    // Also on a virtual display without a window manager. Without a display
+    // (an SSH session, a service) the editor cannot open.
+    const bool display = Vantrel::TestSupport::Ui::PrepareVirtualDisplay();
+    if (!display)
+    {
+        const char* name = std::getenv("DISPLAY");
+        if (name == nullptr || *name == 0)
+        {
+            std::fprintf(stderr,
+                         "corvana-host: no display (DISPLAY is not set); playing without the editor\n");
+        }
+        else
+        {
+            std::fprintf(stderr, "corvana-host: cannot open the display %s; playing without the editor\n",
+                         name);
+        }
+    }
     juce::ScopedJuceInitialiser_GUI library;
     PluginHost host;
     juce::String error;
@@ -138,12 +163,12 @@ int main(int argc, char** argv)
     }
     bool quit = false;
     host.SetOnClose([&quit] { quit = true; });
-    if (!host.OpenEditor())
+    if (display && !host.OpenEditor())
     {
         std::fprintf(stderr, "corvana-host: the plug-in has no editor; playing without one\n");
     }
 
-    // From here on Ctrl-C and SIGTERM end the loop below, not the process.
+    // From here on the stop signals end the loop below, not the process.
     Vantrel::Render::CatchStopSignals();
     std::string deviceError;
     auto sink = Vantrel::Host::AlsaSink::OpenDefault(options.mRate, options.mBlockSize, deviceError);

@@ -1,11 +1,15 @@
 // corvana-host's recorder as a user meets it: a recording that cannot be
 // written or is interrupted keeps the file that was there, removes its
-// temporary file and ends the program with the reason.
+// temporary file and ends the program with the reason; without a display it
+// records all the same.
+#include "testsupport/StopSignalCases.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -48,6 +53,17 @@ bool HasTemporaryFile(const std::string& folder)
         if (entry.path().filename().string().rfind(".take.wav.", 0) == 0)
             return true;
     return false;
+}
+
+// The length of a recording in seconds; 0 when it is no WAV file.
+double RecordedSeconds(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return 0.0;
+    sf_close(file);
+    return info.samplerate > 0 ? double(info.frames) / info.samplerate : 0.0;
 }
 
 bool PlayedThroughADevice(const std::string& output)
@@ -86,46 +102,128 @@ TEST_F(Recorder, AWriteThatFailsKeepsTheOldFileAndFails)
     EXPECT_FALSE(HasTemporaryFile(mTemp.Path()));
 }
 
+// Each stop signal ends the recording with 128 + its number and keeps the
+// old file; one the program was started with ignored (nohup, a script's
+// background job) stays ignored and the recording runs to its end.
 TEST_F(Recorder, ASignalEndsTheRecordingAndKeepsTheOldFile)
 {
-    const std::string log = mTemp / "log.txt";
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0)
+    for (const Vantrel::TestSupport::SStopSignalCase& c : Vantrel::TestSupport::StopSignalCases())
     {
-        execl("/bin/sh", "sh", "-c", (Command("", "--seconds 600") + " > '" + log + "' 2>&1").c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    // The temporary file is there once the recording is under way.
-    int status = 0;
-    bool exited = false;
-    for (int i = 0; i < 30000 && !HasTemporaryFile(mTemp.Path()); ++i)
-    {
-        if (waitpid(pid, &status, WNOHANG) == pid)
+        SCOPED_TRACE(c.Label());
+        mTake = mTemp.WriteFile("take.wav", "previous take");
+        const std::string log = mTemp / "log.txt";
+        const std::string command = Command("", c.mIgnored ? "--seconds 2" : "--seconds 600");
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
         {
-            exited = true;
-            break;
+            Vantrel::TestSupport::InheritStopSignals(c);
+            execl("/bin/sh", "sh", "-c", (command + " > '" + log + "' 2>&1").c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // The temporary file is there once the recording is under way.
+        int status = 0;
+        bool exited = false;
+        for (int i = 0; i < 30000 && !HasTemporaryFile(mTemp.Path()); ++i)
+        {
+            if (waitpid(pid, &status, WNOHANG) == pid)
+            {
+                exited = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (!exited && !HasTemporaryFile(mTemp.Path()))
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "no recording started: " << TempFolder::ReadFile(log);
+        }
+        if (exited && PlayedThroughADevice(TempFolder::ReadFile(log)))
+            GTEST_SKIP() << "an audio device opened: nothing recorded";
+        ASSERT_FALSE(exited) << TempFolder::ReadFile(log);
+        kill(pid, c.mSignal);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        const std::string said = TempFolder::ReadFile(log);
+        ASSERT_TRUE(WIFEXITED(status)) << said;
+        EXPECT_FALSE(HasTemporaryFile(mTemp.Path()));
+        if (c.mIgnored)
+        {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+            EXPECT_GT(RecordedSeconds(mTake), 1.0) << said;
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.mSignal) << said;
+        EXPECT_NE(said.find("interrupted by " + c.mName), std::string::npos) << said;
+        EXPECT_EQ(TempFolder::ReadFile(mTake), "previous take");
     }
-    if (!exited && !HasTemporaryFile(mTemp.Path()))
+}
+
+// Without a display (none named, or one that cannot be opened) the host
+// says so and records without the editor.
+TEST_F(Recorder, WithoutADisplayItRecordsWithoutTheEditor)
+{
+    int free = 4711;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(free)))
+        ++free;
+    struct SCase
     {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        FAIL() << "no recording started: " << TempFolder::ReadFile(log);
+        std::string mEnvironment;
+        std::string mMessage;
+    };
+    const std::vector<SCase> cases = {
+        {"env -u DISPLAY ", "no display (DISPLAY is not set); playing without the editor"},
+        {"env DISPLAY=:" + std::to_string(free) + " ",
+         "cannot open the display :" + std::to_string(free) + "; playing without the editor"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mEnvironment);
+        fs::remove(mTake);
+        const SRun run = Shell(Command(c.mEnvironment, "--seconds 1"));
+        if (PlayedThroughADevice(run.mOutput))
+            GTEST_SKIP() << "an audio device opened: nothing recorded";
+        EXPECT_EQ(run.mExit, 0) << run.mOutput;
+        EXPECT_NE(run.mOutput.find(c.mMessage), std::string::npos) << run.mOutput;
+        const double seconds = RecordedSeconds(mTake);
+        EXPECT_GT(seconds, 0.75) << run.mOutput;
+        EXPECT_LT(seconds, 1.5) << run.mOutput;
+        EXPECT_FALSE(HasTemporaryFile(mTemp.Path()));
     }
-    if (exited && PlayedThroughADevice(TempFolder::ReadFile(log)))
-        GTEST_SKIP() << "an audio device opened: nothing recorded";
-    ASSERT_FALSE(exited) << TempFolder::ReadFile(log);
-    kill(pid, SIGTERM);
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    const std::string said = TempFolder::ReadFile(log);
-    ASSERT_TRUE(WIFEXITED(status)) << said;
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << said;
-    EXPECT_NE(said.find("interrupted by SIGTERM"), std::string::npos) << said;
-    EXPECT_EQ(TempFolder::ReadFile(mTake), "previous take");
-    EXPECT_FALSE(HasTemporaryFile(mTemp.Path()));
+}
+
+// A recording may replace only a file the user may write; the host refuses
+// before it loads anything (the bundle named here does not exist), and root
+// is refused nothing.
+TEST_F(Recorder, AFileTheUserMayNotWriteIsRefusedBeforeTheBundleLoads)
+{
+    if (geteuid() != 0 || Shell("command -v setpriv").mExit != 0)
+        GTEST_SKIP() << "needs root and setpriv to run the host as another user";
+    ASSERT_EQ(chmod(mTemp.Path().c_str(), 0711), 0);
+    const std::string own = mTemp.MakeFolder("own");
+    ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
+    const std::string take = mTemp.WriteFile("own/read-only.wav", "previous take");
+    ASSERT_EQ(chmod(take.c_str(), 0444), 0);
+    struct SCase
+    {
+        std::string mAs;
+        std::string mMessage;
+    };
+    const std::vector<SCase> cases = {
+        {"setpriv --reuid=65534 --regid=65534 --clear-groups -- ",
+         "cannot replace " + take + ": Permission denied"},
+        {"", "/nowhere/Missing.vst3"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mAs);
+        const SRun run = Shell(c.mAs + "'" + std::string(CORVANA_HOST_PROGRAM) +
+                               "' --bundle /nowhere/Missing.vst3 --record '" + take + "' --seconds 1");
+        EXPECT_EQ(run.mExit, 1) << run.mOutput;
+        EXPECT_NE(run.mOutput.find(c.mMessage), std::string::npos) << run.mOutput;
+        EXPECT_EQ(TempFolder::ReadFile(take), "previous take");
+    }
 }
 
 // The bundle is what the host plays: a recording into it is refused before

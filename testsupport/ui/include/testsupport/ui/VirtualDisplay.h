@@ -10,7 +10,9 @@ namespace Vantrel::TestSupport::Ui
 // the atoms on a connection of its own that stays open for the life of the
 // process: the server forgets its atoms when its last client disconnects.
 // Call it before JUCE opens its display (the GUI test environment does); later
-// calls do nothing. Without a display it does nothing.
-void PrepareVirtualDisplay();
+// calls only answer again. Answers whether the display opened: false when
+// DISPLAY is unset or names one that cannot be opened, where JUCE could open
+// no window either.
+bool PrepareVirtualDisplay();
 
 } // namespace Vantrel::TestSupport::Ui
