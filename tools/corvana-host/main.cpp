@@ -173,9 +173,13 @@ int main(int argc, char** argv)
     std::string deviceError;
     auto sink = Vantrel::Host::AlsaSink::OpenDefault(options.mRate, options.mBlockSize, deviceError);
     Vantrel::Render::WavWriter wav;
+    // With the recording on standard output, what the host says goes to
+    // standard error.
+    FILE* const said =
+        target.mKind == Vantrel::Render::SOutputTarget::EKind::kStandardOutput ? stderr : stdout;
     if (sink != nullptr)
     {
-        std::printf("corvana-host: playing through the default audio device\n");
+        std::fprintf(said, "corvana-host: playing through the default audio device\n");
     }
     else if (!wav.Open(record, static_cast<int>(options.mRate), Vantrel::Render::ESampleFormat::kFloat))
     {
@@ -185,10 +189,10 @@ int main(int argc, char** argv)
     }
     else
     {
-        std::printf("corvana-host: no audio device (%s); recording to %s\n", deviceError.c_str(),
-                    record.c_str());
+        std::fprintf(said, "corvana-host: no audio device (%s); recording to %s\n", deviceError.c_str(),
+                     record.c_str());
     }
-    std::fflush(stdout);
+    std::fflush(said);
     host.StartAudio(sink.get());
 
     int64_t written = 0;

@@ -193,6 +193,25 @@ TEST_F(Recorder, WithoutADisplayItRecordsWithoutTheEditor)
     }
 }
 
+// A recording to standard output is the WAV stream alone: what the host
+// says goes to standard error.
+TEST_F(Recorder, ARecordingToStandardOutputHoldsOnlyTheStream)
+{
+    const std::string piped = mTemp / "piped.wav";
+    const SRun run =
+        Shell("(" + Command("env -u DISPLAY ", "--record - --seconds 1") + " > '" + piped + "')");
+    if (PlayedThroughADevice(run.mOutput))
+        GTEST_SKIP() << "an audio device opened: nothing recorded";
+    EXPECT_EQ(run.mExit, 0) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("recording to -"), std::string::npos) << run.mOutput;
+    const std::string bytes = TempFolder::ReadFile(piped);
+    EXPECT_EQ(bytes.find("corvana-host"), std::string::npos);
+    // The 44-byte header, then whole frames of two floats.
+    ASSERT_GT(bytes.size(), 44u);
+    EXPECT_EQ((bytes.size() - 44) % 8, 0u);
+    EXPECT_GT(RecordedSeconds(piped), 0.75);
+}
+
 // A recording may replace only a file the user may write; the host refuses
 // before it loads anything (the bundle named here does not exist), and root
 // is refused nothing.
