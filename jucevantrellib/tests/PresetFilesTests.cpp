@@ -5,6 +5,7 @@
 
 #include "basictools/Resources.h"
 #include "testsupport/ScopedEnv.h"
+#include "testsupport/ScopedTmpfs.h"
 #include "testsupport/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -16,8 +17,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-
-#include <sys/mount.h>
 
 using namespace Vantrel::JuceVantrelLib;
 using ::testing::HasSubstr;
@@ -74,29 +73,6 @@ TEST_F(PresetFiles, RootIsCreatedUnderTheDataFolderAndSeededOnce)
     finder->SetResourcesFolder(previous);
 }
 
-namespace
-{
-// A tmpfs of its own on a folder, unmounted when the test ends.
-struct ScopedTmpfs
-{
-    explicit ScopedTmpfs(const std::string& folder) : mFolder(folder)
-    {
-        fs::create_directories(folder);
-        mMounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") == 0;
-    }
-    ~ScopedTmpfs()
-    {
-        if (mMounted)
-        {
-            ::umount2(mFolder.c_str(), MNT_DETACH);
-        }
-    }
-    bool Grow() { return ::mount("tmpfs", mFolder.c_str(), "tmpfs", MS_REMOUNT, "size=8m") == 0; }
-    std::string mFolder;
-    bool mMounted = false;
-};
-} // namespace
-
 // A first start on a full disk writes no broken factory file, and the next
 // start with space seeds every one; afterwards a file the user removed stays
 // removed and an emptied or broken one is seeded again.
@@ -116,7 +92,7 @@ TEST_F(PresetFiles, FirstRunOnAFullDiskIsSeededOnceThereIsSpace)
         mTemp.WriteFile("res/presets/" + relative, bytes);
     }
     const std::string source = mTemp.Path() + "/res/presets";
-    ScopedTmpfs disk(mTemp.Path() + "/data");
+    Vantrel::TestSupport::ScopedTmpfs disk(mTemp.Path() + "/data");
     if (!disk.mMounted)
     {
         GTEST_SKIP() << "no tmpfs can be mounted here";
