@@ -292,6 +292,13 @@ bool CheckArchive(const std::string& path, const std::string& topSuffix, std::st
                 return Refuse(path, "symbolic link entry " + it->first);
             }
         }
+        // A whole archive ends with its central directory, which lists every
+        // entry again: a cut file (a copy that ran out of disk) lacks some.
+        if (infos != count)
+        {
+            return Refuse(path, "truncated: " + std::to_string(count) + " entries, " + std::to_string(infos) +
+                                    " in the central directory");
+        }
         if (top.empty())
         {
             return Refuse(path, "no entry");

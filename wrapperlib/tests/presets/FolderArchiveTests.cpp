@@ -83,6 +83,18 @@ TEST_F(ArchiveTest, HostileArchivesAreRefusedByRule)
     std::ofstream(mFolder.Path() + "/text.svconcert") << "not an archive at all";
     std::string top;
     EXPECT_FALSE(CheckArchive(mFolder.Path() + "/text.svconcert", ".svconcert", top));
+
+    // Cut where a copy ran out of disk: the entries before the cut read, the
+    // central directory is gone.
+    const std::string whole =
+        Zip("whole.svconcert", {{"Live.svconcert/", ""},
+                                {"Live.svconcert/a", std::string(4096, 'a'), 0100644, false},
+                                {"Live.svconcert/b", std::string(4096, 'b'), 0100644, false}});
+    ASSERT_TRUE(CheckArchive(whole, ".svconcert", top)) << mLog.All();
+    fs::resize_file(whole, fs::file_size(whole) / 2);
+    mLog.Clear();
+    EXPECT_FALSE(CheckArchive(whole, ".svconcert", top));
+    EXPECT_TRUE(mLog.Contains("truncated")) << mLog.All();
 }
 
 TEST_F(ArchiveTest, ExtractionCountsTheBytesItInflates)

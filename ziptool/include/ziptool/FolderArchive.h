@@ -32,8 +32,9 @@ bool WriteFolderArchive(const std::string& zipPath, const std::string& folder, c
 
 // Accepts an archive only when no entry name is absolute, has a ".."
 // component, a backslash or a NUL, no entry is a symbolic link, every entry
-// lies under one top folder whose name ends with topSuffix, and the entry
-// count and sizes stay within the limits. A refusal logs one line naming the
+// lies under one top folder whose name ends with topSuffix and is listed in
+// the central directory (a truncated file is refused), and the entry count
+// and sizes stay within the limits. A refusal logs one line naming the
 // rule. The top folder's name is returned in topFolder.
 bool CheckArchive(const std::string& path, const std::string& topSuffix, std::string& topFolder);
 
