@@ -288,6 +288,17 @@ std::string FormatSeedManifest(const std::set<std::string>& paths)
 
 bool CopyFileAtomically(const std::string& source, const std::string& target)
 {
+    std::string reason;
+    if (CopyFileAtomically(source, target, reason))
+    {
+        return true;
+    }
+    CLog::GetInstance()->Log("description", 4, "Could not copy ", source, " to ", target, " : ", reason);
+    return false;
+}
+
+bool CopyFileAtomically(const std::string& source, const std::string& target, std::string& reason)
+{
     try
     {
         std::string bytes;
@@ -312,8 +323,7 @@ bool CopyFileAtomically(const std::string& source, const std::string& target)
     }
     catch (const std::exception& error)
     {
-        CLog::GetInstance()->Log("description", 4, "Could not copy ", source, " to ", target, " : ",
-                                 error.what());
+        reason = error.what();
         return false;
     }
 }

@@ -93,6 +93,35 @@ std::string LastComponent(const std::string& path)
     return p.filename().string();
 }
 
+// The file an export replaces: the target, or the file a link there names
+// (the link stays). Empty, with reason set, when the target is there but is
+// no file (a folder, a device, a broken link): an export never replaces one.
+std::string ExportTarget(const std::string& target, std::string& reason)
+{
+    std::error_code error;
+    const fs::file_status link = fs::symlink_status(target, error);
+    if (!fs::exists(link))
+    {
+        return target;
+    }
+    if (!fs::is_regular_file(fs::status(target, error)))
+    {
+        reason = "the target is not a file";
+        return std::string();
+    }
+    if (!fs::is_symlink(link))
+    {
+        return target;
+    }
+    const fs::path file = fs::canonical(target, error);
+    if (error)
+    {
+        reason = error.message();
+        return std::string();
+    }
+    return file.string();
+}
+
 // The description file's root, or null when it is missing, too large,
 // unreadable or damaged (logged when logDamage is set).
 const rapidxml::xml_node<char>* ReadRoot(const std::string& path, rapidxml::xml_document<char>& document,
@@ -200,8 +229,11 @@ void ProjectManager::SetCurrentProject(const std::string& name)
     }
 }
 
-// Copies the shipped demo concert once into the per-user folder: the
-// program never writes into the installed resources.
+// Copies the shipped demo concert into the per-user folder (the program
+// never writes into the installed resources) through a checked temporary
+// file. A copy that is there and reads as a concert archive, the shipped one
+// or the user's own, is kept; a missing, empty or damaged one (a start on a
+// full disk) is copied again.
 void ProjectManager::SeedReservedFolder() const
 {
     if (mResourcesFolder.empty())
@@ -210,17 +242,25 @@ void ProjectManager::SeedReservedFolder() const
     }
     const std::string archive = std::string(kDemoName) + kConcertExtension;
     const fs::path shipped = fs::path(mResourcesFolder) / "projects" / kReservedFolder / archive;
-    const fs::path reserved = fs::path(GetProjectsFolder()) / kReservedFolder;
+    const std::string seeded = (fs::path(GetProjectsFolder()) / kReservedFolder / archive).string();
     std::error_code error;
-    if (!fs::is_regular_file(shipped, error) || Exists((reserved / archive).string()))
+    if (!fs::is_regular_file(shipped, error))
     {
         return;
     }
-    fs::create_directories(reserved, error);
-    fs::copy_file(shipped, reserved / archive, error);
-    if (error)
+    if (Exists(seeded))
     {
-        Log().Log("internal", 3, "Cannot copy the demo concert: ", error.message());
+        std::string top;
+        if (fs::file_size(seeded, error) > 0 && !error && CheckArchive(seeded, kConcertExtension, top))
+        {
+            return;
+        }
+        Log().Log("internal", 3, "The demo concert copy is empty or damaged, copied again: ", seeded);
+    }
+    std::string reason;
+    if (!JuceVantrelLib::CopyFileAtomically(shipped.string(), seeded, reason))
+    {
+        Log().Log("internal", 3, "Cannot copy the demo concert: ", reason);
     }
 }
 
@@ -588,19 +628,10 @@ bool ProjectManager::ImportProject(const std::string& path)
     {
         return false;
     }
-    const std::string target = GetProjectArchivePath(candidate);
-    const std::string temporary = target + ".part";
-    std::error_code error;
-    fs::copy_file(path, temporary, fs::copy_options::overwrite_existing, error);
-    if (!error)
+    std::string reason;
+    if (!JuceVantrelLib::CopyFileAtomically(path, GetProjectArchivePath(candidate), reason))
     {
-        fs::rename(temporary, target, error);
-    }
-    if (error)
-    {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        Log().Log("internal", 3, "Cannot import project from file ", path, ":", error.message());
+        Log().Log("internal", 3, "Cannot import project from file ", path, ":", reason);
         return false;
     }
     AddProjectToList(candidate);
@@ -619,10 +650,11 @@ bool ProjectManager::ExportProject(const std::string& name, const std::string& t
     {
         return false;
     }
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
-    if (error)
+    std::string reason;
+    const std::string file = ExportTarget(target, reason);
+    if (file.empty() || !JuceVantrelLib::CopyFileAtomically(source, file, reason))
     {
-        Log().Log("internal", 3, "Cannot export project ", name, " to ", target, ": ", error.message());
+        Log().Log("internal", 3, "Cannot export project ", name, " to ", target, ": ", reason);
         return false;
     }
     return true;
@@ -663,14 +695,16 @@ bool ProjectManager::LoadDemoProject()
     {
         return false;
     }
-    std::error_code error;
-    fs::copy_file(source, target, error);
-    if (error)
+    // Through a checked temporary file: a failed copy leaves nothing under
+    // the name, which is the user's own.
+    std::string reason;
+    if (!JuceVantrelLib::CopyFileAtomically(source.string(), target.string(), reason))
     {
-        Log().Log("internal", 3, "Cannot copy the demo concert: ", error.message());
+        Log().Log("internal", 3, "Cannot copy the demo concert: ", reason);
         return false;
     }
     LoadProject(kDemoName, false);
+    std::error_code error;
     fs::remove(target, error);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "wrapperlib/VST3/ProjectModule.h"
 
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 
 #include "basictools/logger/CLog.h"
@@ -98,16 +99,17 @@ void IProjectModule::SaveToProject(const std::string& projectFolder)
         Log().Log("internal", 3, "Cannot save project: Cannot copy ", source);
         return;
     }
+    std::string reason;
     try
     {
         if (fs::is_directory(source))
         {
             CopyDirectoryRecursive(source, (fs::path(projectFolder) / LastComponent(source)).string());
         }
-        else
+        else if (!JuceVantrelLib::CopyFileAtomically(
+                     source, (fs::path(projectFolder) / GetFileName()).string(), reason))
         {
-            fs::copy_file(source, fs::path(projectFolder) / GetFileName(),
-                          fs::copy_options::overwrite_existing);
+            Log().Log("internal", 3, "Cannot save project: Cannot copy ", source, " - ", reason);
         }
     }
     catch (const fs::filesystem_error& failure)
@@ -155,13 +157,11 @@ bool IProjectModule::RestoreFromProject(const std::string& copyPath)
         }
         return true;
     }
-    try
+    // Through a checked temporary file: a failed copy keeps the live file.
+    std::string reason;
+    if (!JuceVantrelLib::CopyFileAtomically(copyPath, target, reason))
     {
-        fs::copy_file(copyPath, target, fs::copy_options::overwrite_existing);
-    }
-    catch (const fs::filesystem_error& failure)
-    {
-        Log().Log("internal", 3, "Error while restoring project file: ", failure.what());
+        Log().Log("internal", 3, "Error while restoring project file: ", reason);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "RawZip.h"
 
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 #include "wrapperlib/VST3/PresetManager.h"
 #include "wrapperlib/VST3/ProjectManager.h"
@@ -12,6 +13,7 @@
 #include "basictools/Resources.h"
 #include "testsupport/NullPresetBrowser.h"
 #include "testsupport/ScopedEnv.h"
+#include "testsupport/ScopedTmpfs.h"
 #include "testsupport/TempFolder.h"
 
 #include <juce_events/juce_events.h>
@@ -22,8 +24,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
+
+#include <sys/stat.h>
 
 using namespace Vantrel::WrapperLib;
 namespace fs = std::filesystem;
@@ -98,6 +103,44 @@ std::string Snapshot(const std::string& folder)
     return text;
 }
 
+// The temporary files a checked copy keeps beside its target until the rename.
+std::vector<std::string> TemporaryFiles(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    {
+        if (Vantrel::JuceVantrelLib::IsTemporaryPresetFileName(entry.path().filename().string()))
+        {
+            found.push_back(entry.path().string());
+        }
+    }
+    return found;
+}
+
+// Fills the file system below folder: a file grows until a write fails.
+void FillDisk(const std::string& path)
+{
+    std::ofstream file(path, std::ios::binary);
+    const std::string block(4096, 'f');
+    while (file.write(block.data(), static_cast<std::streamsize>(block.size())) && file.flush())
+    {
+    }
+}
+
+// A module of one live file.
+class FileModule : public IProjectModule
+{
+public:
+    explicit FileModule(const std::string& path) : IProjectModule(std::string()), mPath(path) {}
+    void ReloadData() override {}
+    void SaveData() override {}
+    std::string GetDataPath() override { return mPath; }
+    std::string GetFileName() override { return "settings.xml"; }
+
+private:
+    std::string mPath;
+};
+
 class ProjectTest : public ::testing::Test
 {
 protected:
@@ -142,7 +185,22 @@ protected:
         mFolderPath = mProjects->GetProjectsFolder();
     }
 
-    std::string Info() const { return ReadAll(mFolderPath + "/project_info.xml"); }
+#ifdef CORVANA_PROJECTS_RESOURCES
+    // The bundle's resources with the generated demo under projects/reserved/;
+    // the shipped file meets the product's archive limits, not the fixture's
+    // small ones.
+    void ShipDemoConcert()
+    {
+        SetArchiveLimits(SArchiveLimits());
+        fs::create_directories(mFolder.Path() + "/resources");
+        fs::copy(CORVANA_PROJECTS_RESOURCES, mFolder.Path() + "/resources/projects",
+                 fs::copy_options::recursive);
+    }
+#endif
+    std::string Info() const
+    {
+        return ReadAll(mFolderPath + "/project_info.xml");
+    }
     static std::string WithoutDates(const std::string& text)
     {
         return std::regex_replace(text, std::regex("date=\"[0-9]+\""), "date=\"T\"");
@@ -259,17 +317,33 @@ TEST_F(ProjectTest, DemoDeleteExportAndNew)
         std::string mTarget;
         bool mResult;
     };
+    // A link stays and the file it names is replaced; a folder or a FIFO is
+    // never replaced.
+    const std::string linked = mFolder.WriteFile("linked.svconcert", "old");
+    fs::create_symlink(linked, mFolder.Path() + "/link.svconcert");
+    fs::create_directories(mFolder.Path() + "/folder.svconcert");
+    ASSERT_EQ(::mkfifo((mFolder.Path() + "/fifo.svconcert").c_str(), 0644), 0);
     const std::vector<SExport> exports = {
         {"Demo Concert", mFolder.Path() + "/out.svconcert", true},
         {"Missing", mFolder.Path() + "/out2.svconcert", false},
         {"Demo Concert", mFolder.Path() + "/no/such/folder/out.svconcert", false},
         {"Demo Concert", "relative.svconcert", false},
+        {"Demo Concert", mFolder.Path() + "/link.svconcert", true},
+        {"Demo Concert", mFolder.Path() + "/folder.svconcert", false},
+        {"Demo Concert", mFolder.Path() + "/fifo.svconcert", false},
     };
     for (const SExport& test : exports)
     {
         EXPECT_EQ(mProjects->ExportProject(test.mName, test.mTarget), test.mResult) << test.mTarget;
     }
-    EXPECT_TRUE(fs::exists(mFolder.Path() + "/out.svconcert"));
+    const std::string archive = ReadAll(mFolderPath + "/Demo Concert.svconcert");
+    EXPECT_EQ(ReadAll(mFolder.Path() + "/out.svconcert"), archive);
+    EXPECT_TRUE(fs::is_symlink(mFolder.Path() + "/link.svconcert"));
+    EXPECT_EQ(ReadAll(linked), archive);
+    EXPECT_TRUE(fs::is_directory(mFolder.Path() + "/folder.svconcert"));
+    EXPECT_TRUE(fs::is_fifo(mFolder.Path() + "/fifo.svconcert"));
+    EXPECT_TRUE(mLog.Contains("Cannot export project Demo Concert to " + mFolder.Path() +
+                              "/fifo.svconcert: the target is not a file"));
 
     EXPECT_TRUE(mProjects->DeleteProject("Demo Concert"));
     EXPECT_FALSE(fs::exists(mFolderPath + "/Demo Concert.svconcert"));
@@ -396,15 +470,41 @@ TEST_F(ProjectTest, FailuresKeepTheUsersData)
     EXPECT_FALSE(fs::exists("Alone.svconcert"));
 }
 
+// A single live file is copied into a project and back through a checked
+// temporary file: a restore that fails on a full disk keeps the live file.
+TEST_F(ProjectTest, SingleFileRestoreOnAFullDiskKeepsTheLiveFile)
+{
+    const std::string folder = mFolder.Path() + "/settings";
+    Vantrel::TestSupport::ScopedTmpfs disk(folder, "8m");
+    if (!disk.mMounted)
+    {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    const std::string live = folder + "/settings.xml";
+    Write(live, "<settings saved=\"1\"/>");
+    FileModule module(live);
+    const std::string project = mFolder.Path() + "/gathered";
+    fs::create_directories(project);
+    module.SaveToProject(project);
+    EXPECT_EQ(ReadAll(project + "/settings.xml"), "<settings saved=\"1\"/>");
+
+    Write(project + "/settings.xml", std::string(64 * 1024, 'p'));
+    Write(live, "<settings live=\"1\"/>");
+    FillDisk(folder + "/filler");
+    EXPECT_TRUE(module.RestoreFromProject(project + "/settings.xml"));
+    EXPECT_TRUE(mLog.Contains("Error while restoring project file: ")) << mLog.All();
+    EXPECT_EQ(ReadAll(live), "<settings live=\"1\"/>");
+    EXPECT_EQ(TemporaryFiles(folder), std::vector<std::string>());
+
+    fs::remove(folder + "/filler");
+    EXPECT_TRUE(module.RestoreFromProject(project + "/settings.xml"));
+    EXPECT_EQ(ReadAll(live), std::string(64 * 1024, 'p'));
+}
+
 #ifdef CORVANA_PROJECTS_RESOURCES
 TEST_F(ProjectTest, ShippedDemoConcertIsSeededAndLoads)
 {
-    // The shipped file meets the product's archive limits, not the fixture's
-    // small ones.
-    SetArchiveLimits(SArchiveLimits());
-    // The bundle's resources hold the generated demo under projects/reserved/.
-    fs::create_directories(mFolder.Path() + "/resources");
-    fs::copy(CORVANA_PROJECTS_RESOURCES, mFolder.Path() + "/resources/projects", fs::copy_options::recursive);
+    ShipDemoConcert();
     MakeProjects();
     const std::string seeded = mFolderPath + "/reserved/Demo Concert.svconcert";
     ASSERT_TRUE(fs::exists(seeded));
@@ -412,10 +512,108 @@ TEST_F(ProjectTest, ShippedDemoConcertIsSeededAndLoads)
     EXPECT_TRUE(fs::exists(mLive + "/Demo/Init")) << Snapshot(mLive);
     EXPECT_FALSE(fs::exists(mLive + "/Set")) << "the demo replaces the live playlists";
     EXPECT_EQ(mProjects->GetCurrentProjectName(), "Demo Concert");
+}
 
-    // Seeded once: a user's own copy in reserved/ is kept.
-    Write(seeded, "kept");
+// Each start copies the shipped demo concert into reserved/ again unless a
+// whole concert archive is there; a user's own valid copy stays.
+TEST_F(ProjectTest, ReservedDemoConcertIsSeededAgainUntilWhole)
+{
+    ShipDemoConcert();
+    const std::string shipped =
+        ReadAll(std::string(CORVANA_PROJECTS_RESOURCES) + "/reserved/Demo Concert.svconcert");
+    ASSERT_GT(shipped.size(), 16u * 1024) << "the full-disk case needs a concert above the disk's size";
+    ASSERT_TRUE(mProjects->SaveProject("Live")) << mLog.All();
+    const std::string own = ReadAll(mFolderPath + "/Live.svconcert");
+    const std::string reserved = mFolderPath + "/reserved";
+    const std::string seeded = reserved + "/Demo Concert.svconcert";
+    std::unique_ptr<Vantrel::TestSupport::ScopedTmpfs> disk;
+
+    struct SCase
+    {
+        const char* mLabel;
+        std::function<void()> mPrepare;
+        std::string mExpected;
+    };
+    const std::vector<SCase> cases = {
+        {"absent", [&] { fs::remove(seeded); }, shipped},
+        {"0 bytes", [&] { Write(seeded, ""); }, shipped},
+        {"truncated", [&] { Write(seeded, shipped.substr(0, shipped.size() / 2)); }, shipped},
+        {"not an archive", [&] { Write(seeded, "not a concert"); }, shipped},
+        {"a user's own valid copy", [&] { Write(seeded, own); }, own},
+        {"a write failing on a full disk",
+         [&]
+         {
+             fs::remove_all(reserved);
+             disk = std::make_unique<Vantrel::TestSupport::ScopedTmpfs>(reserved);
+             if (!disk->mMounted)
+             {
+                 return;
+             }
+             mLog.Clear();
+             MakeProjects();
+             EXPECT_TRUE(mLog.Contains("Cannot copy the demo concert: ")) << mLog.All();
+             EXPECT_FALSE(fs::exists(fs::symlink_status(seeded))) << "no partial copy";
+             EXPECT_EQ(TemporaryFiles(mFolderPath), std::vector<std::string>());
+             ASSERT_TRUE(disk->Grow());
+         },
+         shipped},
+    };
+    for (const SCase& test : cases)
+    {
+        MakeProjects();
+        test.mPrepare();
+        MakeProjects();
+        const std::string copy = ReadAll(seeded);
+        EXPECT_TRUE(copy == test.mExpected) << test.mLabel << ": " << copy.size() << " bytes";
+        EXPECT_EQ(TemporaryFiles(mFolderPath), std::vector<std::string>()) << test.mLabel;
+        EXPECT_FALSE(fs::exists(mFolderPath + "/Demo Concert.svconcert")) << test.mLabel;
+    }
+    if (disk != nullptr && !disk->mMounted)
+    {
+        GTEST_SKIP() << "no tmpfs can be mounted here for the full-disk case";
+    }
+}
+
+// The demo's copy in projects/ is the user's name space: a copy that fails on
+// a full disk leaves nothing there, a later one loads, and a file of the
+// user's under that name is never replaced, by a start or by the demo.
+TEST_F(ProjectTest, DemoConcertCopyOnAFullDiskLeavesNoPartialFile)
+{
+    ShipDemoConcert();
+    Vantrel::TestSupport::ScopedTmpfs disk(mFolderPath, "8m");
+    if (!disk.mMounted)
+    {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
     MakeProjects();
-    EXPECT_EQ(ReadAll(seeded), "kept");
+    const std::string demo = mFolderPath + "/Demo Concert.svconcert";
+    const std::string exported = mFolderPath + "/Exported.svconcert";
+    ASSERT_TRUE(fs::exists(mFolderPath + "/reserved/Demo Concert.svconcert")) << mLog.All();
+    ASSERT_TRUE(mProjects->SaveProject("Live")) << mLog.All();
+    Write(exported, "an earlier export");
+    FillDisk(mFolderPath + "/filler");
+
+    mLog.Clear();
+    EXPECT_FALSE(mProjects->LoadDemoProject());
+    EXPECT_TRUE(mLog.Contains("Cannot copy the demo concert: ")) << mLog.All();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(demo)));
+    EXPECT_FALSE(mProjects->ExportProject("Live", exported));
+    EXPECT_TRUE(mLog.Contains("Cannot export project Live to " + exported + ": ")) << mLog.All();
+    EXPECT_EQ(ReadAll(exported), "an earlier export");
+    EXPECT_FALSE(mProjects->ImportProject(mFolderPath + "/Live.svconcert"));
+    EXPECT_FALSE(fs::exists(mFolderPath + "/Live (1).svconcert"));
+    EXPECT_EQ(TemporaryFiles(mFolderPath), std::vector<std::string>());
+    EXPECT_EQ(mProjects->GetCurrentProjectName(), "Live");
+
+    fs::remove(mFolderPath + "/filler");
+    ASSERT_TRUE(mProjects->LoadDemoProject()) << mLog.All();
+    EXPECT_EQ(mProjects->GetCurrentProjectName(), "Demo Concert");
+    EXPECT_TRUE(fs::exists(mLive + "/Demo/Init")) << Snapshot(mLive);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(demo)));
+
+    Write(demo, "the user's own");
+    MakeProjects();
+    EXPECT_FALSE(mProjects->LoadDemoProject());
+    EXPECT_EQ(ReadAll(demo), "the user's own");
 }
 #endif

@@ -41,6 +41,8 @@ int SeedFactoryFiles(const std::string& shipped, const std::string& root);
 // read back and compared before the rename. False (logged) on any failure,
 // the old target then stays.
 bool CopyFileAtomically(const std::string& source, const std::string& target);
+// The same without a log line: the reason of a failure goes to reason.
+bool CopyFileAtomically(const std::string& source, const std::string& target, std::string& reason);
 
 // root / "Factory" or "User" / pack / name.
 std::string GetPresetFilePath(const PresetDataId& id, const std::string& root);
