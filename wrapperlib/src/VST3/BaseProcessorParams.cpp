@@ -194,6 +194,16 @@ void BaseProcessor::ApplyMidiAssignmentRecord(const void* data, uint32_t size)
     std::memcpy(&maximum, bytes + 16, 4);
     const bool relative = (bytes[20] & 1) != 0;
     const bool controllerList = (bytes[21] & 1) != 0;
+    // Every preset and state holds a record, all zero bytes by default: a
+    // bank select there would make the keyboard's sound choice move a
+    // parameter. Such a record changes nothing, not even the named
+    // parameter's other assignment.
+    if (JuceVantrelLib::IsBankSelectController(controller))
+    {
+        CLog::GetInstance()->Log("midi", 0, "MIDI assignment of bank select controller ", controller,
+                                 " to param ", paramId, " ignored");
+        return;
+    }
     // A range that is not 0 <= min <= max <= 1 (NaN included) would make
     // undefined MIDI values: the record is refused, the assignment kept.
     if (controller != -1 && !(minimum >= 0.0f && minimum <= maximum && maximum <= 1.0f))

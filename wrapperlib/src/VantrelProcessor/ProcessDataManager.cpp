@@ -388,6 +388,10 @@ bool ProcessDataManager::ReadHostParameterChanges(const Steinberg::Vst::ProcessD
             {
                 controller = static_cast<int32_t>((id - firstHelper) % 130);
                 channel = static_cast<int32_t>((id - firstHelper) / 130);
+                if (JuceVantrelLib::IsBankSelectController(controller))
+                {
+                    continue;
+                }
                 if (mIsSetUp.load(std::memory_order_acquire) && midi != nullptr)
                 {
                     midi->GetAssignment(controller, channel, target, minimum, maximum, relative, mode, true);
@@ -685,7 +689,13 @@ void ProcessDataManager::FlushParameterChanges(const Steinberg::Vst::ProcessData
         float value = static_cast<float>(read);
         if (IsMIDICCHelperParam(firstHelper, paramId))
         {
-            // A controller moves its parameter within its range.
+            // A controller moves its parameter within its range; a bank
+            // select moves none.
+            const auto controller = static_cast<int32_t>((paramId - firstHelper) % 130);
+            if (JuceVantrelLib::IsBankSelectController(controller))
+            {
+                continue;
+            }
             int32_t target = -1;
             float minimum = 0.0f;
             float maximum = 1.0f;
@@ -693,9 +703,8 @@ void ProcessDataManager::FlushParameterChanges(const Steinberg::Vst::ProcessData
             int32_t mode = 0;
             if (midi != nullptr && mIsSetUp.load(std::memory_order_acquire))
             {
-                midi->GetAssignment(static_cast<int32_t>((paramId - firstHelper) % 130),
-                                    static_cast<int32_t>((paramId - firstHelper) / 130), target, minimum,
-                                    maximum, relative, mode, true);
+                midi->GetAssignment(controller, static_cast<int32_t>((paramId - firstHelper) / 130), target,
+                                    minimum, maximum, relative, mode, true);
             }
             if (target == -1 || relative)
             {

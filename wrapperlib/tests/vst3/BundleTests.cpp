@@ -565,6 +565,42 @@ TEST_F(BundleFixture, FactoryAndUserMidiLearnFilesAreReadAtInitialise)
     }
 }
 
+// A MIDI-learn file may name a bank select (controller 0, and its LSB 32) for
+// a parameter: a keyboard's sound choice still moves none, in a block that
+// plays and in a block of no frames, while the file's other controllers do.
+TEST_F(BundleFixture, BankSelectInAMidiLearnFileMovesNoParameter)
+{
+    ScopedConfigHome home;
+    const int tuning = static_cast<int>(ParamId("Tuning"));
+    std::filesystem::create_directories(home.UserFolder());
+    std::ofstream(home.UserFolder() + "/plugin.prefmidi.xml") << MidiLearnFile(
+        "Stage", {{0, 0, tuning}, {32, 0, tuning}, {0, 5, tuning}, {32, 15, tuning}, {20, 0, tuning}});
+    MakeComponent();
+    ASSERT_TRUE(Follows(20, 0, "Tuning"));
+    const float held = StateValue("Tuning");
+    const struct
+    {
+        int32 mController;
+        int32 mChannel;
+    } bankSelects[] = {{0, 0}, {32, 0}, {0, 5}, {32, 15}};
+    for (const int32 frames : {64, 0})
+    {
+        for (const auto& bankSelect : bankSelects)
+        {
+            for (const double value : {0.0, 0.2, 1.0})
+            {
+                Block block(frames);
+                block.mChanges.Add(ControllerHelperId(bankSelect.mController, bankSelect.mChannel), 0, value);
+                EXPECT_EQ(mProcessor->process(block.Data()), kResultOk);
+                EXPECT_EQ(StateValue("Tuning"), held)
+                    << "controller " << bankSelect.mController << " on channel " << bankSelect.mChannel
+                    << " at " << value << ", " << frames << " frames";
+            }
+        }
+    }
+    Shutdown();
+}
+
 TEST_F(BundleCopyFixture, ControllersFileFallsBackToTheCommonOneAndMayBeAbsent)
 {
     ScopedConfigHome home;

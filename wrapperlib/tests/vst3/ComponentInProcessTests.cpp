@@ -8,6 +8,8 @@
 #include "Params/ControllerProcessorMessages.h"
 #include "VST3/BaseProcessor.h"
 #include "basictools/feedback/FeedbackStreamRing.h"
+#include "jucevantrellib/Midi/MidiConfigManager.h"
+#include "jucevantrellib/Preset/PresetData.h"
 #include "wrapperlib/Params/ParameterDescriptors.h"
 #include "wrapperlib/VST3/ControllerChannel.h"
 #include "wrapperlib/VantrelProcessor/ProcessorDescriptors.h"
@@ -257,4 +259,71 @@ TEST_F(ComponentInProcess, TimerTrafficReachesTheControllerThroughItsChannel)
     component->setActive(false);
     component->disconnect(&peer);
     EXPECT_EQ(component->GetControllerAddress(), 0u);
+}
+
+// Every preset and state holds an assignment record, all zero bytes unless
+// a learn wrote one. A record of a bank select (controller 0 or 32) in a
+// state assigns nothing and drops no other assignment; the state keeps its
+// bytes, and a record of any other controller still assigns.
+TEST_F(ComponentInProcess, BankSelectRecordInAStateAssignsNothing)
+{
+    using Vantrel::JuceVantrelLib::MidiConfigManager;
+    using Vantrel::JuceVantrelLib::SMidiAssignmentInfo;
+    uint32_t gain = 0;
+    ASSERT_TRUE(component->GetInstrumentParamDescProxy().FindParamIdByName(0, "Gain", gain));
+    const auto restore = [&](const SMidiAssignmentInfo& record)
+    {
+        Vantrel::JuceVantrelLib::PresetData state;
+        state.mStringParams["ParamIdMidiAssignmentChanged"] =
+            std::string(reinterpret_cast<const char*>(&record), sizeof(record));
+        IPtr<MemoryStream> stream = owned(new MemoryStream);
+        EXPECT_TRUE(BaseProcessor::WritePresetDataToStream(stream, state));
+        stream->seek(0, IBStream::kIBSeekSet, nullptr);
+        EXPECT_EQ(component->setState(stream), kResultOk);
+        uint32_t size = 0;
+        const void* stored = nullptr;
+        component->GetInternalValue(BaseProcessor::kMidiAssignmentChangedId, size, stored);
+        EXPECT_EQ(size, sizeof(record));
+        EXPECT_TRUE(stored != nullptr && std::memcmp(stored, &record, sizeof(record)) == 0);
+    };
+    const auto assigned = [&](int32_t controller, int32_t channel)
+    {
+        int32_t paramId = -1;
+        float minimum = 0.0f;
+        float maximum = 1.0f;
+        bool relative = false;
+        int32_t mode = 0;
+        component->GetAssignment(controller, channel, paramId, minimum, maximum, relative, mode, true);
+        return paramId;
+    };
+    SMidiAssignmentInfo learned{};
+    MidiConfigManager::MakeMidiAssignmentInfo(static_cast<int32_t>(gain), 20, 0, false, false, learned, 0.0f,
+                                              1.0f);
+    restore(learned);
+    ASSERT_EQ(assigned(20, 0), static_cast<int32_t>(gain));
+
+    const struct
+    {
+        const char* mLabel;
+        int32_t mController;
+        int32_t mChannel;
+        float mMaximum;
+    } rows[] = {
+        {"all zero bytes", 0, 0, 0.0f},
+        {"bank select on channel 16", 0, 15, 1.0f},
+        {"its LSB on channel 4", 32, 3, 1.0f},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mLabel);
+        SMidiAssignmentInfo record{};
+        if (row.mMaximum > 0.0f)
+        {
+            MidiConfigManager::MakeMidiAssignmentInfo(static_cast<int32_t>(gain), row.mController,
+                                                      row.mChannel, false, false, record, 0.0f, row.mMaximum);
+        }
+        restore(record);
+        EXPECT_EQ(assigned(row.mController, row.mChannel), -1);
+        EXPECT_EQ(assigned(20, 0), static_cast<int32_t>(gain)) << "the learned controller was dropped";
+    }
 }

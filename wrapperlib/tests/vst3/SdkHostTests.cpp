@@ -3,6 +3,7 @@
 #include "SdkHost.h"
 
 #include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 
 #include "audioanalysis/AudioAnalysis.h"
 #include "testsupport/AllocationCounter.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -727,6 +729,180 @@ TEST_F(SdkHostFixture, LearnedControllerMoveReachesTheHost)
                                                                    ThreadRecordingHandler::eCall::kEnd}));
     EXPECT_DOUBLE_EQ(performedValue, 1.0);
     EXPECT_DOUBLE_EQ(mController->getParamNormalized(target), 1.0);
+}
+
+// A keyboard's bank select (controller 0, and its LSB 32) reaches the
+// component through the host's MIDI mapping, on any channel, at any value,
+// in blocks that play and in a block of no frames. It chooses sounds: on the
+// init preset and on every factory preset the component's values stay as
+// they were, and it plays the same samples as a second component given the
+// same blocks without it.
+TEST_F(SdkHostFixture, BankSelectLeavesEveryPresetsSoundAsItWas)
+{
+    using Vantrel::JuceVantrelLib::PresetData;
+    FUnknownPtr<IMidiMapping> mapping(mController);
+    ASSERT_TRUE(mapping);
+    std::vector<ParamID> bankSelect;
+    for (int16 channel = 0; channel < 16; ++channel)
+    {
+        for (const CtrlNumber controller : {kCtrlBankSelectMSB, kCtrlBankSelectLSB})
+        {
+            ParamID helper = 0;
+            ASSERT_EQ(mapping->getMidiControllerAssignment(0, channel, controller, helper), kResultOk);
+            bankSelect.push_back(helper);
+        }
+    }
+    // The shipped presets, the init preset among them.
+    const std::filesystem::path factory =
+        std::filesystem::path(CORVANA_BUNDLE_BINARY).parent_path().parent_path() /
+        "Resources/presets/Corvana/Factory";
+    std::map<std::string, PresetData> presets;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(factory))
+    {
+        PresetData preset;
+        if (entry.is_regular_file() &&
+            Vantrel::JuceVantrelLib::ReadPresetFile(entry.path().string(), preset, false, true))
+        {
+            presets[std::filesystem::relative(entry.path(), factory).string()] = preset;
+        }
+    }
+    ASSERT_EQ(presets.count("Factory/Init"), 1u) << factory;
+    ASSERT_GT(presets.size(), 10u);
+
+    // Two components made together and given the same blocks from their
+    // set-up on, so that their modulation effects run in step; the second
+    // one also hears the bank select.
+    struct SInstance
+    {
+        IPtr<IComponent> mComponent;
+        FUnknownPtr<IAudioProcessor> mProcessor;
+        ~SInstance()
+        {
+            if (mProcessor)
+            {
+                mProcessor->setProcessing(false);
+                mComponent->setActive(false);
+                mComponent->terminate();
+            }
+        }
+    };
+    SInstance pair[2];
+    for (SInstance& instance : pair)
+    {
+        void* obj = nullptr;
+        ASSERT_EQ(mFactory->createInstance(kProcessorCid, IComponent::iid, &obj), kResultOk);
+        instance.mComponent = owned(static_cast<IComponent*>(obj));
+        ASSERT_EQ(instance.mComponent->initialize(&mHost), kResultOk);
+        instance.mProcessor = FUnknownPtr<IAudioProcessor>(instance.mComponent);
+        ProcessSetup setup{kRealtime, kSample32, 4096, kRate};
+        ASSERT_EQ(instance.mProcessor->setupProcessing(setup), kResultOk);
+    }
+    const auto read = [](IComponent& component)
+    {
+        IPtr<MemoryStream> stream = owned(new MemoryStream);
+        EXPECT_EQ(component.getState(stream), kResultOk);
+        PresetData record;
+        std::istringstream text(std::string(stream->getData(), static_cast<size_t>(stream->getSize())));
+        Vantrel::JuceVantrelLib::ReadPresetArchive(record, text);
+        return record;
+    };
+    const double values[] = {0.0, 0.5, 1.0, 64.0 / 127.0, 1.0 / 127.0};
+    // One block to each component, the bank select added for the second;
+    // the number of samples that differ.
+    Block plain(kBlock);
+    Block selecting(kBlock);
+    int round = 0;
+    // A chord pressed (1) or released (2) at the block's start, or neither (0).
+    const auto play = [&](int32 frames, int chord)
+    {
+        plain.Resize(frames);
+        selecting.Resize(frames);
+        for (Block* block : {&plain, &selecting})
+        {
+            block->mEvents.Clear();
+            block->mChanges.Clear();
+            for (const int16 pitch : {57, 64, 69})
+            {
+                if (chord == 1)
+                {
+                    block->mEvents.AddNoteOn(0, 0, pitch, 0.8f);
+                }
+                else if (chord == 2)
+                {
+                    block->mEvents.AddNoteOff(0, 0, pitch);
+                }
+            }
+            block->Mark(0.0f);
+        }
+        for (size_t i = 0; i < bankSelect.size(); ++i)
+        {
+            for (int32 point = 0; point < 2; ++point)
+            {
+                selecting.mChanges.Add(bankSelect[i], point * frames / 2,
+                                       values[(i + static_cast<size_t>(round + point)) % 5]);
+            }
+        }
+        ++round;
+        EXPECT_EQ(pair[0].mProcessor->process(plain.Data()), kResultOk);
+        EXPECT_EQ(pair[1].mProcessor->process(selecting.Data()), kResultOk);
+        EXPECT_TRUE(selecting.AllFinite());
+        size_t differing = 0;
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            for (size_t i = 0; i < static_cast<size_t>(frames); ++i)
+            {
+                differing += plain.Channel(channel)[i] != selecting.Channel(channel)[i] ? 1 : 0;
+            }
+        }
+        return differing;
+    };
+    // Their set-up finishes on workers of their own.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (SInstance& instance : pair)
+    {
+        ASSERT_EQ(instance.mComponent->setActive(true), kResultOk);
+        ASSERT_EQ(instance.mProcessor->setProcessing(true), kResultOk);
+    }
+
+    const PresetData current = read(*pair[0].mComponent);
+    for (const auto& [name, preset] : presets)
+    {
+        SCOPED_TRACE(name);
+        PresetData state = current;
+        for (const auto& [key, value] : preset.mParamValues)
+        {
+            state.mParamValues[key] = value;
+        }
+        for (const auto& [key, bytes] : preset.mStringParams)
+        {
+            state.mStringParams[key] = bytes;
+        }
+        std::ostringstream archive;
+        Vantrel::JuceVantrelLib::WritePresetArchive(archive, state);
+        const std::string bytes = archive.str();
+        for (SInstance& instance : pair)
+        {
+            IPtr<MemoryStream> stream = owned(new MemoryStream);
+            stream->write(const_cast<char*>(bytes.data()), static_cast<int32>(bytes.size()), nullptr);
+            stream->seek(0, IBStream::kIBSeekSet, nullptr);
+            ASSERT_EQ(instance.mComponent->setState(stream), kResultOk);
+        }
+        const std::map<std::string, float> restored = read(*pair[1].mComponent).mParamValues;
+        size_t differing = play(0, 0);
+        float peak = 0.0f;
+        for (int i = 0; i < 60; ++i)
+        {
+            differing += play(kBlock, i == 0 ? 1 : (i == 40 ? 2 : 0));
+            peak = std::max(peak, plain.Peak());
+        }
+        EXPECT_GT(peak, 1e-3f);
+        EXPECT_EQ(differing, 0u);
+        for (const auto& [key, value] : read(*pair[1].mComponent).mParamValues)
+        {
+            const auto held = restored.find(key);
+            EXPECT_TRUE(held != restored.end() && held->second == value) << key << " became " << value;
+        }
+    }
 }
 
 // A project restored right after the load, before the editor ever opened: the

@@ -69,6 +69,13 @@ struct SMidiAssignmentInfo
 };
 static_assert(sizeof(SMidiAssignmentInfo) == 24);
 
+// Bank select (controller 0, and 32 its LSB) chooses sounds: it is never a
+// learned assignment and moves no parameter.
+inline bool IsBankSelectController(int32_t cc)
+{
+    return cc == 0 || cc == 32;
+}
+
 // Reads a record that arrives as bytes from the other component: false for a
 // wrong size or numbers outside the table (cc -1 with channel -1 unassigns).
 bool ReadMidiAssignmentInfo(const void* bytes, uint32_t size, SMidiAssignmentInfo& info);
