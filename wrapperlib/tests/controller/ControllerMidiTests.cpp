@@ -229,6 +229,39 @@ TEST_F(MidiTest, LearnTakesThePairFromAnotherParameter)
     EXPECT_EQ(channel, -1);
 }
 
+// While learning, a keyboard's bank select (controller 0, or its LSB 32) on
+// any channel stays a bank select: the parameter learns the next other
+// controller, over its whole range.
+TEST_F(MidiTest, LearnPassesOverBankSelect)
+{
+    Create();
+    const uint32_t tuning = IdOf("Tuning");
+    SetInternal(BaseController::kMidiAssignParamId, 1.0f);
+    SetInternal(BaseController::kSelectedForAssignmentParamId, static_cast<float>(tuning));
+    ASSERT_TRUE(mController->IsMIDILearnActive());
+    for (const int32_t cc : {0, 32})
+    {
+        for (const int32_t channel : {0, 9, 15})
+        {
+            mController->setParamNormalized(Helper(cc, channel), 0.5);
+            SyncMessageThread();
+            EXPECT_EQ(mController->GetAssignedParamId(cc, channel, false), -1) << cc << " on " << channel;
+        }
+    }
+    EXPECT_EQ(mController->setParamNormalized(Helper(20, 3), 0.5), Steinberg::kResultOk);
+    SyncMessageThread();
+    EXPECT_EQ(mController->GetAssignedParamId(20, 3, false), static_cast<int32_t>(tuning));
+    int32_t paramId = -1;
+    float minimum = -1.0f;
+    float maximum = -1.0f;
+    bool relative = true;
+    int32_t takeover = -1;
+    mController->GetAssignment(20, 3, paramId, minimum, maximum, relative, takeover, false);
+    EXPECT_EQ(paramId, static_cast<int32_t>(tuning));
+    EXPECT_EQ(minimum, 0.0f);
+    EXPECT_EQ(maximum, 1.0f);
+}
+
 // The editor's selection: toggle switches learn mode, unassign removes the
 // parameter's pairs, a plain selection selects it while learning.
 TEST_F(MidiTest, SelectionFlagsOfTheEditor)
