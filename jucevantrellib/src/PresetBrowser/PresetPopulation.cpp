@@ -87,14 +87,16 @@ void PresetBrowserController::StartPopulation()
     // Busy: another instance writes the file; it is polled. Damage: the file
     // is marked (by the failed statement) and rebuilt at the next open that
     // no other connection shares. Anything else (a full disk, an I/O error,
-    // a read-only file) is tried again at the next poll.
-    mRetryPopulationStart =
-        result != DatabaseResult::kOk && !DatabaseResult::IsBusy(result) && !DatabaseResult::IsDamage(result);
-    if (mRetryPopulationStart)
+    // a read-only file) is tried again at the next poll; without the library
+    // nothing can change before the next start.
+    const bool retry = result != DatabaseResult::kOk && result != DatabaseResult::kNotLoaded &&
+                       !DatabaseResult::IsBusy(result) && !DatabaseResult::IsDamage(result);
+    if (retry && !mRetryPopulationStart)
     {
         CLog::GetInstance()->Log("database", 3, "The catalogue scan could not start (code ", result,
                                  "): it is tried again later");
     }
+    mRetryPopulationStart = retry;
     if (result != DatabaseResult::kOk ||
         (AgeOf(timestamp) <= kLockAgeLimit && previous != "0" && !previous.empty()))
     {

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -161,12 +162,21 @@ enum class eStart
     kCutTo1000Bytes,
     kCutToNothing,
     kPageOverwritten,
+    // Cut to half while an instance has it open, before it asks for its
+    // presets: its own statements meet the damage.
+    kCutUnderARunningInstance,
 };
+
+#ifndef CORVANA_FACTORY_PRESETS_DIR
+// A tree configured without the factory content: those rows are skipped.
+#define CORVANA_FACTORY_PRESETS_DIR ""
+#endif
 
 bool ThroughController(eStart start)
 {
     return start == eStart::kCutToHalf || start == eStart::kCutTo1000Bytes ||
-           start == eStart::kCutToNothing || start == eStart::kPageOverwritten;
+           start == eStart::kCutToNothing || start == eStart::kPageOverwritten ||
+           start == eStart::kCutUnderARunningInstance;
 }
 
 void Damage(eStart start, const std::string& path)
@@ -177,9 +187,9 @@ void Damage(eStart start, const std::string& path)
         return;
     }
     const std::uintmax_t size = fs::file_size(path);
-    fs::resize_file(path, start == eStart::kCutToHalf        ? size / 2
-                          : start == eStart::kCutTo1000Bytes ? 1000
-                                                             : 0);
+    fs::resize_file(path, start == eStart::kCutTo1000Bytes ? 1000
+                          : start == eStart::kCutToNothing ? 0
+                                                           : size / 2);
 }
 
 // Every file below the folder but the catalogue's own, by path: the user's
@@ -226,11 +236,15 @@ struct SStart
     std::map<std::string, int32_t> mPlaylists;
 };
 
-SStart StartInstance(const Folders& folders)
+SStart StartInstance(const Folders& folders, const std::function<void()>& afterOpen = {})
 {
     SStart start;
     PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
     start.mRebuilt = controller.GetModel().GetDatabase().WasRecreated();
+    if (afterOpen)
+    {
+        afterOpen();
+    }
     controller.RequestPopulation();
     controller.EnsureResults();
     CatalogueTest::PumpUntilShown(controller);
@@ -362,25 +376,42 @@ TEST(CatalogueOpening, StartStates)
         {"cut to nothing", eStart::kCutToNothing, 21, 26, false, true, 0, false, 0},
         // Found by the scan's check at one start, rebuilt by the next.
         {"junk over a page in its middle", eStart::kPageOverwritten, 21, 26, false, true, 0, false, 2},
+        // Its statements mark it; the next start rebuilds it.
+        {"cut under a running instance", eStart::kCutUnderARunningInstance, 21, 26, false, true, 0, false, 2},
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.label);
         Folders folders;
         LogSink log;
+        if (ThroughController(c.start) && std::string(CORVANA_FACTORY_PRESETS_DIR).empty())
+        {
+            continue;
+        }
         if (ThroughController(c.start))
         {
             juce::MessageManager::getInstance();
             PlaylistController::InitPaths();
             ArrangeFactoryCatalogue(folders);
             const auto before = UserFiles(folders.mTemp.Path());
-            Damage(c.start, folders.Catalogue());
-            const std::string damaged = Vantrel::TestSupport::TempFolder::ReadFile(folders.Catalogue());
+            const bool underInstance = c.start == eStart::kCutUnderARunningInstance;
+            if (!underInstance)
+            {
+                Damage(c.start, folders.Catalogue());
+            }
+            std::string damaged;
             const std::map<std::string, int32_t> stored = {{"Encore", 1}, {"Opening Set", 2}};
             for (int number = 1; number <= 2; ++number)
             {
                 SCOPED_TRACE("start " + std::to_string(number));
-                const SStart start = StartInstance(folders);
+                if (number == c.rebuildingStart)
+                {
+                    damaged = Vantrel::TestSupport::TempFolder::ReadFile(folders.Catalogue());
+                }
+                const SStart start = StartInstance(
+                    folders, underInstance && number == 1
+                                 ? std::function<void()>([&] { Damage(c.start, folders.Catalogue()); })
+                                 : std::function<void()>());
                 EXPECT_EQ(start.mRebuilt, number == c.rebuildingStart);
                 // Once the damage is found the browser says so until the
                 // rebuild; during it, that it is being rebuilt; then nothing.
@@ -399,10 +430,12 @@ TEST(CatalogueOpening, StartStates)
                 EXPECT_EQ(ChangedFiles(before, UserFiles(folders.mTemp.Path())), std::vector<std::string>())
                     << "nothing of the user's changes";
             }
+            // The file itself (its write-ahead log, when it had one, beside it).
             std::vector<std::string> aside;
             for (const auto& entry : fs::directory_iterator(fs::path(folders.Catalogue()).parent_path()))
             {
-                if (entry.path().filename().string().rfind("db.db3.damaged-", 0) == 0)
+                const std::string name = entry.path().filename().string();
+                if (name.rfind("db.db3.damaged-", 0) == 0 && name.find("-wal") == std::string::npos)
                 {
                     aside.push_back(Vantrel::TestSupport::TempFolder::ReadFile(entry.path().string()));
                 }

@@ -3,6 +3,7 @@
 #include "PresetTreeGenerator.h"
 #include "jucevantrellib/Preset/IPresetManager.h"
 #include "testsupport/FolderWatch.h"
+#include "testsupport/ScopedTmpfs.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
@@ -21,6 +23,7 @@
 #include <thread>
 
 using namespace Vantrel::JuceVantrelLib;
+namespace fs = std::filesystem;
 using CatalogueTest::Folders;
 using CatalogueTest::LogSink;
 using CatalogueTest::Query;
@@ -199,6 +202,100 @@ TEST_F(CataloguePopulation, LockAges)
             EXPECT_EQ(Status("DBUpdate"), "0");
             EXPECT_EQ(controller.getTimerInterval(0), 5000);
         }
+    }
+}
+
+// A disk that is full or read-only when an instance starts costs nothing:
+// the catalogue is neither marked nor set aside and its rows stay. Once the
+// disk takes writes again the scan starts at the next poll; a connection
+// opened on a read-only disk stays read-only, so there the next start scans.
+TEST_F(CataloguePopulation, AFullOrReadOnlyDiskIsTriedAgainLater)
+{
+    enum class eDisk
+    {
+        kFull,
+        kReadOnly
+    };
+    const struct
+    {
+        const char* label;
+        eDisk disk;
+        bool retriedByThisInstance;
+    } cases[] = {
+        {"full", eDisk::kFull, true},
+        {"read-only", eDisk::kReadOnly, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Folders folders;
+        Vantrel::TestSupport::ScopedTmpfs disk(folders.mRoot, "8m");
+        if (!disk.mMounted)
+        {
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        }
+        Vantrel::Tools::SPresetTreeOptions options;
+        options.mRoot = folders.mRoot;
+        options.mCount = 20;
+        options.mSeed = 5;
+        const auto tree = Vantrel::Tools::GeneratePresetTree(options);
+        {
+            PresetBrowserController first(folders.Catalogue(), nullptr, {"Corvana"});
+            first.RequestPopulation();
+            ASSERT_TRUE(PumpUntilIdle(first));
+        }
+        const std::string catalogue = Vantrel::TestSupport::TempFolder::ReadFile(folders.Catalogue());
+        const std::string filler = folders.mRoot + "/filler";
+        if (c.disk == eDisk::kFull)
+        {
+            std::ofstream out(filler, std::ios::binary);
+            const std::string block(4096, 'f');
+            while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush())
+            {
+            }
+        }
+        else
+        {
+            ASSERT_TRUE(disk.SetReadOnly(true));
+        }
+        LogSink log;
+        auto instance = std::make_unique<PresetBrowserController>(folders.Catalogue(), nullptr,
+                                                                  std::vector<std::string>{"Corvana"});
+        PresetBrowserController& controller = *instance;
+        controller.RequestPopulation();
+        EXPECT_TRUE(controller.IsPopulateIdle()) << "no scan on a disk that takes no writes";
+        controller.timerCallback(0);
+        EXPECT_TRUE(controller.IsPopulateIdle());
+        EXPECT_FALSE(controller.GetModel().GetDatabase().IsKnownDamaged());
+        EXPECT_FALSE(controller.GetModel().GetDatabase().WasRecreated());
+        EXPECT_EQ(controller.GetResultListNotice(), "");
+        EXPECT_TRUE(log.Contains("The catalogue scan could not start")) << log.Text();
+        EXPECT_FALSE(fs::exists(folders.Catalogue() + ".needs-check"));
+        EXPECT_EQ(Vantrel::TestSupport::TempFolder::ReadFile(folders.Catalogue()), catalogue);
+        if (c.disk == eDisk::kFull)
+        {
+            fs::remove(filler);
+        }
+        else
+        {
+            ASSERT_TRUE(disk.SetReadOnly(false));
+        }
+        controller.timerCallback(0);
+        EXPECT_EQ(!controller.IsPopulateIdle(), c.retriedByThisInstance) << "the next poll starts the scan";
+        if (!c.retriedByThisInstance)
+        {
+            instance = std::make_unique<PresetBrowserController>(folders.Catalogue(), nullptr,
+                                                                 std::vector<std::string>{"Corvana"});
+            instance->RequestPopulation();
+        }
+        ASSERT_TRUE(PumpUntilIdle(*instance));
+        ExpectCatalogued(*instance, tree);
+        std::size_t aside = 0;
+        for (const auto& entry : fs::directory_iterator(folders.mRoot))
+        {
+            aside += entry.path().filename().string().rfind("db.db3.damaged-", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(aside, 0u);
     }
 }
 

@@ -29,6 +29,12 @@ struct ScopedTmpfs
     ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
     // Room again, keeping what the folder holds.
     bool Grow() { return ::mount("tmpfs", mFolder.c_str(), "tmpfs", MS_REMOUNT, "size=8m") == 0; }
+    // A disk that takes no writes, and back, keeping what the folder holds.
+    bool SetReadOnly(bool readOnly)
+    {
+        return ::mount("tmpfs", mFolder.c_str(), "tmpfs", MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr) ==
+               0;
+    }
 
     std::string mFolder;
     bool mMounted = false;
