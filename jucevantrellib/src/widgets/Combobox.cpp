@@ -12,6 +12,8 @@
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace Vantrel::JuceVantrelLib
@@ -552,8 +554,38 @@ void Combobox::UpdateAfterChildrenLoading()
     }
     if (mDisplayDropDown)
     {
-        SetTextWidth(getWidth() - getHeight() / 2 - GetTextX());
+        // The text stops a little before the arrow's ink: the half square
+        // alone let a long name run into the arrow at small sizes.
+        const juce::Rectangle<float> arrow = GetDropDownArrowBounds();
+        const int gap = std::max(3, getHeight() / 5);
+        const int end = arrow.isEmpty() ? getWidth() - getHeight() / 2
+                                        : std::min(getWidth() - getHeight() / 2,
+                                                   static_cast<int>(std::floor(arrow.getX())) - gap);
+        SetTextWidth(std::max(0, end - GetTextX()));
     }
+}
+
+juce::GlyphArrangement Combobox::ArrowGlyph() const
+{
+    const int h = getHeight();
+    juce::GlyphArrangement arrow;
+    arrow.addCurtailedLineOfText(mDropDownFont.withHeight(static_cast<float>(h)),
+                                 juce::String::fromUTF8(kArrowGlyph), 0.0f, 0.0f, static_cast<float>(h),
+                                 false);
+    arrow.justifyGlyphs(0, arrow.getNumGlyphs(), static_cast<float>(getWidth() - h), 0.0f,
+                        static_cast<float>(h), static_cast<float>(h), juce::Justification::centred);
+    return arrow;
+}
+
+juce::Rectangle<float> Combobox::GetDropDownArrowBounds() const
+{
+    if (!mDisplayDropDown || getHeight() <= 0)
+    {
+        return {};
+    }
+    juce::Path ink;
+    ArrowGlyph().createPath(ink);
+    return ink.getBounds();
 }
 
 void Combobox::DrawContent(juce::Graphics& g)
@@ -562,11 +594,8 @@ void Combobox::DrawContent(juce::Graphics& g)
     SmartComponent::DrawContent(g);
     if (mDisplayDropDown)
     {
-        const int h = getHeight();
-        g.setFont(mDropDownFont.withHeight(static_cast<float>(h)));
         g.setColour(mDropDownColour);
-        g.drawText(juce::String::fromUTF8(kArrowGlyph), juce::Rectangle<int>(getWidth() - h, 0, h, h),
-                   juce::Justification::left, false);
+        ArrowGlyph().draw(g);
     }
     MidiAssignable* learn = GetNbParams() > 0 ? &GetMidiAssignable(kInvalidId) : nullptr;
     const auto fillOver = [&](juce::Colour colour)

@@ -82,8 +82,13 @@ public:
     std::string ItemText(int32_t item);
     bool GetShowPopup() const { return mShowPopup; }
     bool GetDisplayDropDownArrow() const { return mDisplayDropDown; }
+    // The drop-down arrow's ink in the component; empty without the arrow.
+    juce::Rectangle<float> GetDropDownArrowBounds() const;
 
 protected:
+    // The arrow glyph as drawn: the icon font at the component's height,
+    // centred in the square at the right end.
+    juce::GlyphArrangement ArrowGlyph() const;
     // Writes the item of mDisplayValue inside one edit gesture.
     void ApplyDisplayedItem();
     // Writes item i to every bound parameter with notification, inside one

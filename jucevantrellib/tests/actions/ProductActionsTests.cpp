@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -198,6 +199,66 @@ TEST(ProductActions, TheEffectsChainShowsWhatItPlaysAndSwapsOnlyThePlayersChoice
         EXPECT_TRUE(SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/product_stomps_" +
                                        (std::string(resolution) == "75%" ? "75" : "100") + ".png"));
         WindowChecks::ExpectComplete(window, image, std::string(resolution) == "100%");
+    }
+}
+
+// Every drop-down with an arrow (the chain slots', the engine's fields)
+// shows each of its items whole, squeezed at most a little, and ends its text
+// before the arrow, at both sizes and in both skins.
+TEST(ProductActions, DropDownsShowEveryItemWholeAndClearOfTheArrow)
+{
+    for (const char* skin : {"Dark", "Light"})
+    {
+        for (const char* resolution : {"100%", "75%"})
+        {
+            SCOPED_TRACE(std::string(skin) + " " + resolution);
+            ProductWindow window(WindowChecks::Options(CORVANA_CONTENT_FILE, resolution, skin));
+            ASSERT_TRUE(window.Build()) << window.Error();
+            std::vector<Combobox*> choices;
+            std::function<void(juce::Component&)> collect = [&](juce::Component& parent)
+            {
+                for (juce::Component* child : parent.getChildren())
+                {
+                    auto* choice = dynamic_cast<Combobox*>(child);
+                    if (choice != nullptr && choice->GetDisplayDropDownArrow() && choice->GetNbParams() > 0)
+                    {
+                        choices.push_back(choice);
+                    }
+                    collect(*child);
+                }
+            };
+            collect(window.View());
+            ASSERT_GE(choices.size(), 6u) << "the four chain slots and the two engine fields";
+            for (Combobox* choice : choices)
+            {
+                const std::string name = choice->getName().toStdString();
+                const juce::Rectangle<float> arrow = choice->GetDropDownArrowBounds();
+                ASSERT_FALSE(arrow.isEmpty()) << name;
+                const int x = choice->GetTextX();
+                const int w = choice->GetTextWidth();
+                EXPECT_LE(static_cast<float>(x + w + 1), arrow.getX())
+                    << name << ": the text may run to " << x + w << ", the arrow starts at " << arrow.getX();
+                EXPECT_LE(arrow.getRight(), static_cast<float>(choice->getWidth() - 2)) << name;
+                std::vector<std::string> shown = window.Model().Find(choice->GetParamIdFromIdx(0))->mItems;
+                shown.push_back("Empty");
+                for (const std::string& text : shown)
+                {
+                    const float natural = choice->GetFont().getStringWidthFloat(juce::String(text));
+                    float drawn = natural;
+                    if (choice->GetTextFitted())
+                    {
+                        juce::GlyphArrangement glyphs;
+                        choice->LayoutFittedText(glyphs, text, x, choice->GetTextY(), w,
+                                                 choice->GetTextHeight(), true);
+                        EXPECT_EQ(glyphs.getNumGlyphs(), static_cast<int>(text.size()))
+                            << name << ": " << text;
+                        drawn = glyphs.getBoundingBox(0, -1, true).getWidth();
+                        EXPECT_GE(drawn, 0.75f * natural) << name << ": " << text << " squeezed too much";
+                    }
+                    EXPECT_LE(drawn, static_cast<float>(w) + 0.5f) << name << ": " << text << " is cut";
+                }
+            }
+        }
     }
 }
 

@@ -398,7 +398,13 @@ TEST_F(ComboboxFixture, DrawsTheDropDownArrowInItsSquare)
     Combobox* arrow = Build(R"(param="Pick" display-drop-down="1" drop-down-color="FFFFC040")");
     ASSERT_NE(arrow, nullptr) << mWidgets.LastError();
     arrow->UpdateAfterChildrenLoading();
-    EXPECT_EQ(arrow->GetTextWidth(), 120 - 12 - arrow->GetTextX());
+    // The text ends a few pixels before the arrow's ink, which stays in its square.
+    const juce::Rectangle<float> ink = arrow->GetDropDownArrowBounds();
+    const float textEnd = static_cast<float>(arrow->GetTextX() + arrow->GetTextWidth());
+    EXPECT_GE(ink.getX(), 96.0f);
+    EXPECT_LE(ink.getRight(), 120.0f);
+    EXPECT_GE(ink.getX() - textEnd, 3.0f) << ink.toString();
+    EXPECT_LE(ink.getX() - textEnd, 6.0f) << ink.toString();
     const auto [inside, outside] = amberInk(Ui::Render(*arrow));
     EXPECT_GT(inside, 10);
     EXPECT_EQ(outside, 0);
