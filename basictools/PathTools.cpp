@@ -1,8 +1,10 @@
 #include "basictools/PathTools.h"
 
 #include <cstdint>
+#include <ctime>
 #include <iterator>
 #include <random>
+#include <system_error>
 
 namespace Vantrel
 {
@@ -41,6 +43,30 @@ std::string MakeRandomSuffix()
         text += kDigits[value & 15u];
     }
     return text;
+}
+
+std::string KeepDamagedFileAside(const std::string& path, std::string& reason)
+{
+    namespace fs = std::filesystem;
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof(stamp), "%Y%m%dT%H%M%SZ", &utc);
+    const std::string base = path + ".damaged-" + stamp;
+    std::string aside = base;
+    std::error_code error;
+    for (int n = 1; fs::exists(fs::symlink_status(aside, error)); ++n)
+    {
+        aside = base + "-" + std::to_string(n);
+    }
+    fs::rename(path, aside, error);
+    if (error)
+    {
+        reason = error.message();
+        return std::string();
+    }
+    return aside;
 }
 
 } // namespace Vantrel

@@ -18,4 +18,10 @@ bool IsPathStrictlyInside(const std::filesystem::path& path, const std::filesyst
 // folders, drawn from a generator seeded with 64 bits of the system's entropy.
 std::string MakeRandomSuffix();
 
+// Renames a file that could not be read, unchanged, to path + ".damaged-" +
+// its UTC time ("20261229T130500Z"), "-1", "-2", ... appended when that name
+// is taken, so what the user had stays on the disk beside its replacement.
+// The new path, or empty with reason set when it could not be renamed.
+std::string KeepDamagedFileAside(const std::string& path, std::string& reason);
+
 } // namespace Vantrel

@@ -1,5 +1,6 @@
 #include "jucevantrellib/PresetBrowser/Database.h"
 
+#include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"
 
@@ -581,26 +582,18 @@ void Database::KeepDamagedFiles()
     // Kept aside rather than deleted: it may still hold what the user made.
     // The side files go with it, a stale write-ahead log would otherwise be
     // replayed onto the new file.
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32] = {};
-    std::strftime(stamp, sizeof(stamp), "%Y%m%dT%H%M%SZ", &utc);
-    std::string aside = mPath + ".damaged-" + stamp;
-    for (int n = 1; fs::exists(fs::symlink_status(aside, error)); ++n)
+    std::string reason;
+    const std::string aside = KeepDamagedFileAside(mPath, reason);
+    if (aside.empty())
     {
-        aside = mPath + ".damaged-" + stamp + "-" + std::to_string(n);
-    }
-    fs::rename(mPath, aside, error);
-    if (error)
-    {
-        Log(4, "Could not keep the damaged catalogue aside (", error.message(), "): it is removed: ", mPath);
+        Log(4, "Could not keep the damaged catalogue aside (", reason, "): it is removed: ", mPath);
         fs::remove(mPath, error);
+        fs::remove(mPath + "-wal", error);
+        fs::remove(mPath + "-journal", error);
+        fs::remove(mPath + "-shm", error);
+        return;
     }
-    else
-    {
-        Log(3, "Damaged catalogue kept as ", aside);
-    }
+    Log(3, "Damaged catalogue kept as ", aside);
     for (const char* suffix : {"-wal", "-journal"})
     {
         std::error_code sideError;
