@@ -94,32 +94,38 @@ TEST(Preferences, LoadTable)
 {
     LogCapture log;
     TempFolder folder;
+    constexpr auto kDamaged = Preferences::ELoad::kDamaged;
+    constexpr auto kLoaded = Preferences::ELoad::kLoaded;
+    constexpr auto kMissing = Preferences::ELoad::kMissing;
     const struct
     {
         const char* label;
-        std::string content;
-        bool result;
+        const char* content;
+        Preferences::ELoad result;
         size_t params;
         size_t data;
         size_t gui;
         const char* message;
     } rows[] = {
-        {"empty root", "<rootnode/>", true, 0, 0, 0, nullptr},
-        {"value and data", "<rootnode><param name=\"a\" value=\"1\" data=\"AAE=\"/></rootnode>", true, 0, 1,
-         0, nullptr},
-        {"gui with data", "<rootnode><gui name=\"a\" data=\"AAE=\"/></rootnode>", true, 0, 1, 0, nullptr},
+        {"empty root", "<rootnode/>", kLoaded, 0, 0, 0, nullptr},
+        {"value and data", "<rootnode><param name=\"a\" value=\"1\" data=\"AAE=\"/></rootnode>", kLoaded, 0,
+         1, 0, nullptr},
+        {"gui with data", "<rootnode><gui name=\"a\" data=\"AAE=\"/></rootnode>", kLoaded, 0, 1, 0, nullptr},
         {"same name twice",
-         "<rootnode><param name=\"a\" value=\"1\"/><param name=\"a\" value=\"2\"/></rootnode>", true, 2, 0, 0,
-         nullptr},
-        {"other element", "<rootnode><other name=\"a\" value=\"1\"/></rootnode>", true, 0, 0, 0, nullptr},
+         "<rootnode><param name=\"a\" value=\"1\"/><param name=\"a\" value=\"2\"/></rootnode>", kLoaded, 2, 0,
+         0, nullptr},
+        {"other element", "<rootnode><other name=\"a\" value=\"1\"/></rootnode>", kLoaded, 0, 0, 0, nullptr},
         {"missing name",
          "<rootnode><param name=\"a\" value=\"1\"/><param value=\"2\"/><param name=\"c\" "
          "value=\"3\"/></rootnode>",
-         false, 1, 0, 0, "[XML] Error on parse preferences file "},
-        {"bad base64", "<rootnode><param name=\"d\" data=\"AAEC*v8=\"/></rootnode>", true, 0, 1, 0,
+         kDamaged, 1, 0, 0, "[XML] Error on parse preferences file "},
+        {"bad base64", "<rootnode><param name=\"d\" data=\"AAEC*v8=\"/></rootnode>", kLoaded, 0, 1, 0,
          " Error while reading preference (bad data for data pref d)"},
-        {"no rootnode", "<other/>", false, 0, 0, 0, " Error on opening preferences XML file : "},
-        {"empty file", "", false, 0, 0, 0, " Error on opening preferences XML file : "},
+        {"no rootnode", "<other/>", kDamaged, 0, 0, 0, " Error on opening preferences XML file : "},
+        {"empty file", "", kDamaged, 0, 0, 0, " Error on opening preferences XML file : "},
+        {"half a file", "<rootnode><param name=\"a\" val", kDamaged, 0, 0, 0,
+         "[XML] Error on parse preferences file "},
+        {"no file", nullptr, kMissing, 0, 0, 0, " Error on opening preferences XML file : "},
     };
     int index = 0;
     for (const auto& row : rows)
@@ -127,10 +133,13 @@ TEST(Preferences, LoadTable)
         SCOPED_TRACE(row.label);
         log.Clear();
         const std::string sub = "p" + std::to_string(index++);
-        folder.WriteFile(sub + "/plugin.pref.xml", row.content);
+        if (row.content != nullptr)
+        {
+            folder.WriteFile(sub + "/plugin.pref.xml", row.content);
+        }
         Preferences preferences;
         preferences.SetPath(folder / sub);
-        EXPECT_EQ(preferences.Load(), row.result);
+        EXPECT_EQ(preferences.LoadFile(), row.result);
         EXPECT_EQ(preferences.GetParams().size(), row.params);
         EXPECT_EQ(preferences.GetDataParams().size(), row.data);
         EXPECT_EQ(preferences.GetGuiParams().size(), row.gui);

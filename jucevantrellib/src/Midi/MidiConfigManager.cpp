@@ -463,6 +463,20 @@ void MidiConfigManager::ResetAllTakeoverStates()
     }
 }
 
+void MidiConfigManager::SetFileNotice(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(mNoticeMutex);
+    mFileNotice = text;
+}
+
+std::string MidiConfigManager::TakeFileNotice()
+{
+    std::lock_guard<std::mutex> lock(mNoticeMutex);
+    std::string text;
+    text.swap(mFileNotice);
+    return text;
+}
+
 void MidiConfigManager::SetGlobalTakeoverMode(int32_t mode)
 {
     if (mode != kTakeoverGlobal)

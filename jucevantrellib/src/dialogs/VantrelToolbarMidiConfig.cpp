@@ -160,6 +160,11 @@ void VantrelToolbarMidiConfig::InitAfterAllGUILoaded(SmartComponent* root)
     }
     RefreshName();
     SendAllAssignments();
+    const std::string notice = mMidiAssignmentManager->TakeFileNotice();
+    if (!notice.empty())
+    {
+        ShowMessage("MIDI Configurations", notice);
+    }
 }
 
 void VantrelToolbarMidiConfig::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
@@ -405,6 +410,11 @@ void VantrelToolbarMidiConfig::SaveCurrentConfig()
     manager.SetCurrentMIDIConfig(name);
     RefreshName();
     SendAllAssignments();
+    const std::string notice = mMidiAssignmentManager->TakeFileNotice();
+    if (!notice.empty())
+    {
+        ShowMessage("MIDI Configurations", notice);
+    }
 }
 
 void VantrelToolbarMidiConfig::CancelSave()
@@ -427,6 +437,11 @@ void VantrelToolbarMidiConfig::DeleteCurrentConfig()
     manager.DeleteMIDIConfig(manager.GetCurrentMIDIConfigName());
     RefreshName();
     SendAllAssignments();
+    const std::string notice = mMidiAssignmentManager->TakeFileNotice();
+    if (!notice.empty())
+    {
+        ShowMessage("MIDI Configurations", notice);
+    }
 }
 
 void VantrelToolbarMidiConfig::SendRecord(int32_t paramId, int32_t cc, int32_t channel, float min, float max,

@@ -59,6 +59,39 @@ TEST_F(BuilderFixture, ProductWindowPaintsCompleteInSoftware)
     }
 }
 
+// A user's MIDI configuration file the plug-in set aside at its start is
+// told in the window's message popup when the editor opens, once.
+TEST_F(BuilderFixture, ASetAsideMidiConfigurationFileIsToldOnceWhenTheEditorOpens)
+{
+    const std::string notice =
+        "Your MIDI configurations could not be read, so the factory configurations are "
+        "used.\nThe damaged file was kept as /home/user/.config/Vantrel/Corvana/"
+        "plugin.prefmidi.xml.damaged-20261229T130500Z";
+    ProductWindow window(WindowChecks::Options(CORVANA_CONTENT_FILE, "100%", "Dark"));
+    window.Midi().SetFileNotice(notice);
+    ASSERT_TRUE(window.Build()) << window.Error();
+    auto* popup =
+        dynamic_cast<Vantrel::JuceVantrelLib::MessagePopup*>(window.Builder().GetComponent("MessagePopup"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->GetTitle()->GetText(), "MIDI Configurations");
+    EXPECT_EQ(popup->GetMessage()->GetText(), notice);
+    EXPECT_EQ(window.Midi().TakeFileNotice(), "") << "told once";
+    // As the X server shows the window.
+    window.Show();
+    ASSERT_TRUE(window.WaitForFrames(2, 15000));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+    EXPECT_TRUE(
+        SavePng(window.Screenshot(), std::string(CORVANA_UI_OUTPUT) + "/window_midi_file_notice.png"));
+
+    ProductWindow next(WindowChecks::Options(CORVANA_CONTENT_FILE, "100%", "Dark"));
+    ASSERT_TRUE(next.Build()) << next.Error();
+    auto* quiet =
+        dynamic_cast<Vantrel::JuceVantrelLib::MessagePopup*>(next.Builder().GetComponent("MessagePopup"));
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_FALSE(quiet->isVisible());
+}
+
 // The footer's "Browse" button opens the preset browser page over the
 // panels and the keyboard: it is drawn, and its result list and the preset
 // bar's name field sit where the description places them.

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace Vantrel::WrapperLib
 {
@@ -114,7 +115,7 @@ void Preferences::Clear()
     mGuiParams.clear();
 }
 
-bool Preferences::Load()
+Preferences::ELoad Preferences::LoadFile()
 {
     CLog* log = CLog::GetInstance();
     Clear();
@@ -122,7 +123,14 @@ bool Preferences::Load()
     {
         log->Log(kCategory, 4, kLocation, " [ Load ] ",
                  " Error on opening preferences XML file : ", mFilePath);
-        return false;
+        return ELoad::kMissing;
+    }
+    std::error_code statusError;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(mFilePath, statusError)))
+    {
+        log->Log(kCategory, 4, kLocation, " [ Load ] ",
+                 " Error on opening preferences XML file : ", mFilePath);
+        return ELoad::kMissing;
     }
     try
     {
@@ -137,7 +145,7 @@ bool Preferences::Load()
         {
             log->Log(kCategory, 4, kLocation, " [ Load ] ",
                      " Error on opening preferences XML file : ", mFilePath);
-            return false;
+            return ELoad::kDamaged;
         }
         for (const rapidxml::xml_node<char>* child = root->first_node(); child != nullptr;
              child = child->next_sibling())
@@ -173,7 +181,7 @@ bool Preferences::Load()
                 mGuiParams[name] = value;
             }
         }
-        return true;
+        return ELoad::kLoaded;
     }
     catch (const std::exception& error)
     {
@@ -183,7 +191,7 @@ bool Preferences::Load()
     {
         log->Log(kCategory, 4, "[XML] Error on parse preferences file ", mFilePath);
     }
-    return false;
+    return ELoad::kDamaged;
 }
 
 bool Preferences::Save()

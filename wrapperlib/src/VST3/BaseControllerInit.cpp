@@ -14,6 +14,7 @@
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
+#include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
@@ -110,7 +111,7 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
         }
         mPreferences.SetPath(userFolder);
         AddHostResourcesPaths();
-        mPreferences.Load();
+        LoadPreferencesFile();
 
         mPresetManager.reset();
         mPresetManager = std::make_unique<PresetManager>(*this, this);
@@ -509,10 +510,42 @@ void BaseController::LoadMidiLearnFiles()
         JuceVantrelLib::LoadMIDIConfigFile(*this, factory);
     }
     const std::string user = GetUserMidiLearnFilePath();
-    if (PluginFiles::CanOpenForReading(user))
+    if (PluginFiles::CanOpenForReading(user) && !JuceVantrelLib::LoadMIDIConfigFile(*this, user))
     {
-        JuceVantrelLib::LoadMIDIConfigFile(*this, user);
+        // Set aside before terminate writes the factory configurations over
+        // it: the user's own configurations may still be read from it.
+        std::string reason;
+        const std::string aside = KeepDamagedFileAside(user, reason);
+        if (aside.empty())
+        {
+            Log().Log("midi", 4, "Damaged MIDI configurations could not be kept aside (", reason,
+                      "): ", user);
+            return;
+        }
+        Log().Log("midi", 4, "Damaged MIDI configurations kept as ", aside,
+                  ": the factory configurations are used");
+        SetFileNotice("Your MIDI configurations could not be read, so the factory configurations are "
+                      "used.\nThe damaged file was kept as " +
+                      aside);
     }
+}
+
+void BaseController::LoadPreferencesFile()
+{
+    if (mPreferences.LoadFile() != Preferences::ELoad::kDamaged)
+    {
+        return;
+    }
+    // Set aside before the next save replaces it with the defaults.
+    std::string reason;
+    const std::string aside = KeepDamagedFileAside(mPreferences.GetPath(), reason);
+    if (aside.empty())
+    {
+        Log().Log("gui", 4, "Damaged preferences could not be kept aside (", reason,
+                  "): ", mPreferences.GetPath());
+        return;
+    }
+    Log().Log("gui", 4, "Damaged preferences kept as ", aside, ": the defaults are used");
 }
 
 void BaseController::SaveUserMidiLearnFile()

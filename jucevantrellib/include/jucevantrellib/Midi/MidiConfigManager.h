@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,12 @@ public:
     // change nothing publish none.
     uint64_t GetPublishCount() const { return mPublishCount; }
 
+    // A message for the user about the configurations' files (the user's
+    // file could not be read and was set aside), kept until the MIDI
+    // configuration widget shows it once.
+    void SetFileNotice(const std::string& text);
+    std::string TakeFileNotice();
+
     // While one lives, the changes reach the audio thread's copy once, when
     // the last one ends: a file of many configurations is published once
     // instead of once per configuration.
@@ -142,6 +149,8 @@ private:
     int mPublishHolds = 0;
     bool mPublishHeld = false;
     uint64_t mPublishCount = 0;
+    std::mutex mNoticeMutex;
+    std::string mFileNotice;
 };
 
 } // namespace Vantrel::JuceVantrelLib

@@ -29,7 +29,18 @@ public:
     bool GetGuiPref(const std::string& name, float& value) const;
     float SetGuiPref(const std::string& name, float value);
     void Clear();
-    bool Load();
+    // What a load found: no file, a file read whole, or a file that is there
+    // but could not be read whole as preferences (the entries before the
+    // fault are kept).
+    enum class ELoad
+    {
+        kMissing,
+        kLoaded,
+        kDamaged,
+    };
+    ELoad LoadFile();
+    // True when the file was read whole.
+    bool Load() { return LoadFile() == ELoad::kLoaded; }
     // Writes a temporary file and renames it over the old one.
     bool Save();
 

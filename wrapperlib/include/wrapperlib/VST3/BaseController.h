@@ -646,7 +646,13 @@ private:
     void DropWaitingEdits();
     bool DeliverParamMessage(int32_t kind, int32_t origin, uint32_t id, const ParamValue& value);
     void ForEachWatchedParameter(const std::function<void(uint32_t)>& function);
+    // The user's MIDI-learn copy is read after the factory file; a copy that
+    // is there and cannot be read is kept aside, logged, and the editor's
+    // MIDI configuration widget tells the user once.
     void LoadMidiLearnFiles();
+    // A preferences file that is there and cannot be read is kept aside and
+    // logged; the defaults stay.
+    void LoadPreferencesFile();
     void LoadControllersFile();
     // "MIDI Controller" set to the item of this controller name, if any.
     void ShowControllerItem(const std::string& name);

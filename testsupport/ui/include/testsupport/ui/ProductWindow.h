@@ -78,6 +78,7 @@ public:
     TestUIBuilder& Builder() { return *mBuilder; }
     FakeParamModel& Model() { return mModel; }
     FakePresetManager& Presets() { return mPresets; }
+    FakeMidiAssignmentManager& Midi() { return mMidi; }
     juce::DocumentWindow& Window() { return *mWindow; }
 
 private:
