@@ -7,6 +7,7 @@
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
+#include "basictools/xml_tools/XMLTools.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -176,11 +177,27 @@ bool ParsesAsPreset(const std::string& bytes)
     }
 }
 
+// Whether the file reads as an XML document with an element in it.
+bool ParsesAsXml(const std::string& path)
+{
+    try
+    {
+        rapidxml::xml_document<char> document;
+        std::string buffer;
+        return ReadXMLFile(path, document, buffer, false) && document.first_node() != nullptr;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
 // A seeded file that no longer holds what seeding wrote in a usable form:
-// empty, unreadable, or no longer a preset where the shipped file is one.
-// A file that still holds the shipped bytes is read as such without parsing
-// either: each start checks every seeded file.
-bool IsSeededFileDamaged(const std::string& target, const std::string& shippedBytes)
+// empty, unreadable, or no longer a preset or an XML document where the
+// shipped file is one. A file that still holds the shipped bytes is read as
+// such without parsing either: each start checks every seeded file.
+bool IsSeededFileDamaged(const std::string& target, const std::string& shipped,
+                         const std::string& shippedBytes)
 {
     std::string bytes;
     if (!ReadWholeFile(target, bytes, std::numeric_limits<std::size_t>::max()) || bytes.empty())
@@ -191,13 +208,24 @@ bool IsSeededFileDamaged(const std::string& target, const std::string& shippedBy
     {
         return false;
     }
-    return ParsesAsPreset(shippedBytes) && !ParsesAsPreset(bytes);
+    if (ParsesAsPreset(shippedBytes))
+    {
+        return !ParsesAsPreset(bytes);
+    }
+    return ParsesAsXml(shipped) && !ParsesAsXml(target);
 }
 
 std::mutex& SeededRootsMutex()
 {
     static std::mutex mutex;
     return mutex;
+}
+
+// The roots seeded by this process, each with its resources folder.
+std::set<std::string>& SeededRoots()
+{
+    static std::set<std::string> roots;
+    return roots;
 }
 } // namespace
 
@@ -366,7 +394,7 @@ int SeedFactoryFiles(const std::string& shipped, const std::string& root)
         {
             std::string shippedBytes;
             ReadWholeFile(it->path().string(), shippedBytes, std::numeric_limits<std::size_t>::max());
-            if (!IsSeededFileDamaged(target, shippedBytes))
+            if (!IsSeededFileDamaged(target, it->path().string(), shippedBytes))
             {
                 seeded.insert(relative);
                 continue;
@@ -398,6 +426,12 @@ int SeedFactoryFiles(const std::string& shipped, const std::string& root)
     return failures;
 }
 
+void ForgetSeededRoots()
+{
+    std::lock_guard<std::mutex> lock(SeededRootsMutex());
+    SeededRoots().clear();
+}
+
 std::string GetPresetsRootFolder()
 {
     const std::string data = UserFolders::GetProgramDataFolder();
@@ -418,11 +452,10 @@ std::string GetPresetsRootFolder()
     const std::string resources = Resources::GetInstance()->GetResourcesFolder();
     if (!resources.empty())
     {
-        static std::set<std::string> seededRoots;
         bool first = false;
         {
             std::lock_guard<std::mutex> lock(SeededRootsMutex());
-            first = seededRoots.insert(resources + "\n" + root).second || created;
+            first = SeededRoots().insert(resources + "\n" + root).second || created;
         }
         if (first)
         {

@@ -92,14 +92,16 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
             return kResultFalse;
         }
         mSlots[0].mInstrumentIndex = static_cast<int32_t>(GetThisInstrumentId());
+        // Before the init preset: the presets folder is seeded from the
+        // resources folder first, so the featured list the init preset is
+        // read from is whole.
+        const std::string resourcesFolder = GetParentFolder(mParamXML);
+        Log().Log("description", 2, "Set Resources Folder to : ", resourcesFolder);
+        Resources::GetInstance()->SetResourcesFolder(resourcesFolder);
         LoadInitPreset();
         CreateAndAddAllParameters(0, 0);
         AddProgramList();
         CheckInstrumentNames();
-
-        const std::string resourcesFolder = GetParentFolder(mParamXML);
-        Log().Log("description", 2, "Set Resources Folder to : ", resourcesFolder);
-        Resources::GetInstance()->SetResourcesFolder(resourcesFolder);
 
         // The per-user configuration folder holds what a system-wide install
         // cannot: preferences and the user's MIDI-learn copy.

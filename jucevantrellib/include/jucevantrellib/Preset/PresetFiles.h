@@ -21,6 +21,9 @@ std::string AppendPath(const std::string& left, const std::string& right);
 // process (SeedFactoryFiles). Empty (logged) when there is no user data
 // folder.
 std::string GetPresetsRootFolder();
+// The next GetPresetsRootFolder of every root seeds again, as the first one
+// of a new process does (tests that start the plug-in twice in one process).
+void ForgetSeededRoots();
 
 // The seed manifest in the presets root: the paths, relative to the root, of
 // the factory files seeding has written there.
@@ -33,8 +36,8 @@ std::string FormatSeedManifest(const std::set<std::string>& paths);
 // Copies each shipped file into root through a checked temporary file and
 // records it in the manifest: a file not yet seeded is copied when absent;
 // one seeded before is copied again when empty or unreadable (or no longer a
-// preset where the shipped file is one), and stays away when the user
-// removed it. The number of files that could not be written (logged).
+// preset or an XML document where the shipped file is one), and stays away
+// when the user removed it. The number of files that could not be written (logged).
 int SeedFactoryFiles(const std::string& shipped, const std::string& root);
 
 // Copies source over target through a temporary file beside it that is
