@@ -1,6 +1,8 @@
 // Preset files under the preset root and their favourite side files: the
 // full reader (checked against its folder, with the compatibility fixes),
-// the identity reader of the database scan and the side-file reader.
+// the identity reader of the database scan and the side-file reader, which
+// also reads the input as a side file and never takes one that is there for
+// an absent one.
 
 #include "FuzzSupport.h"
 
@@ -20,6 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PresetDataId id;
     ReadPresetIdFromFile(path, id);
     ReadPresetFactoryModifiedFile(path, id);
+    // The side file of a preset four folders down the scratch folder lies
+    // inside it too.
+    const std::string deep = Vantrel::Fuzz::ScratchFolder() + "/root/Corvana/Factory/Pack/Name";
+    const std::string side = GetPresetFactoryModifiedFilePath(deep);
+    std::filesystem::create_directories(std::filesystem::path(side).parent_path());
+    std::filesystem::copy_file(path, side, std::filesystem::copy_options::overwrite_existing);
+    PresetDataId favorite;
+    CORVANA_FUZZ_CHECK(ReadFavoriteSideFile(deep, favorite) != ESideFile::kAbsent);
+    std::filesystem::remove(side);
     PresetData plain;
     ReadPresetFile(path, plain, false, false);
     // Checking against the folder may rewrite the file: last.

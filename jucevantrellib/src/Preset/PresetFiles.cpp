@@ -726,7 +726,7 @@ bool ReadPresetFile(const std::string& path, PresetData& preset, bool checkAgain
     }
 }
 
-bool ReadPresetIdFromFile(const std::string& path, PresetDataId& id)
+bool ReadPresetIdFromFile(const std::string& path, PresetDataId& id, ESideFile* sideFile)
 {
     try
     {
@@ -740,7 +740,11 @@ bool ReadPresetIdFromFile(const std::string& path, PresetDataId& id)
         CheckPresetDataAgainstFileSystem(path, id);
         if (id.mFactory)
         {
-            ReadPresetFactoryModifiedFile(path, id);
+            const ESideFile read = ReadFavoriteSideFile(path, id);
+            if (sideFile != nullptr)
+            {
+                *sideFile = read;
+            }
         }
         id.RenameLegacyType();
         return true;
@@ -788,25 +792,31 @@ bool WritePresetFactoryModifiedFile(const std::string& path, const PresetDataId&
     }
 }
 
-bool ReadPresetFactoryModifiedFile(const std::string& path, PresetDataId& id)
+ESideFile ReadFavoriteSideFile(const std::string& path, PresetDataId& id)
 {
+    const std::string sidePath = GetPresetFactoryModifiedFilePath(path);
     try
     {
-        std::ifstream file(GetPresetFactoryModifiedFilePath(path), std::ios::binary);
+        std::ifstream file(sidePath, std::ios::binary);
         if (!file)
         {
-            return false;
+            return Exists(sidePath) ? ESideFile::kDamaged : ESideFile::kAbsent;
         }
         TextIArchive archive(file);
         PresetDataFactoryModified record;
         Load(archive, record);
         id.mFavorite = record.mFavorite;
-        return true;
+        return ESideFile::kRead;
     }
     catch (const std::exception&)
     {
-        return false;
+        return ESideFile::kDamaged;
     }
+}
+
+bool ReadPresetFactoryModifiedFile(const std::string& path, PresetDataId& id)
+{
+    return ReadFavoriteSideFile(path, id) == ESideFile::kRead;
 }
 
 } // namespace Vantrel::JuceVantrelLib

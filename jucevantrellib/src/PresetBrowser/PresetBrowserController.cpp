@@ -251,6 +251,7 @@ void PresetBrowserController::timerCallback(int timerId)
         case 2:
             stopTimer(2);
             ImportLegacyPlaylistOnce();
+            ShowDamagedPresetFolders();
             break;
         default:
             break;

@@ -4,8 +4,10 @@
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 
+#include "basictools/PathTools.h"
 #include "basictools/logger/CLog.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -40,6 +42,8 @@ struct ScanBatch
     std::set<std::string> soundDesigners;
     std::set<std::pair<std::string, bool>> packs;
     std::set<std::string> characteristics;
+    // Rows of files the scan moved to "Damaged/".
+    std::vector<int64_t> movedRows;
 
     // Takes the names of a file's identity.
     void Collect(const PresetDataId& id)
@@ -89,8 +93,8 @@ bool IsConfined(const fs::directory_entry& entry, const fs::path& root)
 
 // A user's preset that cannot be read goes, as it is, into "Damaged/" beside
 // it, where the scan does not look: nothing rewrites it and the user can
-// still recover it. False (logged) when it cannot be moved.
-bool MoveToDamaged(const std::string& path)
+// still recover it. Its new path, or empty (logged) when it cannot be moved.
+std::string MoveToDamaged(const std::string& path)
 {
     std::string reason;
     const std::string target = MoveToDamagedFolder(path, reason);
@@ -98,10 +102,10 @@ bool MoveToDamaged(const std::string& path)
     {
         CLog::GetInstance()->Log("preset", 4, "[SCAN] Unreadable user preset ", path,
                                  " could not be moved aside: ", reason);
-        return false;
+        return target;
     }
     CLog::GetInstance()->Log("preset", 4, "[SCAN] Unreadable user preset moved unchanged to ", target);
-    return true;
+    return target;
 }
 
 bool ReadSavedTime(const std::string& text, uint64_t& value)
@@ -149,20 +153,14 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
     const fs::path root(ConfinementRoot(folder));
 
     ScanBatch batch;
-    auto readFile = [this](const std::string& path, PresetDataId& id)
-    {
-        if (mScanReadObserver)
-        {
-            mScanReadObserver(path);
-        }
-        return ReadPresetIdFromFile(path, id);
-    };
+    auto readFile = [this](const std::string& path, PresetDataId& id, const std::string* rowKey)
+    { return ReadScannedFile(path, id, rowKey); };
     bool anyWritten = false;
     // Writes the files read so far, their names and then their rows, in one
     // transaction.
     auto flush = [&]()
     {
-        if (batch.changedFiles.empty() && batch.newFiles.empty())
+        if (batch.changedFiles.empty() && batch.newFiles.empty() && batch.movedRows.empty())
         {
             return;
         }
@@ -177,6 +175,10 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
             InsertSoundDesigners(batch.soundDesigners);
             InsertPacks(batch.packs);
             InsertCharacteristics(batch.characteristics);
+            for (const int64_t key : batch.movedRows)
+            {
+                DeletePresetRow(key);
+            }
             for (const ScannedPresetFile& file : batch.changedFiles)
             {
                 updatePresetFromFile(file.mId, file.mText, file.mSaveTime, false, hidden);
@@ -257,8 +259,7 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                 const auto saveTime = static_cast<uint64_t>(info.st_mtime);
                 const auto known = knownFiles.find(path);
                 // Checked whole before the identity read, which may rewrite it.
-                auto damagedUserFile = [&]()
-                { return userPack && !IsWholePresetFile(path) && MoveToDamaged(path); };
+                auto damagedUserFile = [&]() { return userPack && SetAsideDamagedUserPreset(path); };
                 if (known == knownFiles.end())
                 {
                     if (damagedUserFile())
@@ -267,7 +268,7 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                     }
                     batch.newFiles.push_back(ScannedPresetFile{PresetDataId(), path, saveTime});
                     PresetDataId& id = batch.newFiles.back().mId;
-                    if (readFile(path, id))
+                    if (readFile(path, id, nullptr))
                     {
                         if (id.mSoundDesigner.empty())
                         {
@@ -283,11 +284,20 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                     {
                         continue;
                     }
-                    if (storedTime != saveTime && !damagedUserFile())
+                    if (storedTime != saveTime && damagedUserFile())
+                    {
+                        // Out of the list at once: its file is gone.
+                        int64_t key = 0;
+                        if (ParseKey(known->second.second, key, "processPresetsFiles"))
+                        {
+                            batch.movedRows.push_back(key);
+                        }
+                    }
+                    else if (storedTime != saveTime)
                     {
                         batch.changedFiles.push_back(
                             ScannedPresetFile{PresetDataId(), known->second.second, saveTime});
-                        if (readFile(path, batch.changedFiles.back().mId))
+                        if (readFile(path, batch.changedFiles.back().mId, &known->second.second))
                         {
                             batch.Collect(batch.changedFiles.back().mId);
                         }
@@ -314,6 +324,74 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
     char elapsed[32];
     std::snprintf(elapsed, sizeof(elapsed), "%f", static_cast<double>(static_cast<float>(micros) / 1000.0f));
     CLog::GetInstance()->Log("timing", 0, "processPresetsFiles ", folder, " : ", elapsed, " ms");
+}
+
+bool PresetBrowserController::ReadScannedFile(const std::string& path, PresetDataId& id,
+                                              const std::string* rowKey)
+{
+    if (mScanReadObserver)
+    {
+        mScanReadObserver(path);
+    }
+    ESideFile sideFile = ESideFile::kAbsent;
+    const bool read = ReadPresetIdFromFile(path, id, &sideFile);
+    if (read && sideFile == ESideFile::kDamaged)
+    {
+        MendDamagedFavoriteFile(path, id, rowKey);
+    }
+    return read;
+}
+
+bool PresetBrowserController::SetAsideDamagedUserPreset(const std::string& path)
+{
+    if (IsWholePresetFile(path))
+    {
+        return false;
+    }
+    const std::string moved = MoveToDamaged(path);
+    if (moved.empty())
+    {
+        return false;
+    }
+    NoteDamagedPresetFolder(fs::path(moved).parent_path().string());
+    return true;
+}
+
+void PresetBrowserController::MendDamagedFavoriteFile(const std::string& path, PresetDataId& id,
+                                                      const std::string* rowKey)
+{
+    const std::string sidePath = GetPresetFactoryModifiedFilePath(path);
+    int64_t key = 0;
+    if (rowKey != nullptr && ParseKey(*rowKey, key, "MendDamagedFavoriteFile"))
+    {
+        SqlText favorite("SELECT favorite FROM Preset_Id WHERE key_id = ");
+        favorite.Int(key);
+        if (QueryInteger(favorite) == 1)
+        {
+            // The catalogue holds the favourite: the side file says so again
+            // before the row is updated from it.
+            id.mFavorite = true;
+            if (WritePresetFactoryModifiedFile(path, id))
+            {
+                CLog::GetInstance()->Log(
+                    "preset", 3,
+                    "[SCAN] Unreadable favourite file written again from the catalogue: ", sidePath);
+                return;
+            }
+            CLog::GetInstance()->Log(
+                "preset", 4, "[SCAN] Unreadable favourite file could not be written again: ", sidePath);
+            return;
+        }
+    }
+    std::string reason;
+    const std::string aside = KeepDamagedFileAside(sidePath, reason);
+    if (aside.empty())
+    {
+        CLog::GetInstance()->Log("preset", 4, "[SCAN] Unreadable favourite file ", sidePath,
+                                 " could not be kept aside: ", reason);
+        return;
+    }
+    CLog::GetInstance()->Log("preset", 4, "[SCAN] Unreadable favourite file kept as ", aside);
 }
 
 void PresetBrowserController::updatePresetFromFile(const PresetDataId& id, const std::string& key,
@@ -402,6 +480,59 @@ KnownPresetFiles PresetBrowserController::ReadKnownPresetFiles()
     return known;
 }
 
+void PresetBrowserController::DeletePresetRow(int64_t key)
+{
+    // Every row that hangs off the key goes with it: a later preset that is
+    // given the same key must not inherit them.
+    SqlText preset("DELETE FROM `Preset_Id` WHERE key_id = ");
+    preset.Int(key);
+    Db().execute(preset);
+    for (eTable link : {eTable::kPresetCharacteristics, eTable::kPresetProductIds, eTable::kPresetTags,
+                        eTable::kPresetMetadata})
+    {
+        SqlText statement("DELETE FROM ");
+        statement.Name(link) << " WHERE preset_key = ";
+        statement.Int(key);
+        Db().execute(statement);
+    }
+    SqlText playlists("UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key = ");
+    playlists.Int(key);
+    Db().execute(playlists);
+}
+
+void PresetBrowserController::NoteDamagedPresetFolder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> lock(mDamagedFoldersMutex);
+    if (std::find(mDamagedPresetFolders.begin(), mDamagedPresetFolders.end(), folder) ==
+        mDamagedPresetFolders.end())
+    {
+        mDamagedPresetFolders.push_back(folder);
+    }
+}
+
+void PresetBrowserController::ShowDamagedPresetFolders()
+{
+    if (mPresetToolbar == nullptr)
+    {
+        return;
+    }
+    std::vector<std::string> folders;
+    {
+        std::lock_guard<std::mutex> lock(mDamagedFoldersMutex);
+        folders.swap(mDamagedPresetFolders);
+    }
+    if (folders.empty())
+    {
+        return;
+    }
+    std::string text = "A preset that could not be read was moved, unchanged, to:";
+    for (const std::string& folder : folders)
+    {
+        text += "\n" + folder;
+    }
+    mPresetToolbar->ShowMessage("Damaged presets", text);
+}
+
 void PresetBrowserController::removeMissingPresets()
 {
     WrapperLib::CTiming timing("removeMissingPresets", 2);
@@ -444,22 +575,7 @@ void PresetBrowserController::removeMissingPresets()
             {
                 continue;
             }
-            // Every row that hangs off the key goes with it: a later preset
-            // that is given the same key must not inherit them.
-            SqlText preset("DELETE FROM `Preset_Id` WHERE key_id = ");
-            preset.Int(key);
-            Db().execute(preset);
-            for (eTable link : {eTable::kPresetCharacteristics, eTable::kPresetProductIds,
-                                eTable::kPresetTags, eTable::kPresetMetadata})
-            {
-                SqlText statement("DELETE FROM ");
-                statement.Name(link) << " WHERE preset_key = ";
-                statement.Int(key);
-                Db().execute(statement);
-            }
-            SqlText playlists("UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key = ");
-            playlists.Int(key);
-            Db().execute(playlists);
+            DeletePresetRow(key);
         }
         // Links left by earlier builds to rows that are gone.
         Db().execute(

@@ -391,15 +391,8 @@ TEST(CatalogueScan, UnreadableUserPresetsGoToDamaged)
         EXPECT_EQ(log.Contains("[SCAN] Unreadable user preset moved unchanged to "), c.moved) << log.Text();
         SqlText row("SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE ");
         row.Text("%/Damage Pack " + std::to_string(n) + "/%");
-        if (c.catalogueFirst)
-        {
-            // The row keeps its name until the removal of missing files.
-            EXPECT_FALSE(controller.GetPresetIdByPath(ResolvePath(path)).mName.empty());
-        }
-        else
-        {
-            EXPECT_EQ(controller.Db().executeToInteger(row), c.moved ? 0u : 1u);
-        }
+        // A catalogued one leaves the list in the scan that moves it.
+        EXPECT_EQ(controller.Db().executeToInteger(row), c.moved ? 0u : 1u);
         ++n;
     }
 }

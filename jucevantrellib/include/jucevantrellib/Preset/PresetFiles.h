@@ -63,7 +63,17 @@ bool ReadPresetFile(const std::string& path, PresetData& preset, bool checkAgain
 // rewriting the file (temporary file and rename) when they disagree. Throws
 // when the file cannot be read or rewritten.
 void CheckPresetDataAgainstFileSystem(const std::string& path, PresetDataId& id);
-bool ReadPresetIdFromFile(const std::string& path, PresetDataId& id);
+// What a factory preset's favourite side file held: none, a favourite flag,
+// or bytes that are there and cannot be read as one.
+enum class ESideFile
+{
+    kAbsent,
+    kRead,
+    kDamaged,
+};
+// Reads the identity; for a factory preset also its side file, whose state
+// goes to sideFile when given (left as it is for a user preset).
+bool ReadPresetIdFromFile(const std::string& path, PresetDataId& id, ESideFile* sideFile = nullptr);
 // Whether the file reads whole as a preset archive; reads only, never
 // rewrites (the identity read above may).
 bool IsWholePresetFile(const std::string& path);
@@ -75,6 +85,10 @@ std::string MoveToDamagedFolder(const std::string& path, std::string& reason);
 // Path of the favourite side file of a preset file.
 std::string GetPresetFactoryModifiedFilePath(const std::string& presetPath);
 bool WritePresetFactoryModifiedFile(const std::string& path, const PresetDataId& id);
+// Sets the identity's favourite flag from the side file when it reads whole
+// (the flag is left as it is otherwise).
+ESideFile ReadFavoriteSideFile(const std::string& path, PresetDataId& id);
+// True when the side file was read.
 bool ReadPresetFactoryModifiedFile(const std::string& path, PresetDataId& id);
 
 // True for the name of a temporary file that a write keeps beside its

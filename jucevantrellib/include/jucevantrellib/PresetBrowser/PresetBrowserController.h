@@ -191,9 +191,27 @@ public:
     // Folder scan.
     void processPresetsFiles(const std::string& folder, bool skipWait, KnownPresetFiles& knownFiles,
                              const std::string& packFilter, bool useTransactions, bool hidden);
+    // The identity of a file the scan reads (rowKey: its row, none for a new
+    // file); a factory preset's favourite side file that is there and cannot
+    // be read is mended (MendDamagedFavoriteFile).
+    bool ReadScannedFile(const std::string& path, PresetDataId& id, const std::string* rowKey);
+    // A user's preset that does not read whole goes to "Damaged/" beside it
+    // and its folder is noted for the message; true when it was moved.
+    bool SetAsideDamagedUserPreset(const std::string& path);
+    // A factory preset whose favourite side file is there and cannot be
+    // read: written again as a favourite when the row of rowKey (none for a
+    // new file) is one, set aside and logged otherwise.
+    void MendDamagedFavoriteFile(const std::string& path, PresetDataId& id, const std::string* rowKey);
     void updatePresetFromFile(const PresetDataId& id, const std::string& key, uint64_t saveTime,
                               bool ownTransaction, bool hidden);
     void removeMissingPresets();
+    // The catalogue row of the key and every row that hangs off it.
+    void DeletePresetRow(int64_t key);
+    // A folder the scan moved an unreadable user preset into, for the
+    // message the end of the update shows (message thread, once a toolbar is
+    // there to show it).
+    void NoteDamagedPresetFolder(const std::string& folder);
+    void ShowDamagedPresetFolders();
     // Reads the variation of every row whose variation is invalid from its
     // file again; on the scan's thread, until a stop is requested. A file
     // in read (the scan's files read so far) is not read again; each one
@@ -719,6 +737,8 @@ private:
     bool mHasPlaylistsLabel = false;
     std::pair<uint32_t, uint32_t> mPlaylistsLabelColours{0, 0};
     IPresetToolbarView* mPresetToolbar = nullptr;
+    std::mutex mDamagedFoldersMutex;
+    std::vector<std::string> mDamagedPresetFolders;
     IConcertPanel* mProjectPanel = nullptr;
     PacksController mPacks;
     SmartFilledController mTypes;

@@ -208,6 +208,8 @@ public:
     // 0 updates the toolbar's own state.
     virtual void ShowLoadResult(int32_t result) = 0;
     virtual void RefreshAfterPresetLoad() = 0;
+    // A message popup over the toolbar.
+    virtual void ShowMessage(const std::string& /*title*/, const std::string& /*message*/) {}
 };
 
 // One row of the result list view: its two texts and its marks.
