@@ -74,6 +74,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_controller_tests}/ControllerMappingTests.cpp
                 ${_corvana_controller_tests}/ComputerKeyboardTests.cpp
                 ${_corvana_controller_tests}/ControllerEditorTests.cpp
+                ${_corvana_controller_tests}/ControllerSideFilesTests.cpp
             LIBS corvanacontroller presettreegen)
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")

@@ -1,0 +1,446 @@
+// The files the plug-in keeps in the user's folders beside the presets,
+// each damaged three ways, followed by two starts of the real edit
+// controller with the real catalogue: nothing of the user's is lost where a
+// good copy of it exists, the damaged bytes stay on the disk (or the file is
+// restored whole), every other file keeps its bytes, and the log says what
+// happened.
+#include "ControllerHarness.h"
+
+#include "VantrelProcessor/ThisInstrument.h"
+#include "jucevantrellib/Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
+#include "testsupport/DamagedFiles.h"
+
+#include "VST3/PluginFiles.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <thread>
+
+using namespace Vantrel::WrapperLib;
+using namespace ControllerTest;
+using Vantrel::TestSupport::EDamage;
+using Vantrel::TestSupport::TempFolder;
+namespace fs = std::filesystem;
+namespace jvl = Vantrel::JuceVantrelLib;
+
+namespace
+{
+
+// The preset toolbar of an open editor, as far as the browser talks to it.
+class RecordingToolbar : public jvl::IPresetToolbarView
+{
+public:
+    bool IsPopupShowing() const override { return false; }
+    void ShowLoadResult(int32_t) override {}
+    void RefreshAfterPresetLoad() override {}
+    void ShowMessage(const std::string& title, const std::string& message) override
+    {
+        mMessages.push_back(title + " | " + message);
+    }
+    std::vector<std::string> mMessages;
+};
+
+// Where the user's files of one test lie, known after the first start.
+struct SWorld
+{
+    std::string mPreferences;
+    std::string mMidi;
+    std::string mRoot;
+    std::string Shipped(const std::string& relative) const { return mRoot + "/" + relative; }
+    std::string FactoryPreset() const { return mRoot + "/Corvana/Factory/Factory/Init"; }
+    std::string Favorite() const { return jvl::GetPresetFactoryModifiedFilePath(FactoryPreset()); }
+    std::string UserPreset() const { return mRoot + "/Corvana/User/Gig/My Tines"; }
+};
+
+enum class EOutcome
+{
+    // The damaged bytes stay on the disk, in place or set aside.
+    kKept,
+    // The file holds its good bytes again.
+    kRestored,
+    // Every line of the good file is in it again (a list written anew).
+    kRelisted,
+};
+
+// One side file: where it lies, what becomes of it, the log line that says
+// so (per damage: half, empty, junk; null where nothing is logged), and the
+// user's work that is lost with it because no other copy exists.
+struct SSideFile
+{
+    const char* mName;
+    std::function<std::string(const SWorld&)> mPath;
+    EOutcome mOutcome;
+    const char* mLog[3];
+    // What this file alone holds, checked everywhere else.
+    bool mHoldsPreferences = false;
+    bool mHoldsConfigurations = false;
+    bool mHoldsUserPreset = false;
+    // What else happens to the user's folder with the damage.
+    std::function<void(const SWorld&)> mAlso;
+};
+
+const SSideFile kSideFiles[] = {
+    {"preferences",
+     [](const SWorld& w) { return w.mPreferences; },
+     EOutcome::kKept,
+     {"Damaged preferences kept as ", "Damaged preferences kept as ", "Damaged preferences kept as "},
+     true},
+    {"midi_configurations",
+     [](const SWorld& w) { return w.mMidi; },
+     EOutcome::kKept,
+     {"Damaged MIDI configurations kept as ", "Damaged MIDI configurations kept as ",
+      "Damaged MIDI configurations kept as "},
+     false,
+     true},
+    {"featured_list",
+     [](const SWorld& w) { return w.Shipped("Corvana/presets.featured.xml"); },
+     EOutcome::kRestored,
+     {"Seeded file empty or unreadable, seeded again: ", "Seeded file empty or unreadable, seeded again: ",
+      "Seeded file empty or unreadable, seeded again: "}},
+    {"root_featured_list",
+     [](const SWorld& w) { return w.Shipped("presets.featured.xml"); },
+     EOutcome::kRestored,
+     {"Featured presets list unreadable, replaced from the product's list: ", nullptr,
+      "Featured presets list unreadable, replaced from the product's list: "}},
+    {"seed_manifest",
+     [](const SWorld& w) { return w.Shipped(jvl::kSeedManifestName); },
+     EOutcome::kRelisted,
+     {nullptr, nullptr, nullptr}},
+    {"favorite_info",
+     [](const SWorld& w) { return w.Favorite(); },
+     EOutcome::kRestored,
+     {"[SCAN] Unreadable favourite file written again from the catalogue: ",
+      "[SCAN] Unreadable favourite file written again from the catalogue: ",
+      "[SCAN] Unreadable favourite file written again from the catalogue: "},
+     false,
+     false,
+     false,
+     // A factory update writes the preset again: the scan reads its row again.
+     [](const SWorld& w)
+     {
+         fs::last_write_time(w.FactoryPreset(),
+                             fs::last_write_time(w.FactoryPreset()) + std::chrono::seconds(5));
+     }},
+    {"user_preset",
+     [](const SWorld& w) { return w.UserPreset(); },
+     EOutcome::kKept,
+     {"[SCAN] Unreadable user preset moved unchanged to ",
+      "[SCAN] Unreadable user preset moved unchanged to ",
+      "[SCAN] Unreadable user preset moved unchanged to "},
+     false,
+     false,
+     true},
+    {"factory_preset",
+     [](const SWorld& w) { return w.FactoryPreset(); },
+     EOutcome::kRestored,
+     {"Seeded file empty or unreadable, seeded again: ", "Seeded file empty or unreadable, seeded again: ",
+      "Seeded file empty or unreadable, seeded again: "}},
+};
+
+struct SCase
+{
+    const SSideFile* mFile;
+    EDamage mDamage;
+};
+
+std::vector<SCase> AllCases()
+{
+    std::vector<SCase> cases;
+    for (const SSideFile& file : kSideFiles)
+    {
+        for (EDamage damage : {EDamage::kHalf, EDamage::kEmpty, EDamage::kJunk})
+        {
+            cases.push_back({&file, damage});
+        }
+    }
+    return cases;
+}
+
+const char kShippedList[] =
+    "<rootnode version=\"1\"><item path=\"/Corvana/Factory/Factory/Init\"/></rootnode>";
+const char kFactoryMidi[] =
+    "<rootnode><defaultmidiconfig name=\"Stage\"/><midiconfig name=\"Stage\">"
+    "<assignment controller=\"7\" channel=\"0\" paramid=\"0\"/></midiconfig></rootnode>";
+const char kTourPreference[] = "Pref_WelcomeTourSeen";
+
+class SideFilesTest : public ControllerFixture, public ::testing::WithParamInterface<SCase>
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        jvl::RegisterPresetBrowserControllerCreator(&jvl::CreatePresetBrowserControllerOrNull);
+        mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
+        mFolder.WriteFile("Resources/plugin.prefmidi.xml", kFactoryMidi);
+        mFolder.WriteFile("Resources/presets/Corvana/presets.featured.xml", kShippedList);
+        jvl::PresetData init;
+        init.mId = jvl::PresetDataId("Factory", "Init", "Keys", "", 0);
+        init.mId.mInstrumentId = static_cast<int32_t>(GetThisInstrumentId());
+        init.mId.mFactory = true;
+        init.mParamValues["Tuning"] = 0.5f;
+        ASSERT_TRUE(jvl::WritePresetFile(mFolder / "Resources/presets/Corvana/Factory/Factory/Init", init));
+    }
+    void TearDown() override
+    {
+        ControllerFixture::TearDown();
+        jvl::RegisterPresetBrowserControllerCreator(nullptr);
+    }
+
+    // A start as a musician makes it: the controller initialised, the editor
+    // opened (its toolbar attached and the catalogue scanned).
+    BaseController* Start()
+    {
+        // Each start is a new process: the logger is made again (the last
+        // instance's end let it go) and the presets folder is seeded again.
+        if (mLog)
+        {
+            mLogText += mLog->All();
+        }
+        mLog.reset();
+        CLog::GetInstance()->LoadConf(mFolder / "log.conf");
+        mLog = std::make_unique<LogCapture>();
+        jvl::ForgetSeededRoots();
+        BaseController* controller = Create();
+        mController = controller;
+        mBrowser = dynamic_cast<jvl::PresetBrowserController*>(
+            &controller->GetPresetManager()->GetPresetBrowserController());
+        EXPECT_NE(mBrowser, nullptr) << mLog->All();
+        if (mBrowser == nullptr)
+        {
+            return controller;
+        }
+        mToolbar.mMessages.clear();
+        OnMessageThread(
+            [&]
+            {
+                mBrowser->SetPresetToolbar(&mToolbar);
+                mBrowser->RequestPopulation();
+            });
+        bool idle = false;
+        for (int poll = 0; poll < 3000 && !idle; ++poll)
+        {
+            OnMessageThread([&] { idle = mBrowser->IsPopulateIdle() && !mBrowser->IsPopulationPending(); });
+            if (!idle)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        EXPECT_TRUE(idle) << "the scan ends";
+        // The end of the update runs on the message thread a moment later.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        SyncMessageThread();
+        return controller;
+    }
+    // Closing the instance: terminate writes the user's files, then the host
+    // releases it.
+    void Stop(BaseController* controller)
+    {
+        OnMessageThread([&] { mBrowser->SetPresetToolbar(nullptr); });
+        mBrowser = nullptr;
+        mControllers.erase(std::remove(mControllers.begin(), mControllers.end(), controller),
+                           mControllers.end());
+        Destroy(controller);
+        mController = nullptr;
+    }
+    std::string CatalogueKey(const std::string& path)
+    {
+        std::string key;
+        OnMessageThread(
+            [&]
+            {
+                jvl::SqlText statement("SELECT key_id FROM Preset_Id WHERE file_path = ");
+                statement.Text(path);
+                mBrowser->GetModel().GetDatabase().executeToString(statement, key);
+            });
+        return key;
+    }
+    int64_t CatalogueFavorite(const std::string& path)
+    {
+        int64_t favorite = -1;
+        OnMessageThread(
+            [&]
+            {
+                jvl::SqlText statement("SELECT favorite FROM Preset_Id WHERE file_path = ");
+                statement.Text(path);
+                favorite =
+                    static_cast<int64_t>(mBrowser->GetModel().GetDatabase().executeToInteger(statement));
+            });
+        return favorite;
+    }
+
+    // The first start: the user's own preferences, MIDI configuration
+    // (set as current), user preset and favourite.
+    void MakeTheUsersWork()
+    {
+        BaseController* controller = Start();
+        ASSERT_NE(mBrowser, nullptr);
+        mWorld.mPreferences = PluginFiles::UserConfigurationFolder() + Preferences::kFileName;
+        mWorld.mMidi = BaseController::GetUserMidiLearnFilePath();
+        mWorld.mRoot = controller->GetPresetManager()->mPresetsFolder;
+        ASSERT_TRUE(fs::is_regular_file(mWorld.FactoryPreset())) << mLog->All();
+        controller->SetGuiPreference(kTourPreference, 1.0f);
+        jvl::PresetData preset;
+        preset.mId.mName = "My Tines";
+        preset.mId.mPack = "Gig";
+        preset.mId.mInstrumentId = static_cast<int32_t>(GetThisInstrumentId());
+        bool saved = false;
+        OnMessageThread(
+            [&]
+            {
+                saved = controller->GetPresetManager()->SavePreset(preset, 0);
+                jvl::MidiAssignmentConfig rig = *controller->GetMIDIConfig("Stage");
+                rig.SetName("My Rig");
+                controller->StoreMIDIConfig("My Rig", &rig, false);
+                controller->SetCurrentMIDIConfig("My Rig");
+            });
+        ASSERT_TRUE(saved) << mLog->All();
+        ASSERT_TRUE(fs::is_regular_file(mWorld.UserPreset()));
+        const std::string key = CatalogueKey(mWorld.FactoryPreset());
+        ASSERT_FALSE(key.empty());
+        OnMessageThread([&] { mBrowser->SetFavorites({key}, true); });
+        ASSERT_EQ(CatalogueFavorite(mWorld.FactoryPreset()), 1);
+        Stop(controller);
+    }
+
+    std::map<std::string, std::string> ReadAll() const
+    {
+        std::map<std::string, std::string> bytes;
+        for (const SSideFile& file : kSideFiles)
+        {
+            const std::string path = file.mPath(mWorld);
+            bytes[file.mName] = fs::is_regular_file(path) ? TempFolder::ReadFile(path) : "(no file)";
+        }
+        return bytes;
+    }
+    // Every file below the user's folders that holds exactly these bytes.
+    std::vector<std::string> FilesHolding(const std::string& bytes) const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(mFolder / "user"))
+        {
+            if (entry.is_regular_file() && entry.file_size() == bytes.size() &&
+                TempFolder::ReadFile(entry.path().string()) == bytes)
+            {
+                found.push_back(entry.path().string());
+            }
+        }
+        return found;
+    }
+
+    std::string LogText() const { return mLogText + mLog->All(); }
+
+    SWorld mWorld;
+    std::string mLogText;
+    jvl::PresetBrowserController* mBrowser = nullptr;
+    RecordingToolbar mToolbar;
+};
+
+TEST_P(SideFilesTest, TwoStartsLoseNothingThatHasAGoodCopy)
+{
+    const SSideFile& file = *GetParam().mFile;
+    const EDamage damage = GetParam().mDamage;
+    MakeTheUsersWork();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::map<std::string, std::string> before = ReadAll();
+    const std::string path = file.mPath(mWorld);
+    ASSERT_FALSE(before.at(file.mName).empty()) << path;
+    const std::string damaged = Vantrel::TestSupport::DamageFile(path, damage);
+    if (file.mAlso)
+    {
+        file.mAlso(mWorld);
+    }
+    mLog->Clear();
+    mLogText.clear();
+
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE("start " + std::to_string(start + 1));
+        BaseController* controller = Start();
+        ASSERT_NE(mBrowser, nullptr);
+        const std::string notice = controller->TakeFileNotice();
+        if (file.mHoldsConfigurations && start == 0)
+        {
+            EXPECT_NE(notice.find("The damaged file was kept as " + path + ".damaged-"), std::string::npos)
+                << notice;
+        }
+        else
+        {
+            EXPECT_EQ(notice, "") << "told once";
+        }
+        if (file.mHoldsUserPreset && start == 0)
+        {
+            EXPECT_EQ(CatalogueKey(path), "") << "out of the list in the session that moved it";
+            ASSERT_EQ(mToolbar.mMessages.size(), 1u);
+            EXPECT_EQ(mToolbar.mMessages[0], "Damaged presets | A preset that could not be read was moved, "
+                                             "unchanged, to:\n" +
+                                                 mWorld.mRoot + "/Corvana/User/Gig/Damaged");
+        }
+        else
+        {
+            EXPECT_EQ(mToolbar.mMessages, std::vector<std::string>{});
+        }
+        // What the user made, wherever a good copy of it exists.
+        float tour = 0.0f;
+        EXPECT_EQ(controller->GetGuiPreference(kTourPreference, tour), !file.mHoldsPreferences);
+        OnMessageThread(
+            [&]
+            {
+                EXPECT_EQ(controller->HasMIDIConfig("My Rig"), !file.mHoldsConfigurations);
+                EXPECT_EQ(controller->GetCurrentMIDIConfigName(),
+                          file.mHoldsConfigurations ? "Stage" : "My Rig");
+            });
+        EXPECT_EQ(CatalogueKey(mWorld.UserPreset()).empty(), file.mHoldsUserPreset);
+        EXPECT_EQ(CatalogueFavorite(mWorld.FactoryPreset()), 1);
+        Stop(controller);
+    }
+
+    const char* logLine = file.mLog[static_cast<int>(damage)];
+    if (logLine != nullptr)
+    {
+        EXPECT_NE(LogText().find(logLine), std::string::npos) << LogText();
+    }
+    const std::map<std::string, std::string> after = ReadAll();
+    for (const auto& [name, bytes] : before)
+    {
+        if (name != file.mName)
+        {
+            EXPECT_EQ(after.at(name), bytes) << name << " keeps its bytes";
+        }
+    }
+    if (file.mOutcome == EOutcome::kRestored)
+    {
+        EXPECT_EQ(after.at(file.mName), before.at(file.mName)) << path;
+    }
+    else if (file.mOutcome == EOutcome::kRelisted)
+    {
+        std::istringstream lines(before.at(file.mName));
+        for (std::string line; std::getline(lines, line);)
+        {
+            EXPECT_NE(after.at(file.mName).find(line + "\n"), std::string::npos) << line << " in " << path;
+        }
+    }
+    else
+    {
+        EXPECT_FALSE(FilesHolding(damaged).empty()) << "the damaged bytes of " << path << " are kept";
+    }
+    jvl::PresetDataId favorite;
+    EXPECT_EQ(jvl::ReadFavoriteSideFile(mWorld.FactoryPreset(), favorite), jvl::ESideFile::kRead);
+    EXPECT_TRUE(favorite.mFavorite);
+}
+
+INSTANTIATE_TEST_SUITE_P(UserFiles, SideFilesTest, ::testing::ValuesIn(AllCases()),
+                         [](const ::testing::TestParamInfo<SCase>& info)
+                         {
+                             return std::string(info.param.mFile->mName) + "_" +
+                                    Vantrel::TestSupport::DamageName(info.param.mDamage);
+                         });
+
+} // namespace
