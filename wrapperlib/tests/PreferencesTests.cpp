@@ -10,6 +10,7 @@
 #include "basictools/UserFolders.h"
 #include "basictools/xml_tools/CException.h"
 #include "testsupport/ScopedEnv.h"
+#include "testsupport/ScopedTmpfs.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,36 @@ TEST(Preferences, UnsafeOrFailingPathsDoNoHarm)
         boost::filesystem::directory_iterator(folder / "users/config/Vantrel/Corvana")->path().filename(),
         "plugin.pref.xml")
         << "no temporary file is left behind";
+}
+
+// A save that runs out of disk, as a first start on a full disk meets it,
+// keeps the saved file and leaves no temporary one.
+TEST(Preferences, ASaveOnAFullDiskKeepsTheSavedFile)
+{
+    LogCapture log;
+    TempFolder folder;
+    Vantrel::TestSupport::ScopedTmpfs disk(folder / "full");
+    if (!disk.mMounted)
+    {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    Preferences full;
+    full.SetPath(folder / "full");
+    full.SetParamPref("a", 1.0f);
+    ASSERT_TRUE(full.Save());
+    const std::string saved = TempFolder::ReadFile(full.GetPath());
+    for (int i = 0; i < 2000; ++i)
+    {
+        full.SetParamPref("Parameter " + std::to_string(i), 0.5f);
+    }
+    log.Clear();
+    EXPECT_FALSE(full.Save());
+    EXPECT_TRUE(log.Contains(" Failed to save preferences on file ")) << log.All();
+    EXPECT_EQ(TempFolder::ReadFile(full.GetPath()), saved);
+    EXPECT_EQ(boost::filesystem::directory_iterator(folder / "full")->path().filename(), "plugin.pref.xml");
+    EXPECT_EQ(std::distance(boost::filesystem::directory_iterator(folder / "full"),
+                            boost::filesystem::directory_iterator()),
+              1);
 }
 
 TEST(XMLReader, FilesAndHelpers)
