@@ -2,6 +2,7 @@
 
 #include "PresetTreeGenerator.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
+#include "testsupport/DamagedFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -394,5 +395,80 @@ TEST(CatalogueScan, UnreadableUserPresetsGoToDamaged)
         // A catalogued one leaves the list in the scan that moves it.
         EXPECT_EQ(controller.Db().executeToInteger(row), c.moved ? 0u : 1u);
         ++n;
+    }
+}
+
+// A factory preset's favourite side file that is there and cannot be read:
+// the scan that reads the preset's row again writes it anew while the row is
+// a favourite, and keeps it aside under its dated name otherwise (a new row,
+// or one that is no favourite); the row's favourite stays what it was.
+TEST(CatalogueScan, AnUnreadableFavouriteFileIsMendedFromItsRowOrKeptAside)
+{
+    Folders folders;
+    const SPresetTree tree = MakeTree(folders, 4, false);
+    ASSERT_FALSE(tree.mInstrumentFolders.empty());
+    const std::string own = tree.mInstrumentFolders.front();
+    struct SCase
+    {
+        const char* label;
+        bool catalogueFirst;
+        int rowFavorite;
+        bool mended;
+    };
+    const SCase cases[] = {
+        {"a favourite row", true, 1, true},
+        {"a row that is no favourite", true, 0, false},
+        {"no row yet", false, 0, false},
+    };
+    auto idle = CatalogueTest::IdleController(folders);
+    PresetBrowserController& controller = *idle;
+    int n = 0;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::string path = own + "/Factory/Favourite Pack " + std::to_string(n++) + "/Loved";
+        PresetData preset;
+        preset.mId.mName = "Loved";
+        preset.mId.mPack = fs::path(path).parent_path().filename().string();
+        preset.mId.mFactory = true;
+        ASSERT_TRUE(WritePresetFile(path, preset));
+        // The favourite is the side file's alone.
+        preset.mId.mFavorite = true;
+        ASSERT_TRUE(WritePresetFactoryModifiedFile(path, preset.mId));
+        SqlText favorite("SELECT favorite FROM Preset_Id WHERE file_path = ");
+        favorite.Text(ResolvePath(path));
+        if (c.catalogueFirst)
+        {
+            Populate(controller, tree);
+            SqlText mark("UPDATE Preset_Id SET favorite = ");
+            mark.Int(c.rowFavorite) << " WHERE file_path = ";
+            mark.Text(ResolvePath(path));
+            controller.Db().execute(mark);
+            ASSERT_EQ(controller.Db().executeToInteger(favorite), static_cast<uint64_t>(c.rowFavorite));
+            // A factory update writes the preset again.
+            fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(10));
+        }
+        const std::string side = GetPresetFactoryModifiedFilePath(path);
+        const std::string damaged =
+            Vantrel::TestSupport::DamageFile(side, Vantrel::TestSupport::EDamage::kJunk);
+        LogSink log;
+        Populate(controller, tree);
+        EXPECT_EQ(controller.Db().executeToInteger(favorite), static_cast<uint64_t>(c.rowFavorite));
+        PresetDataId read;
+        EXPECT_EQ(ReadFavoriteSideFile(path, read), c.mended ? ESideFile::kRead : ESideFile::kAbsent);
+        EXPECT_EQ(read.mFavorite, c.mended);
+        std::vector<std::string> kept;
+        for (const auto& entry : fs::directory_iterator(fs::path(side).parent_path()))
+        {
+            if (entry.path().string().rfind(side + ".damaged-", 0) == 0)
+            {
+                kept.push_back(Vantrel::TestSupport::TempFolder::ReadFile(entry.path().string()));
+            }
+        }
+        EXPECT_EQ(kept, c.mended ? std::vector<std::string>{} : std::vector<std::string>{damaged});
+        EXPECT_TRUE(log.Contains(c.mended
+                                     ? "[SCAN] Unreadable favourite file written again from the catalogue: "
+                                     : "[SCAN] Unreadable favourite file kept as "))
+            << log.Text();
     }
 }
