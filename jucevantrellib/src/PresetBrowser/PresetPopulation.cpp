@@ -355,7 +355,7 @@ void PresetBrowserController::PollPopulation()
     {
         if (mBrowserView != nullptr)
         {
-            mBrowserView->RefreshResultCount();
+            mBrowserView->RefreshResultListNotice();
         }
         return;
     }

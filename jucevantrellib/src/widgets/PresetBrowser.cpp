@@ -434,7 +434,7 @@ void PresetBrowser::RefreshResultList(bool reselect)
                          BrowserInformationColumn(query.mPrimaryColumn, query.mSecondaryColumn),
                          mResultList->RowData());
         mResultList->SetFavoritesHidden(storeOpen);
-        mResultList->SetNotice(mController.GetResultListNotice());
+        RefreshResultListNotice();
         mResultList->OnRowsChanged();
     }
     if (mResultHeader != nullptr && mResultHeader->GetFavoritesButton() != nullptr)
@@ -470,12 +470,16 @@ std::string PresetBrowser::GetCountText() const
     return mResultHeader != nullptr ? mResultHeader->mSubtitle : std::string();
 }
 
-void PresetBrowser::RefreshResultCount()
+void PresetBrowser::RefreshResultListNotice()
 {
     if (mResultList != nullptr)
     {
         mResultList->SetNotice(mController.GetResultListNotice());
     }
+}
+
+void PresetBrowser::RefreshResultCount()
+{
     SetCountText(mResultList != nullptr ? mResultList->GetSelectedRows().size() : 0);
     mNewPresetToDisplay("", 0);
 }

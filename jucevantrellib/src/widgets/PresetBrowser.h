@@ -105,6 +105,7 @@ public:
     void SelectResultRow(int32_t row, bool scroll) override;
     void RefreshResultList(bool reselect) override;
     void RepaintResultRows() override;
+    void RefreshResultListNotice() override;
     void ClearSearchFields() override { ResetSearchAndFavourites(); }
     void SetHintText(const std::string& /*text*/) override {}
     void SetHintVisible(bool /*visible*/) override {}

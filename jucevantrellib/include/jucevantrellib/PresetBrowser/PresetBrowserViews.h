@@ -27,6 +27,9 @@ public:
     // Result rows that were still being read have arrived: the rows shown
     // are painted again.
     virtual void RepaintResultRows() {}
+    // The controller's notice for the result list's place has changed
+    // (GetResultListNotice).
+    virtual void RefreshResultListNotice() {}
     virtual void ClearSearchFields() = 0;
     virtual void SetHintText(const std::string& text) = 0;
     virtual void SetHintVisible(bool visible) = 0;
