@@ -80,6 +80,14 @@ TEST_F(PresetLoaderTest, ResultsAsATable)
 {
     const int32_t own = GetThisInstrumentId();
     const int32_t major = GetInstrumentVersion(static_cast<uint32_t>(own));
+    const std::string whole = TempFolder::ReadFile(Write("Whole", "1.0.0", own));
+    // The same preset with its identity's record version past the readable one.
+    std::string newerRecord = whole;
+    const std::string record = " " + std::to_string(PresetDataId::kClassVersion) + " ";
+    const std::size_t at = newerRecord.find(record);
+    ASSERT_NE(at, std::string::npos) << whole;
+    newerRecord.replace(at, record.size(),
+                        " " + std::to_string(PresetDataId::kHighestReadableVersion + 1) + " ");
     struct Case
     {
         int32_t mSlot;
@@ -96,7 +104,12 @@ TEST_F(PresetLoaderTest, ResultsAsATable)
         {0, Write("NoDot", "123", own), 0, true, nullptr},
         {0, mTemp / "missing", 1, false, nullptr},
         {0, "", 1, false, nullptr},
-        {0, mTemp.WriteFile("Garbage", "22 serialization::archive 10 0 7 nonsense"), 2, false, nullptr},
+        // Damaged, not newer: a result of its own, so the message names the cause.
+        {0, mTemp.WriteFile("Garbage", "22 serialization::archive 10 0 7 nonsense"), 3, false, nullptr},
+        {0, mTemp.WriteFile("Truncated", whole.substr(0, whole.size() / 2)), 3, false, nullptr},
+        {0, mTemp.WriteFile("Empty", ""), 3, false, nullptr},
+        {0, mTemp.WriteFile("NewerArchive", "22 serialization::archive 99 0 7"), 2, false, nullptr},
+        {0, mTemp.WriteFile("NewerRecord", newerRecord), 2, false, nullptr},
     };
     PresetLoader& loader = mManager.GetPresetLoader();
     for (const Case& c : cases)

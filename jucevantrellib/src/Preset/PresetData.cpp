@@ -323,7 +323,7 @@ bool ParseLeadingFloat(const std::string& text, float& value)
 
 void ThrowTooHigh(const char* record, unsigned version)
 {
-    throw std::runtime_error(std::string(record) + " version " + std::to_string(version) +
+    throw ArchiveTooNewError(std::string(record) + " version " + std::to_string(version) +
                              " is too high. Can't read preset.");
 }
 

@@ -726,6 +726,29 @@ bool ReadPresetFile(const std::string& path, PresetData& preset, bool checkAgain
     }
 }
 
+bool IsPresetFileTooNew(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        return false;
+    }
+    try
+    {
+        PresetData preset;
+        ReadPresetArchive(preset, file);
+        return false;
+    }
+    catch (const ArchiveTooNewError&)
+    {
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
 bool ReadPresetIdFromFile(const std::string& path, PresetDataId& id, ESideFile* sideFile)
 {
     try

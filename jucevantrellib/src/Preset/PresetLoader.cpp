@@ -75,7 +75,7 @@ int PresetLoader::InitPresetToLoad(int32_t slot, const std::string& path, int32_
     if (!ReadPresetFile(path, mPresetToLoad, checkAgainstFileSystem, false))
     {
         mPresetToLoad = PresetData();
-        return kFileRefused;
+        return IsPresetFileTooNew(path) ? kFileRefused : kFileDamaged;
     }
 
     const std::string& version = mPresetToLoad.mId.mInstrumentVersion;

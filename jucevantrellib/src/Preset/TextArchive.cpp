@@ -155,7 +155,7 @@ TextIArchive::TextIArchive(std::istream& stream) : mBuffer(stream.rdbuf())
     mLibraryVersion = static_cast<unsigned>(ReadUnsigned(0xFFFF));
     if (mLibraryVersion > TextOArchive::kLibraryVersion)
     {
-        throw ArchiveError("unsupported version");
+        throw ArchiveTooNewError("unsupported version");
     }
 }
 

@@ -711,8 +711,13 @@ void BrowserToolbarPreset::OnLoadRequestResult(int32_t result)
         }
         return;
     }
-    if ((result != 1 && result != 2) || !isVisible() || mMessagePopup == nullptr)
+    if ((result != 1 && result != 2 && result != 3) || !isVisible() || mMessagePopup == nullptr)
     {
+        return;
+    }
+    if (result == 3)
+    {
+        OpenMessage("Error", "This preset file is damaged and can't be opened.");
         return;
     }
     OpenMessage("Error", result == 1 ? std::string("The preset can't be found.")

@@ -554,7 +554,8 @@ TEST_F(PresetToolbar, LoadResultsShowTheirMessageOnlyWhileVisible)
                            SCase{2, true,
                                  "Error | This preset can't be opened in this version of Corvana.\nPlease "
                                  "update to the latest version."},
-                           SCase{1, false, ""}, SCase{2, false, ""}, SCase{7, true, ""}})
+                           SCase{3, true, "Error | This preset file is damaged and can't be opened."},
+                           SCase{1, false, ""}, SCase{2, false, ""}, SCase{3, false, ""}, SCase{7, true, ""}})
     {
         SCOPED_TRACE(c.mResult);
         mPopup->CloseComponent({});

@@ -17,13 +17,14 @@ public:
         kLoadPending = 0,
         kCannotOpen = 1,
         kCannotRead = 2,
+        kDamaged = 3,
     };
 
     virtual ~IPresetLoader() = default;
     // Reads the file and makes it the pending preset of the slot. For slot 0
     // and a preset that is not a multi, the load goes into the hot-swap slot
-    // when one is set. 0 pending, 1 the file cannot be opened, 2 it cannot be
-    // read or needs a newer plug-in.
+    // when one is set. 0 pending, 1 the file cannot be opened, 2 it needs a
+    // newer plug-in, 3 it is damaged.
     virtual int32_t InitPresetToLoad(int32_t slot, const std::string& path, int32_t hotswapSlot,
                                      int32_t instrument, bool checkAgainstFiles, bool flag) = 0;
     virtual const PresetData& GetPendingPreset() const = 0;

@@ -59,6 +59,10 @@ bool SaveToFileFromFullPath(const PresetData& preset, const std::string& path);
 
 bool ReadPresetFile(const std::string& path, PresetData& preset, bool checkAgainstFileSystem,
                     bool applyCompatibilityFixes);
+// Whether a preset file that does not read was written by a newer plug-in
+// (a well-formed archive of a version this one does not read) rather than
+// damaged.
+bool IsPresetFileTooNew(const std::string& path);
 // Makes the identity's name and pack those of the file and its folder,
 // rewriting the file (temporary file and rename) when they disagree. Throws
 // when the file cannot be read or rewritten.

@@ -28,6 +28,7 @@ public:
     static constexpr int kPending = 0;
     static constexpr int kFileMissing = 1;
     static constexpr int kFileRefused = 2;
+    static constexpr int kFileDamaged = 3;
 
     explicit PresetLoader(IPresetManager& manager);
     ~PresetLoader() override;

@@ -43,6 +43,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An archive written by a newer program: well formed, but of a version this
+// one does not read.
+class ArchiveTooNewError : public ArchiveError
+{
+public:
+    using ArchiveError::ArchiveError;
+};
+
 // Writer of the text archive form: "22 serialization::archive 10", then one
 // space before every token, texts as length, space and raw bytes, floats in
 // C's "%.8g" form whatever the locale, and a line feed on Close.
