@@ -10,9 +10,8 @@ using namespace Vantrel::JuceVantrelLib;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string path = Vantrel::Fuzz::WriteInput("plugin.concert.xml", data, size);
-    const std::string backup = Vantrel::Fuzz::ScratchFolder() + "/backup.xml";
     std::vector<SPlaylistInfo> playlists;
-    ParseConcertFile(playlists, path, backup);
+    ParseConcertFile(playlists, path);
     ReadConcertCurrentIndex(path);
     FindOverlongPlaylists(path);
     std::vector<SPlaylistInfo> legacy;
@@ -21,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (WriteConcertFile(written, playlists, Vantrel::Fuzz::ScratchFolder() + "/", 0))
     {
         std::vector<SPlaylistInfo> again;
-        ParseConcertFile(again, written, backup);
+        ParseConcertFile(again, written);
     }
     for (const SPlaylistInfo& playlist : playlists)
     {

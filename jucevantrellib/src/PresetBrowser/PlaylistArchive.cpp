@@ -353,7 +353,7 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
         return false;
     }
     std::vector<SPlaylistInfo> playlists;
-    if (!ParseConcertFile(playlists, concert.string(), std::string()))
+    if (!ParseConcertFile(playlists, concert.string()))
     {
         return false;
     }

@@ -41,6 +41,14 @@ bool IsRegularFile(const std::string& path)
     return fs::is_regular_file(path, error);
 }
 
+// A concert file that may be set aside when it does not parse: a regular
+// file, not a link, a folder or a device that merely stands in its place.
+bool IsDamagedCandidate(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && fs::is_regular_file(fs::symlink_status(path, error));
+}
+
 // The bytes of a concert file; false when there is none or it cannot be
 // read whole (too large, not a regular file).
 bool ReadConcertBytes(const std::string& path, std::string& bytes)
@@ -276,8 +284,7 @@ std::string PlaylistController::GetLegacyPlaylistFileAltPath()
 
 bool PlaylistController::ParseFromFile(std::vector<SPlaylistInfo>& playlists, const std::string& path)
 {
-    const std::string conf = GetPlaylistConfFile();
-    return ParseConcertFile(playlists, path.empty() ? conf : path, conf);
+    return ParseConcertFile(playlists, path.empty() ? GetPlaylistConfFile() : path);
 }
 
 void PlaylistController::BackupPlaylistFile()
@@ -285,7 +292,7 @@ void PlaylistController::BackupPlaylistFile()
     BackupConcertFile(GetPlaylistConfFile());
 }
 
-std::vector<PlaylistSummary> PlaylistController::ListPlaylists()
+std::vector<PlaylistSummary> PlaylistController::ListPlaylists(bool* read)
 {
     SqlText select(
         "SELECT pl.idx, pl.name, COUNT(NULLIF(pi.file_path, '')) FROM Preset_Playlists pp INNER JOIN "
@@ -293,20 +300,25 @@ std::vector<PlaylistSummary> PlaylistController::ListPlaylists()
         "pp.preset_key WHERE pl.instrument_id = ");
     select.Int(InstrumentId()) << " GROUP BY pl.idx ORDER BY pl.idx ASC";
     std::vector<PlaylistSummary> summaries;
-    mDatabase.executeRows(select,
-                          [&summaries](const SqlRow& row)
-                          {
-                              if (row.Count() >= 3)
+    const int result =
+        mDatabase.executeRows(select,
+                              [&summaries](const SqlRow& row)
                               {
-                                  summaries.push_back({row.String(1), static_cast<int32_t>(row.Key(0)),
-                                                       static_cast<int32_t>(row.Key(2))});
-                              }
-                              return 0;
-                          });
+                                  if (row.Count() >= 3)
+                                  {
+                                      summaries.push_back({row.String(1), static_cast<int32_t>(row.Key(0)),
+                                                           static_cast<int32_t>(row.Key(2))});
+                                  }
+                                  return 0;
+                              });
+    if (read != nullptr)
+    {
+        *read = result == DatabaseResult::kOk;
+    }
     return summaries;
 }
 
-std::vector<PlaylistEntry> PlaylistController::GetPlaylistEntries(int32_t index)
+std::vector<PlaylistEntry> PlaylistController::GetPlaylistEntries(int32_t index, bool* read)
 {
     SqlText select(
         "SELECT pp.idx, pi.name, pi.file_path FROM Preset_Playlists pp INNER JOIN Playlists pl ON "
@@ -315,13 +327,17 @@ std::vector<PlaylistEntry> PlaylistController::GetPlaylistEntries(int32_t index)
     select.Int(InstrumentId()) << " AND pl.idx = ";
     select.Int(index) << " AND pp.preset_key <> -1 ORDER BY pp.idx ASC";
     std::vector<PlaylistEntry> entries;
-    mDatabase.executeRows(
+    const int result = mDatabase.executeRows(
         select,
         [&entries](const SqlRow& row)
         {
             entries.push_back({static_cast<int32_t>(row.Key(0)), row.String(2), row.String(1)});
             return 0;
         });
+    if (read != nullptr)
+    {
+        *read = result == DatabaseResult::kOk;
+    }
     return entries;
 }
 
@@ -347,6 +363,30 @@ bool PlaylistController::SaveToFileOnClose(bool storeCurrentIndex)
     return WriteConcert(storeCurrentIndex);
 }
 
+bool PlaylistController::ReadTablePlaylists(std::vector<SPlaylistInfo>& playlists)
+{
+    playlists.clear();
+    if (mDatabase.IsKnownDamaged())
+    {
+        return false;
+    }
+    bool read = true;
+    for (const PlaylistSummary& summary : ListPlaylists(&read))
+    {
+        SPlaylistInfo playlist;
+        playlist.mIndex = summary.mIndex;
+        playlist.mName = summary.mName;
+        bool entriesRead = true;
+        for (const PlaylistEntry& entry : GetPlaylistEntries(summary.mIndex, &entriesRead))
+        {
+            playlist.mPresets.push_back({entry.mSlot, entry.mPath, entry.mName});
+        }
+        read = read && entriesRead;
+        playlists.push_back(std::move(playlist));
+    }
+    return read && !mDatabase.IsKnownDamaged();
+}
+
 bool PlaylistController::WriteConcert(bool storeCurrentIndex)
 {
     const std::string path = GetPlaylistConfFile();
@@ -356,7 +396,24 @@ bool PlaylistController::WriteConcert(bool storeCurrentIndex)
                                  " Cannot save playlist to file because sPlaylistConfFile is empty");
         return false;
     }
+    std::vector<SPlaylistInfo> playlists;
+    if (!ReadTablePlaylists(playlists))
+    {
+        // Written from what did not read, the file would lose playlists the
+        // tables still hold, or hold them all along the file.
+        CLog::GetInstance()->Log("gui", 4,
+                                 "[Playlist] The playlists do not read from the catalogue: the concert file "
+                                 "is kept as it is: ",
+                                 path);
+        return false;
+    }
     std::string before;
+    std::vector<SPlaylistInfo> onFile;
+    if (IsDamagedCandidate(path) && !ParseConcertFile(onFile, path) && !RestoreDamagedConcert(false))
+    {
+        return false;
+    }
+    ConcertFileLock lock(GetPlaylistFolder());
     const bool existed = ReadConcertBytes(path, before);
     if (existed)
     {
@@ -380,28 +437,18 @@ bool PlaylistController::WriteConcert(bool storeCurrentIndex)
         BackupConcertFile(path);
     }
     const int32_t stored = ReadConcertCurrentIndex(path);
-    std::vector<SPlaylistInfo> playlists;
     std::set<std::string> names;
     std::set<int32_t> numbers;
-    for (const PlaylistSummary& summary : ListPlaylists())
+    for (const SPlaylistInfo& playlist : playlists)
     {
-        SPlaylistInfo playlist;
-        playlist.mIndex = summary.mIndex;
-        playlist.mName = summary.mName;
-        for (const PlaylistEntry& entry : GetPlaylistEntries(summary.mIndex))
-        {
-            playlist.mPresets.push_back({entry.mSlot, entry.mPath, entry.mName});
-        }
         names.insert(playlist.mName);
         numbers.insert(playlist.mIndex);
-        playlists.push_back(std::move(playlist));
     }
     std::set<std::string> ownNames = names;
     // A playlist of the file that this instance never saw was written by
     // another instance or by hand: it stays. One it saw and no longer has
     // was deleted or renamed.
-    std::vector<SPlaylistInfo> onFile;
-    if (existed && ParseConcertFile(onFile, path, path))
+    if (existed && ParseConcertFile(onFile, path))
     {
         for (SPlaylistInfo& playlist : onFile)
         {
@@ -442,33 +489,157 @@ bool PlaylistController::WriteConcert(bool storeCurrentIndex)
     return true;
 }
 
+bool PlaylistController::RestoreDamagedConcert(bool projectReload)
+{
+    const std::string folder = GetPlaylistFolder();
+    const std::string path = GetPlaylistConfFile();
+    ConcertFileLock lock(folder);
+    std::vector<SPlaylistInfo> read;
+    if (path.empty() || !IsDamagedCandidate(path) || ParseConcertFile(read, path))
+    {
+        // Another instance restored it meanwhile: that file is the one this
+        // instance reads, not one whose bytes ".bck" must keep.
+        ReadConcertBytes(path, mSyncedBytes);
+        mSyncedNames.clear();
+        return true;
+    }
+    const std::string backup = path + ".bck";
+    const bool backupKept = IsRegularFile(backup);
+    std::vector<SPlaylistInfo> tables;
+    const bool tablesRead = !projectReload && ReadTablePlaylists(tables);
+    const std::string aside = SetDamagedFileAside(path);
+    if (aside.empty())
+    {
+        NoticeInListView("Playlists", "The concert file " + path +
+                                          " cannot be read and cannot be set aside. It was left as it is, "
+                                          "and playlist changes are not saved until it is moved away.");
+        return false;
+    }
+    SConcertSources sources;
+    if (!projectReload || backupKept)
+    {
+        sources = MergeConcertSources(tablesRead ? tables : std::vector<SPlaylistInfo>(), backup, folder);
+    }
+    CLog::GetInstance()->Log("gui", 4, "[Playlist] The concert file does not read: kept as ", aside, "; ",
+                             sources.mFromTables, " playlists restored from the catalogue, ",
+                             sources.mFromBackup, " from ", backup, ", ", sources.mFromFolders,
+                             " from their folders");
+    if (!WriteConcertFile(path, sources.mPlaylists, folder, -1))
+    {
+        NoticeInListView("Playlists", "The concert file could not be read and was kept as " + aside +
+                                          ". A new one could not be written.");
+        return false;
+    }
+    // The backup stays the last good copy the user had, not this rebuilt one.
+    ReadConcertBytes(path, mSyncedBytes);
+    mSyncedNames.clear();
+    std::string text = "The concert file could not be read. It was kept as " + aside + ".\n";
+    if (sources.mPlaylists.empty())
+    {
+        text += projectReload && !backupKept
+                    ? "This concert has no backup of its playlists: none could be restored."
+                    : "No copy of its playlists was found: none could be restored.";
+    }
+    else
+    {
+        text += std::to_string(sources.mPlaylists.size()) + " playlists were restored";
+        text += projectReload ? " from the concert's backup." : " from the catalogue and the backup.";
+        if (sources.mFromFolders != 0)
+        {
+            text += "\n" + std::to_string(sources.mFromFolders) +
+                    " came back from their folders only: their presets are in name order.";
+        }
+    }
+    NoticeInListView("Playlists restored", text);
+    return true;
+}
+
+void PlaylistController::NoticeInListView(const std::string& title, const std::string& text)
+{
+    mPendingNoticeTitle = title;
+    mPendingNotice = text;
+    DeliverPendingNotice();
+}
+
+void PlaylistController::DeliverPendingNotice()
+{
+    if (mListView != nullptr && !mPendingNotice.empty() &&
+        mListView->ShowNotice(mPendingNoticeTitle, mPendingNotice))
+    {
+        mPendingNoticeTitle.clear();
+        mPendingNotice.clear();
+    }
+}
+
+void PlaylistController::SetListView(IPlaylistListView* view)
+{
+    mListView = view;
+    DeliverPendingNotice();
+}
+
 void PlaylistController::LoadPlaylistFile(bool resolvePaths)
+{
+    LoadConcert(resolvePaths, false);
+}
+
+void PlaylistController::ReloadProjectPlaylistFile()
+{
+    LoadConcert(true, true);
+}
+
+void PlaylistController::LoadConcert(bool resolvePaths, bool projectReload)
 {
     const std::string folder = GetPlaylistFolder();
     if (!folder.empty() && !UserFolders::CreateFolders(folder))
     {
         CLog::GetInstance()->Log("init", 4, "Could not create the playlist folder ", folder);
     }
+    const std::string path = GetPlaylistConfFile();
+    // Two instances that load at once would each fill the shared tables.
+    ConcertFileLock lock(folder);
     std::vector<SPlaylistInfo> playlists;
     std::string bytes;
-    ReadConcertBytes(GetPlaylistConfFile(), bytes);
-    if (!ParseFromFile(playlists, ""))
+    const bool present = ReadConcertBytes(path, bytes);
+    bool parsed = ParseFromFile(playlists, "");
+    if (!parsed && IsDamagedCandidate(path))
+    {
+        parsed = RestoreDamagedConcert(projectReload) && ParseFromFile(playlists, "");
+        bytes.clear();
+        ReadConcertBytes(path, bytes);
+    }
+    if (!parsed)
     {
         CLog::GetInstance()->Log("init", 4, "Failed to parse playlist file.");
+        // The panel shows what the tables hold; as they were not read from
+        // the file, closing leaves the file alone.
+        mTablesTrusted = false;
+        if (!projectReload)
+        {
+            Refresh();
+        }
         return;
     }
     // Loading writes the file again: one that is not this instance's own
     // keeps its bytes in ".bck".
-    if (bytes != mSyncedBytes)
+    if (present && bytes != mSyncedBytes)
     {
-        BackupConcertFile(GetPlaylistConfFile());
-        mSyncedBytes = bytes;
+        BackupConcertFile(path);
     }
+    mSyncedBytes = bytes;
     DeleteAllPlaylists();
     LoadFromFileIntoDB(playlists, resolvePaths, false);
     NormalizePlaylistIndices();
     Refresh();
-    mTablesTrusted = true;
+    // Tables that every write failed to fill (a damaged catalogue) are not
+    // what the user has: closing must not write them over the file.
+    std::vector<SPlaylistInfo> stored;
+    bool complete = ReadTablePlaylists(stored);
+    for (const SPlaylistInfo& playlist : playlists)
+    {
+        complete = complete && std::any_of(stored.begin(), stored.end(),
+                                           [&](const SPlaylistInfo& s) { return s.mName == playlist.mName; });
+    }
+    mTablesTrusted = complete;
     mSyncedNames.clear();
     for (const SPlaylistInfo& playlist : playlists)
     {

@@ -203,6 +203,13 @@ int32_t PlaylistController::PlaylistRowIndex(int32_t position) const
     return -1;
 }
 
+bool PlaylistController::IsShownPlaylist(int32_t idx, const std::string& name) const
+{
+    return std::any_of(mPlaylists.begin(), mPlaylists.end(),
+                       [&](const SPlaylistInfo& playlist)
+                       { return playlist.mIndex == idx && playlist.mName == name; });
+}
+
 int32_t PlaylistController::GetPlaylistOfRow(int32_t row) const
 {
     if (row < 0)
@@ -328,6 +335,26 @@ void PlaylistController::CreateOrRenamePlaylist(const std::string& name, int32_t
                               oldName = row.String(1);
                               return 0;
                           });
+    if (key >= 0 && refresh && !IsShownPlaylist(idx, oldName))
+    {
+        // A playlist the panel does not show (another instance's, say) keeps
+        // its row, its folder and its entries: it moves to a free number and
+        // the new one is created at idx.
+        int32_t free = 0;
+        while (free < kSlots && PlaylistKey(free) >= 0)
+        {
+            ++free;
+        }
+        if (free == kSlots)
+        {
+            ShowListMessage("Action canceled", "No more playlists can be created");
+            return;
+        }
+        LogPlaylist("gui", 2, "[Playlist] The playlist ", oldName, " was not shown: it moves to number ",
+                    free);
+        RenumberPlaylist(oldName, idx, free, false);
+        key = -1;
+    }
     const auto setName = [&](const std::string& value)
     {
         SqlText update("UPDATE Playlists SET name = ");

@@ -88,6 +88,8 @@ struct SPlaylistLayout
     const char* mIndex;
     const char* mEntry;
     bool mNames;
+    // Every entry kept, instead of the first kPlaylistSlots.
+    bool mWhole = false;
 };
 
 // Reads the playlists of root into out. Throws on a missing attribute.
@@ -118,12 +120,12 @@ void ReadPlaylists(const XmlNode& root, const SPlaylistLayout& layout, std::vect
                         ? AttributeText(name)
                         : (slash == std::string::npos ? preset.mPath : preset.mPath.substr(slash + 1));
             }
-            if (playlist.mPresets.size() < kPlaylistSlots)
+            if (layout.mWhole || playlist.mPresets.size() < kPlaylistSlots)
             {
                 playlist.mPresets.push_back(std::move(preset));
             }
         }
-        if (entries > kPlaylistSlots)
+        if (entries > kPlaylistSlots && !layout.mWhole)
         {
             CLog::GetInstance()->Log("gui", 4, "[Playlist] ", playlist.mName, " holds ", entries,
                                      " entries: the first ", kPlaylistSlots,
@@ -140,7 +142,7 @@ void ReadPlaylists(const XmlNode& root, const SPlaylistLayout& layout, std::vect
 }
 
 bool ParsePlaylists(std::vector<SPlaylistInfo>& playlists, const std::string& path,
-                    const SPlaylistLayout& layout, const std::string* backupSource)
+                    const SPlaylistLayout& layout)
 {
     playlists.clear();
     try
@@ -150,13 +152,6 @@ bool ParsePlaylists(std::vector<SPlaylistInfo>& playlists, const std::string& pa
         const XmlNode* root = OpenPlaylistDocument(path, layout.mFunction, document, buffer);
         if (root == nullptr)
         {
-            // The concert file itself that is not XML keeps its bytes aside.
-            std::error_code error;
-            if (backupSource != nullptr && *backupSource == path &&
-                fs::exists(fs::symlink_status(path, error)))
-            {
-                BackupConcertFile(path);
-            }
             return false;
         }
         ReadPlaylists(*root, layout, playlists);
@@ -164,10 +159,6 @@ bool ParsePlaylists(std::vector<SPlaylistInfo>& playlists, const std::string& pa
     }
     catch (const std::exception& error)
     {
-        if (backupSource != nullptr)
-        {
-            BackupConcertFile(*backupSource);
-        }
         LogGui(4, layout.mFunction, "[XML] Error on parse playlist file ", path, " : ", error.what());
         return false;
     }
@@ -232,15 +223,19 @@ std::vector<std::pair<std::string, std::size_t>> FindOverlongPlaylists(const std
     return overlong;
 }
 
-bool ParseConcertFile(std::vector<SPlaylistInfo>& playlists, const std::string& path,
-                      const std::string& backupSource)
+bool ParseConcertFile(std::vector<SPlaylistInfo>& playlists, const std::string& path)
 {
-    return ParsePlaylists(playlists, path, {"ParseFromFile", "index", "preset", true}, &backupSource);
+    return ParsePlaylists(playlists, path, {"ParseFromFile", "index", "preset", true});
+}
+
+bool ParseWholeConcertFile(std::vector<SPlaylistInfo>& playlists, const std::string& path)
+{
+    return ParsePlaylists(playlists, path, {"ParseFromFile", "index", "preset", true, true});
 }
 
 bool ParseLegacyPlaylistFile(std::vector<SPlaylistInfo>& playlists, const std::string& path)
 {
-    return ParsePlaylists(playlists, path, {"ParseFromFileLegacy", "idx", "item", false}, nullptr);
+    return ParsePlaylists(playlists, path, {"ParseFromFileLegacy", "idx", "item", false});
 }
 
 int32_t ReadConcertCurrentIndex(const std::string& path)
@@ -317,15 +312,21 @@ bool WriteConcertFile(const std::string& path, const std::vector<SPlaylistInfo>&
     }
 }
 
-void BackupConcertFile(const std::string& concertFile)
+bool BackupConcertFile(const std::string& concertFile)
 {
-    std::error_code error;
-    if (concertFile.empty() ||
-        !fs::copy_file(concertFile, concertFile + ".bck", fs::copy_options::overwrite_existing, error))
+    std::vector<SPlaylistInfo> playlists;
+    if (concertFile.empty() || !ParseConcertFile(playlists, concertFile))
     {
-        CLog::GetInstance()->Log("gui", 3, "[Playlist] Could not back up the playlist file ", concertFile,
-                                 error ? " : " + error.message() : std::string());
+        CLog::GetInstance()->Log("gui", 3, "[Playlist] The playlist file ", concertFile,
+                                 " does not read: the backup keeps its last good copy");
+        return false;
     }
+    if (!CopyFileAtomically(concertFile, concertFile + ".bck"))
+    {
+        CLog::GetInstance()->Log("gui", 3, "[Playlist] Could not back up the playlist file ", concertFile);
+        return false;
+    }
+    return true;
 }
 
 bool IsAllowedPlaylistName(const std::string& name)

@@ -95,7 +95,7 @@ PlaylistComponent::PlaylistComponent(const std::string& name, PresetBrowserContr
 
 PlaylistComponent::~PlaylistComponent()
 {
-    for (int id = kFlashTimer; id <= kClickTimer; ++id)
+    for (int id = kFlashTimer; id <= kNoticeTimer; ++id)
     {
         stopTimer(id);
     }
@@ -1013,6 +1013,18 @@ void PlaylistComponent::ShowMessage(const std::string& title, const std::string&
     mPopup->OpenComponent({});
 }
 
+bool PlaylistComponent::ShowNotice(const std::string& title, const std::string& text)
+{
+    constexpr int kNoticeCheckMs = 300;
+    if (mPopup != nullptr && (!isShowing() || mPopup->isVisible()))
+    {
+        startTimer(kNoticeTimer, kNoticeCheckMs);
+        return false;
+    }
+    ShowMessage(title, text);
+    return true;
+}
+
 void PlaylistComponent::timerCallback(int timerId)
 {
     stopTimer(timerId);
@@ -1046,6 +1058,12 @@ void PlaylistComponent::timerCallback(int timerId)
         if (!mDoubleClicked)
         {
             HandleClick();
+        }
+        break;
+    case kNoticeTimer:
+        if (mPlaylists != nullptr)
+        {
+            mPlaylists->DeliverPendingNotice();
         }
         break;
     default:

@@ -40,7 +40,8 @@ public:
         kFlashTimer = 0,
         kRenameTimer = 1,
         kRemoveEntryTimer = 2,
-        kClickTimer = 3
+        kClickTimer = 3,
+        kNoticeTimer = 4
     };
 
     // "playlistcomponent".
@@ -82,6 +83,8 @@ public:
     void TogglePlaylistFolding(int32_t playlist) override { TogglePlaylistFoldingAt(playlist); }
     void ScrollToRow(int32_t row) override;
     void ShowMessage(const std::string& title, const std::string& text) override;
+    // Waits until the list is on screen and the message popup is free.
+    bool ShowNotice(const std::string& title, const std::string& text) override;
 
     bool TogglePlaylistFoldingAt(int32_t playlist);
     void SetFoldState(bool open);

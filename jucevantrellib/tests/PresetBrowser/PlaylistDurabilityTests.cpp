@@ -9,10 +9,13 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <thread>
 
 using namespace Vantrel::JuceVantrelLib;
 using Vantrel::TestSupport::TempFolder;
@@ -37,8 +40,8 @@ public:
 };
 
 // A populated catalogue of a small generated tree with two playlists in it
-// and in the concert file, closed; then the catalogue's bytes are damaged.
-class DamagedCatalogue : public ::testing::Test
+// and in the concert file, closed.
+class StoredPlaylists : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -57,18 +60,12 @@ protected:
             }
         }
         ASSERT_GE(mPresets.size(), 4u);
-        {
-            auto controller = Open();
-            SPlaylists lists;
-            lists.mPlaylists.push_back({0, "Opening Set", {{0, mPresets[0], ""}, {1, mPresets[1], ""}}});
-            lists.mPlaylists.push_back({1, "Encore", {{0, mPresets[2], ""}}});
-            ASSERT_EQ(CatalogueTest::StorePlaylists(controller->GetPlaylists(), lists), 2);
-            ASSERT_TRUE(controller->GetPlaylists().SaveToFile(false));
-        }
-        ASSERT_FALSE(fs::exists(mFolders.Catalogue() + "-wal"));
-        ASSERT_FALSE(CatalogueTest::FlipPageBytes(mFolders.Catalogue()).empty());
-        // An earlier instance's scan found the damage.
-        ASSERT_FALSE(CatalogueTest::CheckAsTheScanDoes(mFolders.Catalogue()));
+        auto controller = Open();
+        SPlaylists lists;
+        lists.mPlaylists.push_back({0, "Opening Set", {{0, mPresets[0], ""}, {1, mPresets[1], ""}}});
+        lists.mPlaylists.push_back({1, "Encore", {{0, mPresets[2], ""}}});
+        ASSERT_EQ(CatalogueTest::StorePlaylists(controller->GetPlaylists(), lists), 2);
+        ASSERT_TRUE(controller->GetPlaylists().SaveToFile(false));
     }
     void TearDown() override
     {
@@ -85,10 +82,11 @@ protected:
         return controller;
     }
     // The concert file's playlists: name to entry count.
-    static std::map<std::string, std::size_t> OnFile()
+    static std::map<std::string, std::size_t> OnFile(const std::string& path = "")
     {
         std::vector<SPlaylistInfo> read;
-        EXPECT_TRUE(PlaylistController::ParseFromFile(read, ""));
+        EXPECT_TRUE(path.empty() ? PlaylistController::ParseFromFile(read, "")
+                                 : ParseWholeConcertFile(read, path));
         std::map<std::string, std::size_t> out;
         for (const SPlaylistInfo& playlist : read)
         {
@@ -96,10 +94,56 @@ protected:
         }
         return out;
     }
+    // The tables' playlists: name to entry count.
+    static std::map<std::string, std::size_t> Listed(PresetBrowserController& controller)
+    {
+        std::map<std::string, std::size_t> listed;
+        for (const PlaylistSummary& summary : controller.GetPlaylists().ListPlaylists())
+        {
+            listed[summary.mName] = static_cast<std::size_t>(summary.mPresetCount);
+        }
+        return listed;
+    }
 
     CatalogueTest::Folders mFolders;
     std::vector<std::string> mPresets;
 };
+
+// The same, then the catalogue's bytes are damaged.
+class DamagedCatalogue : public StoredPlaylists
+{
+protected:
+    void SetUp() override
+    {
+        StoredPlaylists::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(fs::exists(mFolders.Catalogue() + "-wal"));
+        ASSERT_FALSE(CatalogueTest::FlipPageBytes(mFolders.Catalogue()).empty());
+        // An earlier instance's scan found the damage.
+        ASSERT_FALSE(CatalogueTest::CheckAsTheScanDoes(mFolders.Catalogue()));
+    }
+};
+
+// The bytes of every "<file>.damaged-*" beside the file, by name.
+std::vector<std::string> DamagedCopies(const std::string& file)
+{
+    std::vector<std::string> names;
+    const std::string prefix = fs::path(file).filename().string() + ".damaged-";
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(file).parent_path()))
+    {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+        {
+            names.push_back(entry.path().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> bytes;
+    for (const std::string& name : names)
+    {
+        bytes.push_back(TempFolder::ReadFile(name));
+    }
+    return bytes;
+}
 
 const std::map<std::string, std::size_t> kStored = {{"Encore", 1}, {"Opening Set", 2}};
 } // namespace
@@ -160,8 +204,8 @@ TEST_F(DamagedCatalogue, TwoInstancesKeepEveryPlaylist)
     EXPECT_EQ(again->GetPlaylists().ListPlaylists().size(), 4u);
 }
 
-// A concert file the user wrote by hand (or garbage) is never replaced
-// without its old bytes in ".bck"; garbage is not overwritten on close.
+// A concert file the user wrote by hand is never replaced without its old
+// bytes in ".bck"; garbage is set aside byte for byte, never over ".bck".
 TEST_F(DamagedCatalogue, AFileTheUserWroteIsBackedUpBeforeItIsReplaced)
 {
     const std::string conf = PlaylistController::GetPlaylistConfFile();
@@ -169,9 +213,10 @@ TEST_F(DamagedCatalogue, AFileTheUserWroteIsBackedUpBeforeItIsReplaced)
     std::ofstream(conf, std::ios::binary | std::ios::trunc) << garbage;
     {
         auto controller = Open();
-        EXPECT_EQ(TempFolder::ReadFile(conf + ".bck"), garbage);
+        EXPECT_FALSE(fs::exists(conf + ".bck"));
     }
-    EXPECT_EQ(TempFolder::ReadFile(conf), garbage) << "closing wrote over a file it could not read";
+    EXPECT_EQ(DamagedCopies(conf), std::vector<std::string>{garbage});
+    EXPECT_EQ(OnFile(), (std::map<std::string, std::size_t>{})) << "the rebuilt tables held nothing";
 
     const std::string hand = "<rootnode><playlist index=\"3\" name=\"By Hand\"/></rootnode>";
     std::ofstream(conf, std::ios::binary | std::ios::trunc) << hand;
@@ -244,7 +289,279 @@ TEST_F(DamagedCatalogue, AnUnreadablePlaylistCopyGoesToDamaged)
         << log.Text();
     // The concert file that named them keeps its old bytes in ".bck".
     std::vector<SPlaylistInfo> backup;
-    ASSERT_TRUE(ParseConcertFile(backup, conf + ".bck", std::string()));
+    ASSERT_TRUE(ParseConcertFile(backup, conf + ".bck"));
     ASSERT_EQ(backup.size(), 3u);
     EXPECT_EQ(backup.back().mPresets.size(), std::size(cases));
+}
+
+namespace
+{
+// The notices the playlist list view is given.
+class NoticeView : public IPlaylistListView
+{
+public:
+    void RebuildRows() override {}
+    void SetLastActive(int32_t, bool) override {}
+    bool IsPlaylistsAreaVisible() const override { return true; }
+    void SetPanelVisible(bool) override {}
+    void SetPanelToggleState(bool) override {}
+    void ShowMessage(const std::string& title, const std::string& text) override
+    {
+        mNotices.push_back(title + " / " + text);
+    }
+    bool ShowNotice(const std::string& title, const std::string& text) override
+    {
+        ++mOffers;
+        return mOnScreen && IPlaylistListView::ShowNotice(title, text);
+    }
+    bool mOnScreen = true;
+    int mOffers = 0;
+    std::vector<std::string> mNotices;
+};
+
+// The stored playlists and a third, "Long", at the tables' 128 entries; the
+// concert file written from them; ".bck" an older good copy that also holds
+// "Backup Only" and "Long" at 130 entries.
+class DamagedConcert : public StoredPlaylists
+{
+protected:
+    void SetUp() override
+    {
+        StoredPlaylists::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        mConf = PlaylistController::GetPlaylistConfFile();
+        {
+            auto controller = Open();
+            SPlaylists lists;
+            SPlaylistInfo longList{0, "Long", {}};
+            for (int32_t slot = 0; slot < static_cast<int32_t>(kPlaylistSlots); ++slot)
+            {
+                longList.mPresets.push_back({slot, mPresets[static_cast<std::size_t>(slot) % 3], ""});
+            }
+            lists.mPlaylists.push_back(longList);
+            ASSERT_EQ(CatalogueTest::StorePlaylists(controller->GetPlaylists(), lists), 1);
+            ASSERT_TRUE(controller->GetPlaylists().SaveToFile(false));
+        }
+        std::vector<SPlaylistInfo> backup;
+        ASSERT_TRUE(ParseWholeConcertFile(backup, mConf));
+        for (SPlaylistInfo& playlist : backup)
+        {
+            while (playlist.mName == "Long" && playlist.mPresets.size() < kPlaylistSlots + 2)
+            {
+                SPresetInfo more = playlist.mPresets.front();
+                more.mIndex = static_cast<int32_t>(playlist.mPresets.size());
+                playlist.mPresets.push_back(more);
+            }
+        }
+        backup.push_back({3, "Backup Only", {{0, mPresets[3], "Backup Preset"}}});
+        ASSERT_TRUE(WriteConcertFile(mConf + ".bck", backup, PlaylistController::GetPlaylistFolder(), -1));
+        mGood = TempFolder::ReadFile(mConf);
+        mBackup = TempFolder::ReadFile(mConf + ".bck");
+        ASSERT_EQ(OnFile(mConf + ".bck"), kRestored);
+    }
+
+    // The concert file damaged as a crash, a full disk or a sync tool leaves
+    // it; the bytes now in it.
+    std::string Damage(const std::string& how) const
+    {
+        std::string bytes = mGood;
+        if (how == "half")
+        {
+            bytes.resize(bytes.size() / 2);
+        }
+        else if (how == "empty")
+        {
+            bytes.clear();
+        }
+        else
+        {
+            uint32_t state = 12345;
+            for (char& c : bytes)
+            {
+                state = state * 1103515245u + 12345u;
+                c = static_cast<char>(state >> 24);
+            }
+        }
+        std::ofstream(mConf, std::ios::binary | std::ios::trunc) << bytes;
+        return bytes;
+    }
+
+    // Back to the state of SetUp.
+    void Reset()
+    {
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(mConf).parent_path()))
+        {
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+            {
+                fs::remove(entry.path());
+            }
+        }
+        std::ofstream(mConf, std::ios::binary | std::ios::trunc) << mGood;
+        Open().reset();
+        std::ofstream(mConf + ".bck", std::ios::binary | std::ios::trunc) << mBackup;
+    }
+
+    const std::map<std::string, std::size_t> kRestored = {
+        {"Backup Only", 1}, {"Encore", 1}, {"Long", kPlaylistSlots + 2}, {"Opening Set", 2}};
+    const std::map<std::string, std::size_t> kListed = {
+        {"Backup Only", 1}, {"Encore", 1}, {"Long", kPlaylistSlots}, {"Opening Set", 2}};
+    std::string mConf;
+    std::string mGood;
+    std::string mBackup;
+};
+} // namespace
+
+// Each damaged concert file is set aside byte for byte and the playlists
+// come back from what remains, once, with one notice; the next start finds
+// nothing to mend. A start takes the tables and ".bck"; a concert's reload
+// never takes the tables (they hold the concert before it), only the
+// concert's own ".bck", or restores nothing and says so.
+TEST_F(DamagedConcert, PlaylistsComeBackAndTheDamagedFileIsKept)
+{
+    struct SRow
+    {
+        const char* mDamage;
+        bool mReload;
+        bool mBackupKept;
+        std::map<std::string, std::size_t> mFile;
+        std::map<std::string, std::size_t> mListed;
+        const char* mNotice;
+    };
+    const std::map<std::string, std::size_t> none;
+    const SRow rows[] = {
+        {"half", false, true, kRestored, kListed,
+         "4 playlists were restored from the catalogue and the backup."},
+        {"empty", false, true, kRestored, kListed,
+         "4 playlists were restored from the catalogue and the backup."},
+        {"junk", false, true, kRestored, kListed,
+         "4 playlists were restored from the catalogue and the backup."},
+        {"junk", true, true, kRestored, kListed, "4 playlists were restored from the concert's backup."},
+        {"half", true, false, none, none,
+         "This concert has no backup of its playlists: none could be restored."},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.mDamage) + (row.mReload ? ", concert reload" : ", start") +
+                     (row.mBackupKept ? "" : ", no backup"));
+        Reset();
+        CatalogueTest::LogSink log;
+        std::string damaged;
+        NoticeView view;
+        NoticeView hidden;
+        hidden.mOnScreen = false;
+        {
+            std::unique_ptr<PresetBrowserController> controller;
+            if (row.mReload)
+            {
+                // The concert before this one holds a playlist of its own.
+                controller = Open();
+                controller->GetPlaylists().CreateOrRenamePlaylist("Previous Concert", 3, true);
+                // The concert's folder put in place: its damaged file, and
+                // its own ".bck" or none.
+                damaged = Damage(row.mDamage);
+                fs::remove(mConf + ".bck");
+                if (row.mBackupKept)
+                {
+                    std::ofstream(mConf + ".bck", std::ios::binary) << mBackup;
+                }
+                controller->GetPlaylists().ClearModel();
+                controller->GetPlaylists().ReloadProjectPlaylistFile();
+            }
+            else
+            {
+                damaged = Damage(row.mDamage);
+                controller = Open();
+            }
+            EXPECT_EQ(Listed(*controller), row.mListed);
+            // An editor closed before its list was on screen leaves the
+            // notice for the next one.
+            controller->SetPlaylistViews(&hidden, nullptr);
+            controller->SetPlaylistViews(nullptr, nullptr);
+            controller->SetPlaylistViews(&view, nullptr);
+            controller->SetPlaylistViews(nullptr, nullptr);
+            controller->SetPlaylistViews(&view, nullptr);
+            controller->SetPlaylistViews(nullptr, nullptr);
+        }
+        EXPECT_EQ(hidden.mOffers, 1);
+        EXPECT_TRUE(hidden.mNotices.empty());
+        EXPECT_TRUE(DamagedCopies(mConf) == std::vector<std::string>{damaged}) << DamagedCopies(mConf).size();
+        EXPECT_EQ(OnFile(mConf), row.mFile);
+        EXPECT_EQ(fs::exists(mConf + ".bck"), row.mBackupKept);
+        if (row.mBackupKept)
+        {
+            EXPECT_TRUE(TempFolder::ReadFile(mConf + ".bck") == mBackup) << "the last good copy was replaced";
+        }
+        ASSERT_EQ(view.mNotices.size(), 1u) << log.Text();
+        EXPECT_NE(view.mNotices[0].find("It was kept as " + mConf + ".damaged-"), std::string::npos)
+            << view.mNotices[0];
+        EXPECT_NE(view.mNotices[0].find(row.mNotice), std::string::npos) << view.mNotices[0];
+        EXPECT_TRUE(log.Contains("[Playlist] The concert file does not read: kept as " + mConf + ".damaged-"))
+            << log.Text();
+
+        NoticeView again;
+        {
+            auto controller = Open();
+            controller->SetPlaylistViews(&again, nullptr);
+            EXPECT_EQ(Listed(*controller), row.mListed);
+            controller->SetPlaylistViews(nullptr, nullptr);
+        }
+        EXPECT_TRUE(again.mNotices.empty());
+        EXPECT_EQ(DamagedCopies(mConf).size(), 1u);
+        EXPECT_EQ(OnFile(mConf), row.mFile);
+    }
+}
+
+// Two instances start at once on one damaged concert file: it is set aside
+// once, and both show the restored playlists.
+TEST_F(DamagedConcert, TwoInstancesSetTheFileAsideOnce)
+{
+    auto first = CatalogueTest::IdleController(mFolders);
+    auto second = CatalogueTest::IdleController(mFolders);
+    CatalogueTest::PopulateWhilePolling(*first);
+    CatalogueTest::PopulateWhilePolling(*second);
+    // Their scans took the good file; ".bck" is the older copy again.
+    std::ofstream(mConf + ".bck", std::ios::binary | std::ios::trunc) << mBackup;
+    const std::string damaged = Damage("junk");
+    std::atomic<int> ready{0};
+    const auto start = [&](PresetBrowserController& controller)
+    {
+        ++ready;
+        while (ready.load() < 2)
+        {
+        }
+        controller.GetPlaylists().LoadPlaylistFile(true);
+    };
+    std::thread one(start, std::ref(*first));
+    std::thread two(start, std::ref(*second));
+    one.join();
+    two.join();
+    EXPECT_TRUE(DamagedCopies(mConf) == std::vector<std::string>{damaged}) << DamagedCopies(mConf).size();
+    EXPECT_EQ(Listed(*first), kListed);
+    EXPECT_EQ(Listed(*second), kListed);
+    first.reset();
+    second.reset();
+    EXPECT_EQ(OnFile(mConf), kRestored);
+    EXPECT_TRUE(TempFolder::ReadFile(mConf + ".bck") == mBackup) << "the last good copy was replaced";
+}
+
+// A concert is loaded on a damaged catalogue, and the editor closed: the
+// concert file is the concert's, byte for byte, afterwards, though every
+// write of its playlists into the tables failed.
+TEST_F(StoredPlaylists, AConcertLoadedOnADamagedCatalogueKeepsItsFile)
+{
+    // Another connection of the process has the file open, so it is not
+    // rebuilt under the instance: cut short, as a crash during a copy leaves it.
+    Database other(mFolders.Catalogue(), 1000, Database::eOpenCheck::kCatalogue);
+    ASSERT_TRUE(other.IsLoaded());
+    fs::resize_file(mFolders.Catalogue(), fs::file_size(mFolders.Catalogue()) / 2);
+    auto controller = CatalogueTest::IdleController(mFolders);
+    const std::string conf = PlaylistController::GetPlaylistConfFile();
+    SPlaylistInfo gig{0, "Gig", {{0, mPresets[3], "Gig Preset"}}};
+    ASSERT_TRUE(WriteConcertFile(conf, {gig}, PlaylistController::GetPlaylistFolder(), -1));
+    const std::string concert = TempFolder::ReadFile(conf);
+    CatalogueTest::LogSink log;
+    controller->GetPlaylists().ClearModel();
+    controller->GetPlaylists().ReloadProjectPlaylistFile();
+    controller.reset();
+    EXPECT_EQ(TempFolder::ReadFile(conf), concert) << log.Text();
 }

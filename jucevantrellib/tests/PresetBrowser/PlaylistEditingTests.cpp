@@ -323,15 +323,62 @@ TEST_F(PlaylistEditing, ConcertLoadIsConfined)
     ASSERT_EQ(mPlaylists->ListPlaylists().size(), 1u);
     EXPECT_EQ(Entries(0), "0|Beta");
     EXPECT_TRUE(log.Contains("not found on filesystem for playlist P"));
-    EXPECT_TRUE(fs::exists(PlaylistController::GetPlaylistConfFile() + ".bck"));
+    EXPECT_TRUE(fs::exists(PlaylistController::GetPlaylistConfFile() + ".bck")) << log.Text();
     EXPECT_TRUE(fs::exists(mFolders.mTemp / "outside.preset"));
 
-    // A file that does not parse leaves the catalogue as it was.
+    // A file that does not parse is set aside, and written again from the
+    // catalogue's playlists and what only ".bck" held (its playlist "..",
+    // which the tables refuse, stays in the file).
     std::ofstream(PlaylistController::GetPlaylistConfFile(), std::ios::trunc)
         << "<rootnode><playlist name=\"x\"/></rootnode>";
     mPlaylists->LoadPlaylistFile(true);
     EXPECT_EQ(Entries(0), "0|Beta");
-    EXPECT_TRUE(log.Contains("Failed to parse playlist file."));
+    EXPECT_TRUE(log.Contains("[Playlist] The concert file does not read: kept as ")) << log.Text();
+    std::vector<SPlaylistInfo> written;
+    ASSERT_TRUE(PlaylistController::ParseFromFile(written, ""));
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].mName, "P");
+    EXPECT_EQ(written[1].mName, "..");
+    EXPECT_EQ(mPlaylists->ListPlaylists().size(), 1u);
+}
+
+// A playlist of the tables that the panel does not show (another
+// instance's, or rows never rebuilt) keeps its row, its folder and its
+// entries when a new playlist is made at the number after the shown ones.
+TEST_F(PlaylistEditing, ANewPlaylistNeverTakesAHiddenOne)
+{
+    mPlaylists->CreateOrRenamePlaylist("My Gig", 0, true);
+    mPlaylists->AppendPresetsToPlaylist({mPaths[0], mPaths[1]}, 0, true);
+    const auto folder = [&](const std::string& name)
+    {
+        std::set<std::string> items;
+        for (const auto& entry : fs::recursive_directory_iterator(mFolder + name))
+        {
+            items.insert(entry.path().lexically_relative(mFolder + name).string());
+        }
+        return items;
+    };
+    const std::set<std::string> gig = folder("My Gig");
+    ASSERT_FALSE(gig.empty());
+    mPlaylists->Clear();
+    ASSERT_TRUE(mPlaylists->GetPlaylists().empty());
+
+    mPlaylists->CreateOrRenamePlaylist("Set", 0, true);
+    std::vector<std::string> names;
+    for (const PlaylistSummary& summary : mPlaylists->ListPlaylists())
+    {
+        names.push_back(std::to_string(summary.mIndex) + ":" + summary.mName);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"0:Set", "1:My Gig"}));
+    EXPECT_EQ(Entries(1), "0|Alpha,1|Beta");
+    EXPECT_EQ(Entries(0), "");
+    EXPECT_EQ(folder("My Gig"), gig);
+    EXPECT_TRUE(folder("Set").empty());
+    std::vector<SPlaylistInfo> written;
+    ASSERT_TRUE(PlaylistController::ParseFromFile(written, ""));
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[1].mName, "My Gig");
+    EXPECT_EQ(written[1].mPresets.size(), 2u);
 }
 
 TEST_F(PlaylistEditing, DetachedViewsAreNotCalled)

@@ -151,30 +151,29 @@ TEST_F(ConcertFile, ReadersRulesAndBadInput)
         bool mRead;
         std::size_t mPlaylists;
         std::size_t mPresets;
-        bool mBackup;
     };
     const std::vector<Case> cases = {
-        {"empty root", "<rootnode/>", true, 0, 0, false},
-        {"no root", "<other/>", false, 0, 0, false},
-        {"not xml", "<rootnode><playlist", false, 0, 0, false},
+        {"empty root", "<rootnode/>", true, 0, 0},
+        {"no root", "<other/>", false, 0, 0},
+        {"not xml", "<rootnode><playlist", false, 0, 0},
         {"name from path",
          "<rootnode><playlist index=\"0\" name=\"P\"><preset path=\"a/b/Tine\" index=\"0\"/>"
          "<preset path=\"Solo\" index=\"x\"/></playlist><info current_index=\"3\"/></rootnode>",
-         true, 1, 2, false},
+         true, 1, 2},
         {"missing path",
          "<rootnode><playlist index=\"0\" name=\"Kept\"/><playlist index=\"1\" name=\"P\">"
          "<preset name=\"A\" index=\"0\"/></playlist></rootnode>",
-         false, 1, 0, true},
-        {"missing name", "<rootnode><playlist index=\"0\"/></rootnode>", false, 0, 0, true},
+         false, 1, 0},
+        {"missing name", "<rootnode><playlist index=\"0\"/></rootnode>", false, 0, 0},
         {"indices outside and twice",
          "<rootnode><playlist index=\"-1\" name=\"Low\"/><playlist index=\"128\" name=\"High\"/>"
          "<playlist index=\"5\" name=\"First\"/><playlist index=\"5\" name=\"Again\"/>"
          "<playlist index=\"99999999999\" name=\"Huge\"/></rootnode>",
-         true, 1, 0, false},
+         true, 1, 0},
         {"renamed paths",
          "<rootnode><playlist index=\"0\" name=\"P\"><preset name=\"A\" path=\"" + name + " 2/x/" + name +
              " 2\" index=\"0\"/></playlist></rootnode>",
-         true, 1, 1, false},
+         true, 1, 1},
     };
     for (const Case& c : cases)
     {
@@ -189,7 +188,8 @@ TEST_F(ConcertFile, ReadersRulesAndBadInput)
         {
             EXPECT_EQ(read[0].mPresets.size(), c.mPresets);
         }
-        EXPECT_EQ(fs::exists(Conf() + ".bck"), c.mBackup);
+        // Reading never writes the backup, which keeps the last good copy.
+        EXPECT_FALSE(fs::exists(Conf() + ".bck"));
     }
     std::vector<SPlaylistInfo> read;
     PlaylistController::ParseFromFile(read, mFolders.mTemp.WriteFile("named.xml", cases[3].mText));

@@ -175,7 +175,7 @@ PlaylistProjectModule::PlaylistProjectModule(const std::string& baseFolder,
 void PlaylistProjectModule::ReloadData()
 {
     mPlaylists.ClearModel();
-    mPlaylists.LoadPlaylistFile(true);
+    mPlaylists.ReloadProjectPlaylistFile();
 }
 
 void PlaylistProjectModule::SaveData()

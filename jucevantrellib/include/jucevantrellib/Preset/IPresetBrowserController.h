@@ -42,6 +42,8 @@ public:
     virtual bool SaveToFile(bool /*storeCurrentIndex*/) { return true; }
     virtual void ClearModel() {}
     virtual void LoadPlaylistFile(bool /*insidePlaylistFolder*/) {}
+    // After a concert's playlist folder was copied into place.
+    virtual void ReloadProjectPlaylistFile() { LoadPlaylistFile(true); }
     virtual void ClearAll() {}
 };
 

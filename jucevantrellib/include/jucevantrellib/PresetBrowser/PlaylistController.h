@@ -80,7 +80,7 @@ public:
     static std::string GetLegacyPlaylistFileAltPath();
     // Reads a concert file (empty path: the default one); see ParseConcertFile.
     static bool ParseFromFile(std::vector<SPlaylistInfo>& playlists, const std::string& path);
-    // Copies the default concert file to "<file>.bck".
+    // Copies the default concert file to "<file>.bck" when it parses.
     static void BackupPlaylistFile();
 
     // Opens its own connection to the catalogue; the owner is not owned and
@@ -100,22 +100,30 @@ public:
     void Refresh();
     // This instrument's playlists in number order, and the occupied slots of
     // one of them in slot order.
-    virtual std::vector<PlaylistSummary> ListPlaylists();
-    virtual std::vector<PlaylistEntry> GetPlaylistEntries(int32_t index);
+    // read, when given, is false when the catalogue did not answer.
+    virtual std::vector<PlaylistSummary> ListPlaylists(bool* read = nullptr);
+    virtual std::vector<PlaylistEntry> GetPlaylistEntries(int32_t index, bool* read = nullptr);
     // Writes every playlist of the catalogue to the default concert file,
     // with the current entry (storeCurrentIndex) or the one the file had,
     // after a change. Playlists of the file this instance never saw (another
     // instance's, the user's own) are kept, with free numbers; a file that
     // is not the one this instance last read or wrote is copied to ".bck"
-    // first.
+    // first. A catalogue found damaged or whose playlists do not read whole
+    // writes nothing: the file stays as it is. A file that does not parse
+    // is set aside and restored first (see LoadPlaylistFile).
     bool SaveToFile(bool storeCurrentIndex) override;
     // The same when nothing changed (an instance closing): only when the
     // tables were read from the file or changed here, or there is no file.
     bool SaveToFileOnClose(bool storeCurrentIndex);
     // Makes sure the playlist folder exists and replaces the stored
-    // playlists by those of the default concert file; a file that does not
-    // parse changes nothing.
+    // playlists by those of the default concert file. A file that does not
+    // parse is renamed aside ("<file>.damaged-<time>") and written again
+    // from what remains (MergeConcertSources: the tables, ".bck", the
+    // playlist folders), and the list view says so once.
     void LoadPlaylistFile(bool resolvePaths) override;
+    // The same after a concert was copied into the playlist folder: the
+    // tables may hold the concert before it and are never a source.
+    void ReloadProjectPlaylistFile() override;
     // Before a concert is saved: a modified playlist copy that is the live
     // entry is saved in place through the saver.
     void SaveModifiedPlaylistPreset();
@@ -154,7 +162,10 @@ public:
     int32_t GetSelectedRow() const { return mSelectedRow; }
     void SetSelectedRow(int32_t row) { mSelectedRow = row; }
 
-    void SetListView(IPlaylistListView* view) { mListView = view; }
+    // A notice kept for a list view is offered to it when it is set.
+    void SetListView(IPlaylistListView* view);
+    // Offers the kept notice to the list view; kept until it was shown.
+    void DeliverPendingNotice();
     IPlaylistListView* GetListView() const { return mListView; }
     void SetLivePanel(ILivePanelView* panel) { mLivePanel = panel; }
     ILivePanelView* GetLivePanel() const { return mLivePanel; }
@@ -263,7 +274,7 @@ public:
     // Forgets the views: the editor calls it before its views go.
     void DetachViews()
     {
-        mListView = nullptr;
+        SetListView(nullptr);
         mLivePanel = nullptr;
         mConcertPanel = nullptr;
         mPresetSaver = nullptr;
@@ -309,6 +320,15 @@ public:
 private:
     uint32_t InstrumentId() const;
     bool WriteConcert(bool storeCurrentIndex);
+    void LoadConcert(bool resolvePaths, bool projectReload);
+    // The playlists of the tables with their entries; false when the
+    // catalogue is known damaged or a read failed.
+    bool ReadTablePlaylists(std::vector<SPlaylistInfo>& playlists);
+    // Sets a concert file that does not parse aside and writes the restored
+    // one, under the folder's lock; false when it stays as it was.
+    bool RestoreDamagedConcert(bool projectReload);
+    // Kept until a list view on screen has shown it.
+    void NoticeInListView(const std::string& title, const std::string& text);
     // ImportPlaylists(archivePath) without its catch-all.
     bool ImportPlaylistArchive(const std::string& archivePath);
     // Places the pending imported entries: with no stored presets, those
@@ -323,6 +343,8 @@ private:
     // then a unique "/"-suffix match.
     int64_t FindPresetKeyForEntry(const std::string& path);
     int32_t PlaylistRowIndex(int32_t position) const;
+    // Whether the rows show the playlist numbered idx under that name.
+    bool IsShownPlaylist(int32_t idx, const std::string& name) const;
     bool IsRow(int64_t row) const;
     bool IsPresetRow(int64_t row) const;
     // The playlist row of the playlist that holds the row; -1 for none.
@@ -355,6 +377,8 @@ private:
     // the file's bytes and playlist names as this instance last read or
     // wrote them.
     bool mTablesTrusted = false;
+    std::string mPendingNoticeTitle;
+    std::string mPendingNotice;
     std::string mSyncedBytes;
     std::set<std::string> mSyncedNames;
     // The playlists of the bundle being imported, and the paths by which

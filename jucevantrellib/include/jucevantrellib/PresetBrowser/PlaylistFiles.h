@@ -30,12 +30,14 @@ extern const std::vector<SPlaylistPathRename> kPlaylistPathRenames;
 std::string ApplyPlaylistPathRenames(std::string path);
 
 // Reads a concert file: true when it was read (an empty list included). A
-// missing required attribute or another error copies the default concert
-// file to its backup (backupSource) and gives false with the playlists that
-// were complete before it. Playlists with an index outside 0..127 or an
-// index already read are skipped.
-bool ParseConcertFile(std::vector<SPlaylistInfo>& playlists, const std::string& path,
-                      const std::string& backupSource);
+// missing required attribute or another error gives false with the
+// playlists that were complete before it; the file is left as it is.
+// Playlists with an index outside 0..127 or an index already read are
+// skipped, and each keeps its first kPlaylistSlots entries.
+bool ParseConcertFile(std::vector<SPlaylistInfo>& playlists, const std::string& path);
+// The same with every entry of each playlist, and without the log line for
+// a longer one.
+bool ParseWholeConcertFile(std::vector<SPlaylistInfo>& playlists, const std::string& path);
 // The older layout ("idx" and "item"); no backup is made.
 bool ParseLegacyPlaylistFile(std::vector<SPlaylistInfo>& playlists, const std::string& path);
 // The playlists of a concert file that hold more entries than a playlist
@@ -52,8 +54,47 @@ int32_t ReadConcertCurrentIndex(const std::string& path);
 // file cannot be written; the old file then stays.
 bool WriteConcertFile(const std::string& path, const std::vector<SPlaylistInfo>& playlists,
                       const std::string& playlistFolder, int32_t currentIndex);
-// Copies the concert file to "<file>.bck"; a failure is logged.
-void BackupConcertFile(const std::string& concertFile);
+// Copies the concert file to "<file>.bck" through a temporary file, only
+// when it parses: the backup always holds the last good copy. False
+// (logged) when it was not copied.
+bool BackupConcertFile(const std::string& concertFile);
+
+// Renames a file that does not read aside, byte for byte, as
+// "<path>.damaged-<UTC time>" (with "-<n>" when that name is taken); the
+// new path, or empty (logged) when it stays.
+std::string SetDamagedFileAside(const std::string& path);
+
+// The playlists rebuilt for a concert file that does not parse, from the
+// sources that remain, in this order: the tables' playlists; the playlists
+// only the backup holds (its copy of a playlist over kPlaylistSlots entries
+// replaces the tables' shorter one); then the playlist folders no source
+// names, each with the preset copies found in it, in path order, as their
+// own order is not kept anywhere else. Numbers already taken move to the
+// first free one; past kMaxPlaylists a playlist is left out (logged).
+struct SConcertSources
+{
+    std::vector<SPlaylistInfo> mPlaylists;
+    std::size_t mFromTables = 0;
+    std::size_t mFromBackup = 0;
+    std::size_t mFromFolders = 0;
+};
+SConcertSources MergeConcertSources(const std::vector<SPlaylistInfo>& tables, const std::string& backupPath,
+                                    const std::string& playlistFolder);
+
+// Serialises the instances of every process that read, repair or rewrite
+// the concert file of one playlist folder (an advisory lock on the folder).
+// Within a thread that holds it already, a further one takes nothing.
+class ConcertFileLock
+{
+public:
+    explicit ConcertFileLock(const std::string& playlistFolder);
+    ~ConcertFileLock();
+    ConcertFileLock(const ConcertFileLock&) = delete;
+    ConcertFileLock& operator=(const ConcertFileLock&) = delete;
+
+private:
+    int mDescriptor = -1;
+};
 
 // The stored path of a concert entry made a file to load: the path under
 // "<playlistFolder><playlist>/", accepted only when it is an existing

@@ -142,6 +142,14 @@ public:
     virtual void ScrollToRow(int32_t /*row*/) {}
     // A message popup over the list (a refused edit).
     virtual void ShowMessage(const std::string& /*title*/, const std::string& /*text*/) {}
+    // A notice the user must see once (a concert file restored): shown as a
+    // message when the list is on screen. False when it was not shown yet:
+    // the list then asks the controller to deliver it again later.
+    virtual bool ShowNotice(const std::string& title, const std::string& text)
+    {
+        ShowMessage(title, text);
+        return true;
+    }
 };
 
 // The live view of the playlists.

@@ -1,0 +1,261 @@
+#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
+
+#include "basictools/logger/CLog.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <sys/file.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr std::size_t kCopyFolderNameLength = 10;
+
+bool IsCopyFolderName(const std::string& name)
+{
+    return name.size() == kCopyFolderNameLength &&
+           std::all_of(name.begin(), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool IsRealFolder(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_directory(fs::symlink_status(path, error));
+}
+
+// The preset copies of one playlist's folder:
+// <folder>/<10 hex>/User/<pack>/<file>, regular files only, in path order.
+std::vector<std::string> PresetCopiesIn(const fs::path& folder)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const fs::directory_entry& copy : fs::directory_iterator(folder, error))
+    {
+        const fs::path user = copy.path() / "User";
+        if (!IsCopyFolderName(copy.path().filename().string()) || !IsRealFolder(copy.path()) ||
+            !IsRealFolder(user))
+        {
+            continue;
+        }
+        for (const fs::directory_entry& pack : fs::directory_iterator(user, error))
+        {
+            if (!IsRealFolder(pack.path()))
+            {
+                continue;
+            }
+            for (const fs::directory_entry& file : fs::directory_iterator(pack.path(), error))
+            {
+                std::error_code statusError;
+                if (fs::is_regular_file(fs::symlink_status(file.path(), statusError)))
+                {
+                    files.push_back(file.path().lexically_normal().string());
+                }
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class MergedPlaylists
+{
+public:
+    explicit MergedPlaylists(SConcertSources& out) : mOut(out) {}
+
+    bool Has(const std::string& name) const { return mNames.count(name) != 0; }
+
+    bool Add(SPlaylistInfo playlist, const char* source)
+    {
+        if (mNumbers.count(playlist.mIndex) != 0 || playlist.mIndex < 0 ||
+            playlist.mIndex >= static_cast<int32_t>(kMaxPlaylists))
+        {
+            int32_t free = 0;
+            while (free < static_cast<int32_t>(kMaxPlaylists) && mNumbers.count(free) != 0)
+            {
+                ++free;
+            }
+            if (free == static_cast<int32_t>(kMaxPlaylists))
+            {
+                CLog::GetInstance()->Log("gui", 4, "[Playlist] No free number for the playlist ",
+                                         playlist.mName, " of ", source, ": it is not restored");
+                return false;
+            }
+            playlist.mIndex = free;
+        }
+        mNames.insert(playlist.mName);
+        mNumbers.insert(playlist.mIndex);
+        mOut.mPlaylists.push_back(std::move(playlist));
+        return true;
+    }
+
+    SPlaylistInfo* Find(const std::string& name)
+    {
+        for (SPlaylistInfo& playlist : mOut.mPlaylists)
+        {
+            if (playlist.mName == name)
+            {
+                return &playlist;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    SConcertSources& mOut;
+    std::set<std::string> mNames;
+    std::set<int32_t> mNumbers;
+};
+} // namespace
+
+std::string SetDamagedFileAside(const std::string& path)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof(stamp), "%Y%m%dT%H%M%SZ", &utc);
+    std::error_code error;
+    std::string aside = path + ".damaged-" + stamp;
+    for (int n = 1; fs::exists(fs::symlink_status(aside, error)); ++n)
+    {
+        aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+    }
+    fs::rename(path, aside, error);
+    if (error)
+    {
+        CLog::GetInstance()->Log("gui", 4, "[Playlist] Could not set the damaged file ", path,
+                                 " aside: ", error.message());
+        return std::string();
+    }
+    return aside;
+}
+
+SConcertSources MergeConcertSources(const std::vector<SPlaylistInfo>& tables, const std::string& backupPath,
+                                    const std::string& playlistFolder)
+{
+    SConcertSources out;
+    MergedPlaylists merged(out);
+    for (const SPlaylistInfo& playlist : tables)
+    {
+        if (!merged.Has(playlist.mName) && merged.Add(playlist, "the catalogue"))
+        {
+            ++out.mFromTables;
+        }
+    }
+    std::vector<SPlaylistInfo> backup;
+    if (!backupPath.empty() && ParseWholeConcertFile(backup, backupPath))
+    {
+        for (SPlaylistInfo& playlist : backup)
+        {
+            SPlaylistInfo* same = merged.Find(playlist.mName);
+            if (same != nullptr)
+            {
+                // The tables keep kPlaylistSlots entries: the backup's longer
+                // copy is the whole playlist.
+                if (playlist.mPresets.size() > kPlaylistSlots)
+                {
+                    same->mPresets = std::move(playlist.mPresets);
+                }
+                continue;
+            }
+            if (merged.Add(std::move(playlist), backupPath.c_str()))
+            {
+                ++out.mFromBackup;
+            }
+        }
+    }
+    std::vector<std::string> folders;
+    std::error_code error;
+    for (fs::directory_iterator it = playlistFolder.empty() ? fs::directory_iterator()
+                                                            : fs::directory_iterator(playlistFolder, error);
+         !error && it != fs::directory_iterator(); it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        if (IsRealFolder(it->path()) && IsAllowedPlaylistName(name) && !merged.Has(name))
+        {
+            folders.push_back(name);
+        }
+    }
+    std::sort(folders.begin(), folders.end());
+    for (const std::string& name : folders)
+    {
+        const std::vector<std::string> files = PresetCopiesIn(fs::path(playlistFolder) / name);
+        if (files.empty())
+        {
+            continue;
+        }
+        SPlaylistInfo playlist;
+        playlist.mIndex = 0;
+        playlist.mName = name;
+        for (const std::string& file : files)
+        {
+            playlist.mPresets.push_back(
+                {static_cast<int32_t>(playlist.mPresets.size()), file, fs::path(file).filename().string()});
+        }
+        if (merged.Add(std::move(playlist), playlistFolder.c_str()))
+        {
+            ++out.mFromFolders;
+        }
+    }
+    std::stable_sort(out.mPlaylists.begin(), out.mPlaylists.end(),
+                     [](const SPlaylistInfo& a, const SPlaylistInfo& b) { return a.mIndex < b.mIndex; });
+    return out;
+}
+
+namespace
+{
+// Locks this thread holds: a nested lock (a load that rewrites the file)
+// takes nothing more, where a second descriptor of the same folder would
+// wait for the first forever.
+thread_local int tHeldLocks = 0;
+} // namespace
+
+ConcertFileLock::ConcertFileLock(const std::string& playlistFolder)
+{
+    if (playlistFolder.empty() || tHeldLocks++ > 0)
+    {
+        return;
+    }
+    mDescriptor = ::open(playlistFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Each open has a lock of its own, so two instances of one process
+    // exclude each other as two processes do.
+    while (mDescriptor >= 0 && ::flock(mDescriptor, LOCK_EX) != 0)
+    {
+        if (errno != EINTR)
+        {
+            ::close(mDescriptor);
+            mDescriptor = -1;
+        }
+    }
+    if (mDescriptor < 0)
+    {
+        CLog::GetInstance()->Log("gui", 3,
+                                 "[Playlist] The playlist folder cannot be locked: ", playlistFolder);
+    }
+}
+
+ConcertFileLock::~ConcertFileLock()
+{
+    if (tHeldLocks > 0)
+    {
+        --tHeldLocks;
+    }
+    if (mDescriptor >= 0)
+    {
+        ::flock(mDescriptor, LOCK_UN);
+        ::close(mDescriptor);
+    }
+}
+
+} // namespace Vantrel::JuceVantrelLib
