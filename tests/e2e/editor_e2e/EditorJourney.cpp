@@ -7,6 +7,9 @@
 #include "EditorTestProcess.h"
 #include "FactoryBank.h"
 #include "audioanalysis/AudioAnalysis.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 #include "testhost/EditorChecks.h"
 #include "testhost/EditorSteps.h"
 #include "testhost/PluginHost.h"
@@ -25,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -178,17 +182,22 @@ protected:
 
     void SetUp() override
     {
+        LoadBundle();
+        ASSERT_TRUE(mHost.HasEditor()) << "the bundle offers no editor";
+        ASSERT_TRUE(mX.IsOpen() && mX.HasXTest()) << "no X display with XTest";
+        mX.DisablePointerAcceleration();
+    }
+    void TearDown() override { mHost.Unload(); }
+
+    void LoadBundle()
+    {
         SHostOptions options;
         options.mBundle = CORVANA_BUNDLE_DIR;
         options.mRate = kRate;
         options.mBlockSize = kBlock;
         juce::String error;
         ASSERT_TRUE(mHost.Load(options, error)) << error;
-        ASSERT_TRUE(mHost.HasEditor()) << "the bundle offers no editor";
-        ASSERT_TRUE(mX.IsOpen() && mX.HasXTest()) << "no X display with XTest";
-        mX.DisablePointerAcceleration();
     }
-    void TearDown() override { mHost.Unload(); }
 
     static juce::File& Log() { return EditorTestProcess().mLog; }
     static juce::File& UiMap() { return EditorTestProcess().mUiMap; }
@@ -533,6 +542,207 @@ TEST_F(EditorJourney, ANewUserFindsAPresetCollectsItInAPlaylistAndPlaysItLive)
     for (const juce::String& line : lines)
     {
         EXPECT_FALSE(std::regex_search(line.toStdString(), storeLine)) << line;
+    }
+}
+
+// The journey's fixture on a concert file that a crash or a sync tool
+// damaged between two sessions.
+class ConcertJourney : public EditorJourney
+{
+protected:
+    static juce::File PlaylistFolder()
+    {
+        return Folder("XDG_DATA_HOME").getChildFile("Vantrel/Corvana/User/Playlist");
+    }
+    static juce::File ConcertFile() { return PlaylistFolder().getChildFile("plugin.concert.xml"); }
+
+    // A playlist's private copy of a preset, where the plug-in keeps it;
+    // the concert file's path for it.
+    static std::string WriteCopy(const std::string& playlist, const std::string& hex, const std::string& name)
+    {
+        using namespace Vantrel::JuceVantrelLib;
+        PresetData preset;
+        preset.mId = PresetDataId("Stage Pack", name, "Standard", "Someone", 0);
+        preset.mId.mInstrumentId = GetThisInstrumentId();
+        preset.mId.mPlaylistPreset = 1;
+        const std::string relative = hex + "/User/Stage Pack/" + name;
+        const juce::File file = PlaylistFolder().getChildFile(playlist).getChildFile(relative);
+        EXPECT_TRUE(file.getParentDirectory().createDirectory());
+        EXPECT_TRUE(WritePresetFile(file.getFullPathName().toStdString(), preset)) << relative;
+        return relative;
+    }
+
+    void LoadAgain()
+    {
+        mHost.Unload();
+        LoadBundle();
+    }
+
+    // The editor open on the browser page with its playlist section unfolded.
+    void OpenPlaylists()
+    {
+        UiMap().deleteFile();
+        ASSERT_TRUE(mHost.OpenEditor());
+        ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [] { return UiMap().existsAsFile(); }));
+        WaitUntilMapSettles(UiMap());
+        DeclineFirstStartTour(mX, UiMap(), kPatienceMs);
+        ASSERT_TRUE(ClickUntil("Toolbar_Browser", [this] { return Entry("PRL Body").mShowing; }))
+            << MapNames();
+        if (!Entry("Playlists Zoomable").mShowing)
+        {
+            ASSERT_TRUE(
+                ClickUntil("Fold Playlists Filter", [this] { return Entry("Playlists Zoomable").mShowing; }))
+                << MapNames();
+        }
+    }
+
+    // Whether the playlist section shows a row with the text.
+    static bool ShowsRow(const std::string& text)
+    {
+        return !NamedByText("Playlists Filter_Item_", text).empty();
+    }
+
+    // The concert file's playlists by name, with their entry counts.
+    static std::map<std::string, int> OnFile()
+    {
+        std::map<std::string, int> out;
+        const auto root = juce::parseXML(ConcertFile());
+        for (auto* playlist = root != nullptr ? root->getChildByName("playlist") : nullptr;
+             playlist != nullptr; playlist = playlist->getNextElementWithTagName("playlist"))
+        {
+            out[playlist->getStringAttribute("name").toStdString()] = playlist->getNumChildElements();
+        }
+        return out;
+    }
+
+    // Playlist name to its occupied entries in the catalogue.
+    static std::map<std::string, int> InCatalogue()
+    {
+        const juce::File presets = Folder("XDG_DATA_HOME").getChildFile("Vantrel/Presets");
+        ReadOnlyCatalogue catalogue(presets.getChildFile("db.db3").getFullPathName().toStdString());
+        std::map<std::string, int> out;
+        for (const auto& row :
+             catalogue.Rows("SELECT pl.name, COUNT(NULLIF(pp.preset_key, -1)) FROM Playlists pl "
+                            "JOIN Preset_Playlists pp ON pp.playlist_key = pl.key_id GROUP BY "
+                            "pl.key_id"))
+        {
+            out[row[0]] = std::stoi(row[1]);
+        }
+        return out;
+    }
+};
+
+// Two playlists of a concert file are taken into the catalogue at a first
+// session; junk then replaces the file. The next session shows both again
+// with a message that says where the damaged file was kept, and a new
+// playlist leaves them as they were.
+TEST_F(ConcertJourney, ADamagedConcertFileShowsItsPlaylistsAgainAndANewOneLeavesThem)
+{
+    // 1. The concert file and the playlists' copies, as an earlier session left them.
+    mHost.Unload();
+    const std::string warm = WriteCopy("My Gig", "0a1b2c3d4e", "Warm Tine");
+    const std::string bright = WriteCopy("My Gig", "1b2c3d4e5f", "Bright Tine");
+    const std::string soft = WriteCopy("Encore", "2c3d4e5f6a", "Soft Bark");
+    const std::string concert =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+        "\t<playlist index=\"0\" name=\"My Gig\">\n"
+        "\t\t<preset name=\"Warm Tine\" path=\"" +
+        warm +
+        "\" index=\"0\"/>\n"
+        "\t\t<preset name=\"Bright Tine\" path=\"" +
+        bright +
+        "\" index=\"1\"/>\n\t</playlist>\n"
+        "\t<playlist index=\"1\" name=\"Encore\">\n\t\t<preset name=\"Soft Bark\" path=\"" +
+        soft + "\" index=\"0\"/>\n\t</playlist>\n\t<info current_index=\"-1\"/>\n</rootnode>\n";
+    ASSERT_TRUE(ConcertFile().replaceWithText(concert));
+    LoadAgain();
+    OpenPlaylists();
+    ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [] { return ShowsRow("My Gig") && ShowsRow("Encore"); }))
+        << MapNames();
+    const std::map<std::string, int> stored = {{"Encore", 1}, {"My Gig", 2}};
+    EXPECT_EQ(InCatalogue(), stored);
+    Shot("concert-1-stored");
+
+    // 2. Junk of the same length over the file between two sessions.
+    mHost.Unload();
+    juce::MemoryBlock junk(concert.size());
+    juce::Random random(7);
+    for (std::size_t i = 0; i < junk.getSize(); ++i)
+    {
+        junk[i] = static_cast<char>(random.nextInt(256));
+    }
+    ASSERT_TRUE(ConcertFile().replaceWithData(junk.getData(), junk.getSize()));
+    LoadAgain();
+    OpenPlaylists();
+    std::string title;
+    ASSERT_TRUE(PluginHost::Pump(kPatienceMs,
+                                 [&] { return !(title = NamedByText("", "Playlists restored")).empty(); }))
+        << "no message:\n"
+        << MapNames();
+    const std::string popup = title.substr(0, title.size() - std::string(" Title").size());
+    EXPECT_TRUE(ShowsRow("My Gig") && ShowsRow("Encore")) << MapNames();
+    Shot("concert-2-damaged");
+    const juce::Array<juce::File> aside =
+        PlaylistFolder().findChildFiles(juce::File::findFiles, false, "plugin.concert.xml.damaged-*");
+    ASSERT_EQ(aside.size(), 1);
+    juce::MemoryBlock kept;
+    ASSERT_TRUE(aside[0].loadFileAsData(kept));
+    EXPECT_TRUE(kept == junk) << "the damaged bytes were not kept as they were";
+    const std::string message = Entry(popup + " Message").mText;
+    EXPECT_NE(message.find("It was kept as " + aside[0].getFullPathName().toStdString()), std::string::npos)
+        << message;
+    EXPECT_EQ(OnFile(), stored);
+    ASSERT_TRUE(ClickUntil(popup + " Buttons 1", [&] { return !Entry(title).mShowing; })) << MapNames();
+
+    // 3. A new playlist: the first result dragged onto "New playlist", which
+    // the wheel brings into the section's view below the restored playlists.
+    const SMapEntry area = Entry("Playlists Zoomable");
+    const auto newRowInView = [&]
+    {
+        const std::string row = NamedByText("Playlists Filter_Item_", "New playlist");
+        return !row.empty() && area.mBounds.contains(Entry(row).mBounds.getCentre());
+    };
+    mX.MoveTo(area.mBounds.getCentre());
+    for (int notch = 0; notch < 20 && !newRowInView(); ++notch)
+    {
+        mX.Button(5, true);
+        mX.Button(5, false);
+        PluginHost::Pump(100);
+    }
+    ASSERT_TRUE(newRowInView()) << MapNames();
+    const SMapEntry body = Entry("PRL Body");
+    const juce::Point<int> firstRow{body.mBounds.getCentreX(), body.mBounds.getY() + kResultRowHeight / 2};
+    std::string duplication;
+    for (int attempt = 0; attempt < 3 && duplication.empty(); ++attempt)
+    {
+        Drag(firstRow, Entry(NamedByText("Playlists Filter_Item_", "New playlist")).mBounds.getCentre());
+        PluginHost::Pump(kPatienceMs / 3,
+                         [&] { return !(duplication = NamedByText("", "Add to playlist")).empty(); });
+    }
+    ASSERT_FALSE(duplication.empty()) << "no duplication popup:\n" << MapNames();
+    const std::string duplicationBase =
+        duplication.substr(0, duplication.size() - std::string(" Title").size());
+    ASSERT_TRUE(ClickUntil(duplicationBase + " Buttons 1", [&] { return !Entry(duplication).mShowing; }));
+    ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [] { return InCatalogue().count("New playlist") != 0; }))
+        << MapNames();
+    EXPECT_TRUE(ShowsRow("My Gig") && ShowsRow("Encore")) << MapNames();
+    Shot("concert-3-created");
+    // Scrolled back to the top: the restored playlists as they were.
+    mX.MoveTo(area.mBounds.getCentre());
+    for (int notch = 0; notch < 20; ++notch)
+    {
+        mX.Button(4, true);
+        mX.Button(4, false);
+        PluginHost::Pump(50);
+    }
+    Shot("concert-3-created-top");
+    std::map<std::string, int> three = stored;
+    three["New playlist"] = 1;
+    EXPECT_EQ(InCatalogue(), three);
+    EXPECT_EQ(OnFile(), three);
+    for (const char* folder : {"My Gig/0a1b2c3d4e", "My Gig/1b2c3d4e5f", "Encore/2c3d4e5f6a"})
+    {
+        EXPECT_TRUE(PlaylistFolder().getChildFile(folder).isDirectory()) << folder;
     }
 }
 
