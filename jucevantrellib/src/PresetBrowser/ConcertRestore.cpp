@@ -1,10 +1,10 @@
 #include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
 
+#include "basictools/PathTools.h"
 #include "basictools/logger/CLog.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
@@ -120,23 +120,12 @@ private:
 
 std::string SetDamagedFileAside(const std::string& path)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32] = {};
-    std::strftime(stamp, sizeof(stamp), "%Y%m%dT%H%M%SZ", &utc);
-    std::error_code error;
-    std::string aside = path + ".damaged-" + stamp;
-    for (int n = 1; fs::exists(fs::symlink_status(aside, error)); ++n)
-    {
-        aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
-    }
-    fs::rename(path, aside, error);
-    if (error)
+    std::string reason;
+    const std::string aside = KeepDamagedFileAside(path, reason);
+    if (aside.empty())
     {
         CLog::GetInstance()->Log("gui", 4, "[Playlist] Could not set the damaged file ", path,
-                                 " aside: ", error.message());
-        return std::string();
+                                 " aside: ", reason);
     }
     return aside;
 }
