@@ -8,8 +8,10 @@
 
 #include "VantrelProcessor/ThisInstrument.h"
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/IPresetLoader.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 #include "testsupport/DamagedFiles.h"
@@ -39,13 +41,14 @@ class RecordingToolbar : public jvl::IPresetToolbarView
 {
 public:
     bool IsPopupShowing() const override { return false; }
-    void ShowLoadResult(int32_t) override {}
+    void ShowLoadResult(int32_t result) override { mLoadResults.push_back(result); }
     void RefreshAfterPresetLoad() override {}
     void ShowMessage(const std::string& title, const std::string& message) override
     {
         mMessages.push_back(title + " | " + message);
     }
     std::vector<std::string> mMessages;
+    std::vector<int32_t> mLoadResults;
 };
 
 // Where the user's files of one test lie, known after the first start.
@@ -54,6 +57,8 @@ struct SWorld
     std::string mPreferences;
     std::string mMidi;
     std::string mRoot;
+    std::string mConcert;
+    std::string mPlaylistCopy;
     std::string Shipped(const std::string& relative) const { return mRoot + "/" + relative; }
     std::string FactoryPreset() const { return mRoot + "/Corvana/Factory/Factory/Init"; }
     std::string Favorite() const { return jvl::GetPresetFactoryModifiedFilePath(FactoryPreset()); }
@@ -85,6 +90,9 @@ struct SSideFile
     bool mHoldsUserPreset = false;
     // What else happens to the user's folder with the damage.
     std::function<void(const SWorld&)> mAlso;
+    // The file is the playlist entry's copy: selecting the entry says the
+    // file is damaged.
+    bool mPlaylistEntry = false;
 };
 
 const SSideFile kSideFiles[] = {
@@ -143,6 +151,24 @@ const SSideFile kSideFiles[] = {
      EOutcome::kRestored,
      {"Seeded file empty or unreadable, seeded again: ", "Seeded file empty or unreadable, seeded again: ",
       "Seeded file empty or unreadable, seeded again: "}},
+    // The catalogue still holds the playlists: the file is written again
+    // from it, the damaged bytes set aside.
+    {"concert_file",
+     [](const SWorld& w) { return w.mConcert; },
+     EOutcome::kKept,
+     {"[Playlist] The concert file does not read: kept as ",
+      "[Playlist] The concert file does not read: kept as ",
+      "[Playlist] The concert file does not read: kept as "}},
+    {"playlist_entry_copy",
+     [](const SWorld& w) { return w.mPlaylistCopy; },
+     EOutcome::kKept,
+     {"Invalid preset : could not read data ", "Invalid preset : could not read data ",
+      "Invalid preset : could not read data "},
+     false,
+     false,
+     false,
+     nullptr,
+     true},
 };
 
 struct SCase
@@ -303,6 +329,21 @@ protected:
             });
         ASSERT_TRUE(saved) << mLog->All();
         ASSERT_TRUE(fs::is_regular_file(mWorld.UserPreset()));
+        // A playlist with the user preset's copy, in the concert file.
+        OnMessageThread(
+            [&]
+            {
+                jvl::PlaylistController& playlists = mBrowser->GetPlaylists();
+                playlists.CreateOrRenamePlaylist("My Gig", 0, true);
+                playlists.AppendPresetsToPlaylist({mWorld.UserPreset()}, 0, true);
+                if (playlists.GetRowModel().size() == 2)
+                {
+                    mWorld.mPlaylistCopy = playlists.GetRowModel()[1].mFilePath;
+                }
+            });
+        mWorld.mConcert = jvl::PlaylistController::GetPlaylistConfFile();
+        ASSERT_TRUE(fs::is_regular_file(mWorld.mPlaylistCopy)) << mLog->All();
+        ASSERT_TRUE(fs::is_regular_file(mWorld.mConcert));
         const std::string key = CatalogueKey(mWorld.FactoryPreset());
         ASSERT_FALSE(key.empty());
         OnMessageThread([&] { mBrowser->SetFavorites({key}, true); });
@@ -399,6 +440,18 @@ TEST_P(SideFilesTest, TwoStartsLoseNothingThatHasAGoodCopy)
             });
         EXPECT_EQ(CatalogueKey(mWorld.UserPreset()).empty(), file.mHoldsUserPreset);
         EXPECT_EQ(CatalogueFavorite(mWorld.FactoryPreset()), 1);
+        // The playlist and its entry, whatever file was damaged.
+        std::vector<jvl::PlaylistSummary> playlists;
+        OnMessageThread([&] { playlists = mBrowser->GetPlaylists().ListPlaylists(); });
+        ASSERT_EQ(playlists.size(), 1u) << LogText();
+        EXPECT_EQ(playlists[0].mName, "My Gig");
+        EXPECT_EQ(playlists[0].mPresetCount, 1);
+        if (file.mPlaylistEntry)
+        {
+            mToolbar.mLoadResults.clear();
+            OnMessageThread([&] { mBrowser->GetPlaylists().SelectPreset(1); });
+            EXPECT_EQ(mToolbar.mLoadResults, std::vector<int32_t>{jvl::IPresetLoader::kDamaged});
+        }
         Stop(controller);
     }
 
@@ -410,7 +463,9 @@ TEST_P(SideFilesTest, TwoStartsLoseNothingThatHasAGoodCopy)
     const std::map<std::string, std::string> after = ReadAll();
     for (const auto& [name, bytes] : before)
     {
-        if (name != file.mName)
+        // The entry selected is the live position the concert file stores.
+        const bool selected = file.mPlaylistEntry && name == std::string("concert_file");
+        if (name != file.mName && !selected)
         {
             EXPECT_EQ(after.at(name), bytes) << name << " keeps its bytes";
         }
