@@ -75,9 +75,26 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_controller_tests}/ComputerKeyboardTests.cpp
                 ${_corvana_controller_tests}/ControllerEditorTests.cpp
                 ${_corvana_controller_tests}/ControllerSideFilesTests.cpp
+                ${_corvana_controller_tests}/PresetTreeTests.cpp
             LIBS corvanacontroller presettreegen)
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
+
+        # One start of the real controller in a process of its own, as an
+        # unprivileged user when root runs it (PresetTreeStart.h runs it).
+        add_executable(corvana_preset_tree_start
+            ${_corvana_controller_tests}/PresetTreeStart.cpp
+            ${_corvana_controller_tests}/ControllerHarness.cpp)
+        target_link_libraries(corvana_preset_tree_start PRIVATE corvanacontroller testsupport Threads::Threads
+            ${CMAKE_DL_LIBS})
+        target_include_directories(corvana_preset_tree_start PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src"
+            "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
+        target_compile_definitions(corvana_preset_tree_start PRIVATE
+            CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
+            CORVANA_MAPPING_FILE="${PROJECT_SOURCE_DIR}/resources/mapping.pref.xml")
+        add_dependencies(corvanacontroller_tests corvana_preset_tree_start)
+        target_compile_definitions(corvanacontroller_tests PRIVATE
+            CORVANA_PRESET_TREE_START="$<TARGET_FILE:corvana_preset_tree_start>")
 
         # The plug-in's preset manager, parameter wrapper, preset-host export,
         # archives and projects against recording fakes and real files.
