@@ -224,23 +224,25 @@ SMidiFile ParseMidiFile(const uint8_t* data, std::size_t size)
     std::stable_sort(tempi.begin(), tempi.end(),
                      [](const STempoChange& a, const STempoChange& b) { return a.mTick < b.mTick; });
 
+    // One walk over the events and the tempo changes, asked in rising tick
+    // order: a tick's time is the tempo segments before it, summed from the
+    // start in their order, plus its part of the segment it falls in.
+    const double ppq = file.mDivision;
+    double segmentsSeconds = 0.0;
+    uint64_t from = 0;
+    uint32_t micros = 500000;
+    std::size_t next = 0;
     auto toSeconds = [&](uint64_t t)
     {
         if (smpte)
             return double(t) * secondsPerTickSmpte;
-        const double ppq = file.mDivision;
-        double seconds = 0.0;
-        uint64_t from = 0;
-        uint32_t micros = 500000;
-        for (const STempoChange& change : tempi)
+        for (; next < tempi.size() && tempi[next].mTick < t; ++next)
         {
-            if (change.mTick >= t)
-                break;
-            seconds += double(change.mTick - from) * micros / (ppq * 1e6);
-            from = change.mTick;
-            micros = change.mMicrosPerQuarter;
+            segmentsSeconds += double(tempi[next].mTick - from) * micros / (ppq * 1e6);
+            from = tempi[next].mTick;
+            micros = tempi[next].mMicrosPerQuarter;
         }
-        return seconds + double(t - from) * micros / (ppq * 1e6);
+        return segmentsSeconds + double(t - from) * micros / (ppq * 1e6);
     };
     for (SMidiEvent& e : file.mEvents)
         e.mSeconds = toSeconds(e.mTick);

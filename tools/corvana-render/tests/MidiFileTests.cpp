@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 using namespace Vantrel::Render;
@@ -52,6 +56,138 @@ SMidiFile Parse(const Bytes& b)
 
 const Bytes kEnd{0x00, 0xFF, 0x2F, 0x00};
 
+void PutVlq(Bytes& out, uint32_t value)
+{
+    Bytes groups;
+    do
+    {
+        groups.push_back(uint8_t(value & 0x7F));
+        value >>= 7;
+    } while (value != 0);
+    for (std::size_t i = groups.size(); i-- > 1;)
+        out.push_back(uint8_t(groups[i] | 0x80));
+    out.push_back(groups[0]);
+}
+
+Bytes LongTrack(const Bytes& body)
+{
+    Bytes t{'M', 'T', 'r', 'k'};
+    for (int shift = 24; shift >= 0; shift -= 8)
+        t.push_back(uint8_t(body.size() >> shift));
+    t.insert(t.end(), body.begin(), body.end());
+    return t;
+}
+
+// The tempo map of a well-formed metrical file, read on its own, and the
+// time of a tick through it the straightforward way: from the start, every
+// whole segment before the tick, then the tick's part of its segment.
+struct SReferenceTempoMap
+{
+    std::vector<std::pair<uint64_t, uint32_t>> mChanges; // tick, microseconds a quarter
+    uint64_t mLastTick = 0;
+    double mPpq = 0.0;
+
+    explicit SReferenceTempoMap(const Bytes& file)
+    {
+        mPpq = (file[12] << 8) | file[13];
+        std::size_t pos = 14;
+        while (pos + 8 <= file.size())
+        {
+            const std::size_t length = (std::size_t(file[pos + 4]) << 24) | (file[pos + 5] << 16) |
+                                       (file[pos + 6] << 8) | file[pos + 7];
+            const std::size_t end = pos + 8 + length;
+            uint64_t tick = 0;
+            uint8_t running = 0;
+            for (std::size_t p = pos + 8; p < end;)
+            {
+                uint32_t delta = 0;
+                do
+                    delta = (delta << 7) | (file[p] & 0x7F);
+                while (file[p++] & 0x80);
+                tick += delta;
+                const uint8_t status = (file[p] & 0x80) ? file[p++] : running;
+                if (status == 0xFF)
+                {
+                    const uint8_t type = file[p++];
+                    const uint8_t length = file[p++]; // the files here keep meta events short
+                    if (type == 0x51)
+                        mChanges.push_back(
+                            {tick, (uint32_t(file[p]) << 16) | (file[p + 1] << 8) | file[p + 2]});
+                    p += length;
+                    if (type == 0x2F)
+                        break;
+                }
+                else
+                {
+                    running = status;
+                    p += ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) ? 1 : 2;
+                }
+            }
+            mLastTick = std::max(mLastTick, tick);
+            pos = end;
+        }
+        std::stable_sort(mChanges.begin(), mChanges.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+
+    double Seconds(uint64_t t) const
+    {
+        double seconds = 0.0;
+        uint64_t from = 0;
+        uint32_t micros = 500000;
+        for (const auto& [tick, next] : mChanges)
+        {
+            if (tick >= t)
+                break;
+            seconds += double(tick - from) * micros / (mPpq * 1e6);
+            from = tick;
+            micros = next;
+        }
+        return seconds + double(t - from) * micros / (mPpq * 1e6);
+    }
+};
+
+uint64_t Bits(double value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Format 1: tempo changes in two tracks at irregular ticks (two at one tick,
+// some at a note's tick, some after the last note) and notes in a third,
+// whose end of track lies beyond everything.
+Bytes TempoHeavyFile(int division)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    Bytes tempoTracks[2];
+    for (int t = 0; t < 2; ++t)
+    {
+        for (int i = 0; i < 1500; ++i)
+        {
+            PutVlq(tempoTracks[t], i % 97 == 5 ? 0 : next(600));
+            const uint32_t micros = 150000 + next(1500000);
+            tempoTracks[t].insert(tempoTracks[t].end(), {0xFF, 0x51, 0x03, uint8_t(micros >> 16),
+                                                         uint8_t(micros >> 8), uint8_t(micros)});
+        }
+        tempoTracks[t].insert(tempoTracks[t].end(), kEnd.begin(), kEnd.end());
+    }
+    Bytes notes;
+    for (int i = 0; i < 3000; ++i)
+    {
+        PutVlq(notes, i % 11 == 0 ? 0 : next(250));
+        notes.insert(notes.end(), {uint8_t(i % 2 ? 0x80 : 0x90), uint8_t(40 + i / 2 % 40), 80});
+    }
+    notes.insert(notes.end(), {0x83, 0xE0, 0x00, 0xFF, 0x2F, 0x00});
+    return Cat(
+        {Header(1, 3, division), LongTrack(tempoTracks[0]), LongTrack(notes), LongTrack(tempoTracks[1])});
+}
+
 } // namespace
 
 TEST(MidiFile, ReadsFormatZeroWithRunningStatusAndVelocityZeroNoteOff)
@@ -78,6 +214,36 @@ TEST(MidiFile, MergesFormatOneTracksThroughTheTempoMap)
     EXPECT_DOUBLE_EQ(midi.mEvents[1].mSeconds, 3.0);
     EXPECT_EQ(midi.mEvents[2].mStatus, 0xE2);
     EXPECT_EQ(midi.mEvents[2].mTrack, 1);
+}
+
+// Every event's time and the file's length, to the bit, as the tempo map
+// summed from the start for each tick gives them.
+TEST(MidiFile, EveryEventTimeEqualsTheTempoMapSummedFromTheStart)
+{
+    std::ifstream demo(DEMO_MIDI_PATH, std::ios::binary);
+    ASSERT_TRUE(demo.good());
+    const Bytes demoBytes{std::istreambuf_iterator<char>(demo), std::istreambuf_iterator<char>()};
+    const std::vector<std::pair<const char*, Bytes>> files = {
+        {"demo", demoBytes},
+        {"tempo-heavy, 480 ticks", TempoHeavyFile(480)},
+        {"tempo-heavy, 455 ticks", TempoHeavyFile(455)}};
+    for (const auto& [name, bytes] : files)
+    {
+        SCOPED_TRACE(name);
+        const SReferenceTempoMap reference(bytes);
+        const SMidiFile midi = Parse(bytes);
+        ASSERT_GT(midi.mEvents.size(), 100u);
+        ASSERT_GE(reference.mChanges.size(), 6u);
+        std::size_t differing = 0;
+        for (const SMidiEvent& e : midi.mEvents)
+            differing += Bits(e.mSeconds) != Bits(reference.Seconds(e.mTick)) ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(Bits(midi.mLengthSeconds), Bits(reference.Seconds(reference.mLastTick)));
+        if (name != std::string("demo"))
+        {
+            EXPECT_GT(reference.mChanges.back().first, midi.mEvents.back().mTick);
+        }
+    }
 }
 
 TEST(MidiFile, SupportsSmpteDivision)
