@@ -41,6 +41,10 @@ const char* kVantrelAaxHostName = "Vantrel AAX Wrapper";
 const char* kVst2WrapperHostName = "VST2 Wrapper";
 // The host-side control of the engine's reset.
 const char* kAllSoundsOffName = "VST3_CtrlAllSoundsOff";
+// The rates the processor plays at: it would run any other at the nearest of
+// these, at a wrong pitch and speed.
+constexpr double kMinSampleRate = 11025.0;
+constexpr double kMaxSampleRate = 192000.0;
 
 } // namespace
 
@@ -431,6 +435,11 @@ tresult PLUGIN_API BaseProcessor::terminate()
 tresult PLUGIN_API BaseProcessor::setActive(TBool state)
 {
     SelectConnectedController();
+    if (state && mRateRefused.load())
+    {
+        CLog::GetInstance()->Log("init", 4, "not activated: the sample rate set up was refused");
+        return kResultFalse;
+    }
     const tresult result = IBaseProcessor::setActive(state);
     if (state)
     {
@@ -486,6 +495,15 @@ tresult PLUGIN_API BaseProcessor::setupProcessing(ProcessSetup& setup)
     CLog* log = CLog::GetInstance();
     log->Log("init", 2, __FILE__, " +", __LINE__);
     SelectConnectedController();
+    if (!(setup.sampleRate >= kMinSampleRate && setup.sampleRate <= kMaxSampleRate))
+    {
+        // Until a rate in range is set up, nothing plays.
+        mRateRefused.store(true);
+        log->Log("init", 4, "sample rate ", setup.sampleRate, " Hz refused: the plug-in plays ",
+                 kMinSampleRate, " to ", kMaxSampleRate, " Hz");
+        return kResultFalse;
+    }
+    mRateRefused.store(false);
     const tresult result = IBaseProcessor::setupProcessing(setup);
     if (result != kResultOk)
     {
@@ -564,6 +582,11 @@ tresult PLUGIN_API BaseProcessor::process(ProcessData& data)
             }
         }
         return kResultOk;
+    }
+    if (mRateRefused.load())
+    {
+        SilenceBlock(data);
+        return kResultFalse;
     }
     try
     {

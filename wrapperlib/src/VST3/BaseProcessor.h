@@ -211,6 +211,8 @@ private:
     std::atomic<bool> mProcessStarted{false};
     std::atomic<uint32_t> mEnginesToLoad{0};
     std::atomic<int32_t> mStateSyncStep{0};
+    // The last setupProcessing asked for a rate outside the processor's.
+    std::atomic<bool> mRateRefused{false};
 
     std::unique_ptr<PlugInsMixer> mPlugInsMixer;
     std::unique_ptr<PlugInsManager> mPlugInsManager;

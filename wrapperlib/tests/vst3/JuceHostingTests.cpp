@@ -123,3 +123,22 @@ TEST_F(JuceHosting, OfflineLargeBlocksGiveTheSameSamplesAsSmallOnes)
     EXPECT_GT(Peak(a.mLeft.data(), a.mLeft.size()), 1e-3);
     EXPECT_LE(MaxDifference(a, b), 1e-6f);
 }
+
+// JUCE's hosting goes on past a set-up the plug-in refuses (it reports no
+// result): a rate outside the plug-in's range neither crashes nor plays a
+// note at a wrong pitch; it renders silence.
+TEST_F(JuceHosting, ARateOutsideThePluginsRangeRendersSilence)
+{
+    for (const double rate : {8000.0, 384000.0})
+    {
+        SCOPED_TRACE(rate);
+        auto plugin = CreatePlugin(rate, 512, true);
+        ASSERT_NE(plugin, nullptr);
+        const int at = static_cast<int>(rate * 0.1);
+        const SRender out = Render(*plugin, 512, static_cast<int>(rate * 0.6),
+                                   {{at, juce::MidiMessage::noteOn(1, 69, 0.8f)}});
+        EXPECT_EQ(Peak(out.mLeft.data(), out.mLeft.size()), 0.0);
+        EXPECT_EQ(Peak(out.mRight.data(), out.mRight.size()), 0.0);
+        plugin->releaseResources();
+    }
+}

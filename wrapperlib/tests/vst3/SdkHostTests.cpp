@@ -445,6 +445,94 @@ TEST_F(SdkHostFixture, TwoRendersOfOnePassageAreIdentical)
     EXPECT_EQ(differing, 0u);
 }
 
+// Each rate a host sets up either plays A4 at 440 Hz, at its speed, or is
+// refused: the component is then not activated and its blocks are silent
+// whatever they carry. The rates the processor plays are accepted, also
+// after a refusal.
+TEST_F(SdkHostFixture, EveryRateItAcceptsPlaysA4AtItsPitch)
+{
+    Stop();
+    struct SCase
+    {
+        double mRate;
+        bool mPlayable;
+    };
+    const std::vector<SCase> cases = {
+        {8000.0, false}, {44100.0, true}, {192000.0, true}, {352800.0, false}, {384000.0, false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mRate);
+        ProcessSetup setup{kRealtime, kSample32, 4096, c.mRate};
+        const tresult setUp = mProcessor->setupProcessing(setup);
+        const tresult active = mComponent->setActive(true);
+        mProcessor->setProcessing(true);
+        if (setUp != kResultOk)
+        {
+            EXPECT_FALSE(c.mPlayable) << "a rate the processor plays is refused";
+            EXPECT_NE(active, kResultOk);
+            // Blocks marked with 0.5: each is written, with silence.
+            for (int i = 0; i < 100; ++i)
+            {
+                Block block(kBlock);
+                if (i % 50 == 0)
+                {
+                    block.mEvents.AddNoteOn(0, 0, 69, 0.8f);
+                }
+                block.Mark(0.5f);
+                EXPECT_NE(mProcessor->process(block.Data()), kResultOk);
+                EXPECT_EQ(Peak(block.Channel(0)), 0.0f);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            Stop();
+            continue;
+        }
+        EXPECT_EQ(active, kResultOk);
+        // The processor prepares for a new rate on a worker of its own:
+        // until it sounds, then a fresh start.
+        float peak = 0.0f;
+        for (int i = 0; i < 400 && peak < 1e-3f; ++i)
+        {
+            Block block(kBlock);
+            if (i % 50 == 0)
+            {
+                block.mEvents.AddNoteOn(0, 0, 69, 0.8f);
+            }
+            block.Mark(0.0f);
+            EXPECT_EQ(mProcessor->process(block.Data()), kResultOk);
+            peak = std::max(peak, Peak(block.Channel(0)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_GT(peak, 1e-3f) << "the processor never sounded";
+        Stop();
+        Start();
+        std::vector<float> left;
+        Block block(kBlock);
+        const int frames = static_cast<int>(c.mRate * 0.5);
+        for (int at = 0; at < frames; at += kBlock)
+        {
+            block.mEvents.Clear();
+            if (at == 0)
+            {
+                block.mEvents.AddNoteOn(0, 0, 69, 0.8f);
+            }
+            block.Mark(0.0f);
+            EXPECT_EQ(mProcessor->process(block.Data()), kResultOk);
+            left.insert(left.end(), block.Channel(0).begin(), block.Channel(0).end());
+        }
+        // A power of two of at least 0.18 s, from 0.05 s into the note.
+        size_t n = 1;
+        while (n < static_cast<size_t>(c.mRate * 0.18))
+        {
+            n *= 2;
+        }
+        const size_t from = static_cast<size_t>(c.mRate * 0.05);
+        ASSERT_LE(from + n, left.size());
+        EXPECT_NEAR(Vantrel::TestSupport::Analysis::Fundamental(left.data() + from, n, c.mRate, 300.0, 900.0),
+                    440.0, 0.5);
+        Stop();
+    }
+}
+
 // Parameters with an item list are lists for the host, with their items'
 // names both ways; continuous ones read in their units.
 TEST_F(SdkHostFixture, ListParametersNameTheirItems)
