@@ -26,12 +26,19 @@ namespace
 using Vantrel::TestSupport::Host::PluginHost;
 using Vantrel::TestSupport::Host::SHostOptions;
 
+constexpr int kMinRate = 11025;
+constexpr int kMaxRate = 192000;
+
 void Usage(FILE* out)
 {
-    std::fprintf(out, "usage: corvana-host [--bundle DIR] [--record OUT.wav] [--seconds N] [--rate HZ]\n"
-                      "  plays through the default audio device; without one, records to OUT.wav\n"
-                      "  (default corvana-host.wav); runs until the window closes or N seconds pass;\n"
-                      "  without a display it plays or records without the editor\n");
+    std::fprintf(out,
+                 "usage: corvana-host [--bundle DIR] [--record OUT.wav] [--seconds N] [--rate HZ]\n"
+                 "  plays through the default audio device; without one, records to OUT.wav\n"
+                 "  (default corvana-host.wav); runs until the window closes or N seconds pass;\n"
+                 "  without a display it plays or records without the editor\n"
+                 "  --rate HZ: the sample rate in whole hertz, %d..%d, the plug-in's range\n"
+                 "  (default 48000)\n",
+                 kMinRate, kMaxRate);
 }
 
 // The whole text as a finite number, whatever the locale.
@@ -95,11 +102,18 @@ int main(int argc, char** argv)
         }
         else if (std::strcmp(argv[i], "--rate") == 0 && hasValue)
         {
-            if (!ParseNumber(argv[++i], options.mRate))
+            // The plug-in's range: it refuses any other rate.
+            const char* text = argv[++i];
+            const char* end = text + std::strlen(text);
+            int rate = 0;
+            const auto parsed = std::from_chars(text, end, rate);
+            if (parsed.ec != std::errc() || parsed.ptr != end || rate < kMinRate || rate > kMaxRate)
             {
-                std::fprintf(stderr, "corvana-host: --rate '%s' is not a number\n", argv[i]);
+                std::fprintf(stderr, "corvana-host: --rate '%s' is not a whole number of hertz in %d..%d\n",
+                             text, kMinRate, kMaxRate);
                 return 2;
             }
+            options.mRate = rate;
         }
         else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0)
         {
@@ -112,12 +126,6 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (options.mRate < 8000.0 || options.mRate > 384000.0)
-    {
-        std::fprintf(stderr, "corvana-host: the rate must lie between 8000 and 384000 Hz\n");
-        return 2;
-    }
-
     if (const std::string named =
             Vantrel::Render::InputNamedByOutput(record, {options.mBundle.toStdString()});
         !named.empty())

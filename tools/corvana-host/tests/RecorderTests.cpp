@@ -245,6 +245,26 @@ TEST_F(Recorder, AFileTheUserMayNotWriteIsRefusedBeforeTheBundleLoads)
     }
 }
 
+// The rates of the plug-in's range, at its edges, are the recording's.
+TEST_F(Recorder, TheRateAtTheEdgesOfThePluginsRangeIsTheRecordings)
+{
+    for (const int rate : {11025, 192000})
+    {
+        SCOPED_TRACE(rate);
+        fs::remove(mTake);
+        const SRun run = Shell(Command("env -u DISPLAY ", "--seconds 1 --rate " + std::to_string(rate)));
+        if (PlayedThroughADevice(run.mOutput))
+            GTEST_SKIP() << "an audio device opened: nothing recorded";
+        EXPECT_EQ(run.mExit, 0) << run.mOutput;
+        SF_INFO info{};
+        SNDFILE* file = sf_open(mTake.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr) << run.mOutput;
+        sf_close(file);
+        EXPECT_EQ(info.samplerate, rate);
+        EXPECT_GT(RecordedSeconds(mTake), 0.75);
+    }
+}
+
 // The bundle is what the host plays: a recording into it is refused before
 // anything is loaded, and nothing in the bundle changes.
 TEST_F(Recorder, ARecordingIntoTheBundleIsRefused)

@@ -34,7 +34,8 @@ void Usage(FILE* out)
         out, "usage: corvana-render [options] INPUT.mid\n"
              "  -o FILE                      output WAV (default: INPUT's name with .wav, here);\n"
              "                               - or a FIFO or device: written as a stream\n"
-             "  -r HZ                        sample rate, 11025..192000 (default 48000)\n"
+             "  -r HZ                        sample rate in whole hertz, 11025..192000, the range of\n"
+             "                               the plug-in and of the processor (default 48000)\n"
              "  -p FILE                      parameter file (name-or-id = value lines)\n"
              "  --format pcm16|pcm24|float   sample format (default pcm24)\n"
              "  --tail S                     longest render after the last event (default 8)\n"
@@ -155,7 +156,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, SCommandLine& line)
             // Naming a processor library asks for the direct mode.
             if (arg == "--processor")
                 pluginMode = explicitPlugin;
-            if (!value(v))
+            // An empty value (an unset variable in a script) names no file.
+            if (!value(v) || v.empty())
                 return UsageError(arg + " needs a file");
             (arg == "-o"   ? options.mOutput
              : arg == "-p" ? options.mParameterFile
@@ -168,7 +170,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, SCommandLine& line)
                 return UsageError("-r needs a rate");
             const auto r = std::from_chars(v.data(), v.data() + v.size(), rate);
             if (r.ec != std::errc() || r.ptr != v.data() + v.size() || rate < 11025 || rate > 192000)
-                return UsageError("sample rate '" + v + "' is outside 11025..192000");
+                return UsageError("sample rate '" + v + "' is not a whole number of hertz in 11025..192000");
             options.mSampleRate = rate;
         }
         else if (arg == "--format")

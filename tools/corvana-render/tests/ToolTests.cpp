@@ -249,6 +249,16 @@ TEST_F(Tool, ParameterFilesAndOptions)
         {"", 2},
         {"-r 8000 one.mid", 2},
         {"-r 250000 one.mid", 2},
+        {"-r 11024 one.mid", 2},
+        {"-r 192001 one.mid", 2},
+        {"-r 352800 one.mid", 2},
+        {"-r 44100.5 one.mid", 2},
+        {"-r 48000.0 one.mid", 2},
+        {"-r '' one.mid", 2},
+        // An empty value (an unset variable in a script) names no file.
+        {"-o '' one.mid", 2},
+        {"-p '' one.mid -o p.wav", 2},
+        {"--processor '' one.mid -o p.wav", 2},
         {"--format pcm32 one.mid", 2},
         {"--bogus one.mid", 2},
         {"one.mid one.mid", 2},
@@ -256,18 +266,33 @@ TEST_F(Tool, ParameterFilesAndOptions)
         {"-h", 0},
         {"--version", 0},
         {"-r 11025 --format pcm16 one.mid -o low.wav", 0},
+        {"-r 192000 one.mid -o high.wav", 0},
         {"--realtime one.mid -o rt.wav", 0},
         {"one.mid", 0},
     };
+    const auto files = [this]
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(mTemp.Path()))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
     for (const SOption& o : options)
     {
+        const std::set<std::string> before = files();
         const SRun run = Run(o.mArguments);
         EXPECT_EQ(run.mExit, o.mExit) << o.mArguments << "\n" << run.mOutput;
+        // A usage error writes nothing.
+        if (o.mExit == 2)
+            EXPECT_EQ(files(), before) << o.mArguments;
     }
     EXPECT_TRUE(fs::exists(mTemp / "one.wav"));
-    SWav low;
-    ASSERT_TRUE(ReadWav(mTemp / "low.wav", low));
-    EXPECT_EQ(low.mRate, 11025);
+    for (const auto& [name, rate] : {std::pair<const char*, int>{"low.wav", 11025}, {"high.wav", 192000}})
+    {
+        SWav wav;
+        ASSERT_TRUE(ReadWav(mTemp / name, wav)) << name;
+        EXPECT_EQ(wav.mRate, rate);
+    }
 }
 
 TEST_F(Tool, LoaderFailuresAreReported)

@@ -318,6 +318,18 @@ TEST_F(RenderPluginMode, MessagesNameThePathAndTheCause)
         {"--plugin '" + std::string(CORVANA_BUNDLE_DIR) + "/' '" + midi + "'" + out, 0, ""},
         {"--help", 0, "usage: corvana-render"},
         {"-r abc '" + midi + "'", 2, "sample rate 'abc'"},
+        // The plug-in's range, in whole hertz.
+        {"-r 11025 '" + midi + "'" + out, 0, "at 11025 Hz"},
+        {"-r 192000 '" + midi + "'" + out, 0, "at 192000 Hz"},
+        {"-r 11024 '" + midi + "'" + out, 2,
+         "sample rate '11024' is not a whole number of hertz in 11025..192000"},
+        {"-r 192001 '" + midi + "'" + out, 2, "sample rate '192001' is not a whole number"},
+        {"-r 384000 '" + midi + "'" + out, 2, "sample rate '384000' is not a whole number"},
+        {"-r 44100.5 '" + midi + "'" + out, 2, "sample rate '44100.5' is not a whole number"},
+        // An empty value names no file: nothing is written.
+        {"-o '' '" + midi + "'", 2, "-o needs a file"},
+        {"-p '' '" + midi + "'" + out, 2, "-p needs a file"},
+        {"--processor '' '" + midi + "'" + out, 2, "--processor needs a file"},
     };
     for (const SCase& c : cases)
     {
@@ -326,11 +338,19 @@ TEST_F(RenderPluginMode, MessagesNameThePathAndTheCause)
         EXPECT_EQ(Run(c.mArguments, output), c.mExit) << output;
         EXPECT_NE(output.find(c.mSays), std::string::npos) << output;
     }
+    EXPECT_FALSE(std::filesystem::exists(mTemp / "notes.wav"));
 #ifdef CORVANA_HOST_PROGRAM
     const std::vector<SCase> host = {
         {"--help", 0, "usage: corvana-host"},
         {"--seconds abc", 2, "--seconds 'abc' is not a number"},
-        {"--rate 48k", 2, "--rate '48k' is not a number"},
+        {"--rate 48k", 2, "--rate '48k' is not a whole number of hertz in 11025..192000"},
+        {"--rate 11024", 2, "--rate '11024' is not a whole number"},
+        {"--rate 192001", 2, "--rate '192001' is not a whole number"},
+        {"--rate 8000", 2, "--rate '8000' is not a whole number"},
+        {"--rate 384000", 2, "--rate '384000' is not a whole number"},
+        {"--rate 44100.5", 2, "--rate '44100.5' is not a whole number"},
+        {"--rate ''", 2, "--rate '' is not a whole number"},
+        {"--help", 0, "--rate HZ: the sample rate in whole hertz, 11025..192000"},
     };
     for (const SCase& c : host)
     {
