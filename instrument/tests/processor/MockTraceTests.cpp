@@ -53,10 +53,6 @@ protected:
     void SetUp() override
     {
         namespace fs = std::filesystem;
-        // The FFT and resampling libraries keep planner state for the life of
-        // the process; pinned, closing the processor library leaks nothing.
-        for (const char* name : {"libfftw3f.so.3", "libsoxr.so.0"})
-            dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
         fs::copy_file(CORVANA_PROCESSOR_LIBRARY, mFolder / "libcorvanaProcessor.so");
         fs::copy_file(CORVANA_MOCK_ENGINE_LIBRARY, mFolder / "libtoneengine.so");
         mLibrary = dlopen((mFolder / "libcorvanaProcessor.so").c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -2,7 +2,6 @@
 
 #include "testsupport/TempFolder.h"
 
-#include <dlfcn.h>
 #include <sndfile.h>
 #include <sys/wait.h>
 
@@ -93,24 +92,9 @@ inline Bytes Smf(int format, int division, std::initializer_list<Bytes> tracks)
     return out;
 }
 
-// The processor library's FFT and resampling libraries keep planner state
-// for the life of the process. Loaded once and never unloaded here, so that
-// closing the processor library does not turn that state into leaks.
-inline void PinProcessorDependencies()
-{
-    static const bool pinned = []
-    {
-        for (const char* name : {"libfftw3f.so.3", "libsoxr.so.0"})
-            dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-        return true;
-    }();
-    (void)pinned;
-}
-
 // The built processor library and the real tone engine, copied into a folder.
 inline void CopyProcessorLibraries(const std::filesystem::path& folder, bool withEngine = true)
 {
-    PinProcessorDependencies();
     std::filesystem::copy_file(CORVANA_PROCESSOR_LIBRARY, folder / "libcorvanaProcessor.so");
     if (withEngine)
         std::filesystem::copy_file(CORVANA_TONE_ENGINE_LIBRARY, folder / "libtoneengine.so");

@@ -46,16 +46,11 @@ public:
     using ExitFn = bool (*)();
     using FactoryFn = IPluginFactory* (*)();
 
-    explicit BundleLibrary(const std::string& binary = CORVANA_BUNDLE_BINARY)
+    // With keepLoaded the binary stays mapped after the last close, until the
+    // process ends; without it, it is opened and closed as a host does.
+    explicit BundleLibrary(const std::string& binary = CORVANA_BUNDLE_BINARY, bool keepLoaded = true)
     {
-        // The processor library's FFT and resampling libraries keep planner
-        // state for the life of the process: pinned, so that closing the
-        // processor library does not turn that state into leaks.
-        for (const char* name : {"libfftw3f.so.3", "libsoxr.so.0"})
-        {
-            dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-        }
-        mHandle = dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        mHandle = dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL | (keepLoaded ? RTLD_NODELETE : 0));
         if (mHandle != nullptr)
         {
             mEntry = reinterpret_cast<EntryFn>(dlsym(mHandle, "ModuleEntry"));

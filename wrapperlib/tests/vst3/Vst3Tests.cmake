@@ -15,6 +15,17 @@ add_test(NAME vst3_bundle.sqlite_not_linked
             sh "$<TARGET_FILE:Corvana>")
 set_tests_properties(vst3_bundle.sqlite_not_linked PROPERTIES TIMEOUT 60 LABELS integration)
 
+# Instances created and destroyed many times in one process, the bundle
+# opened as a host opens it, by an executable that loads no library the
+# processor library uses.
+corvana_add_gtest(vst3_instance_cycle_tests LABEL integration
+    SOURCES "${CMAKE_CURRENT_LIST_DIR}/InstanceCycleTests.cpp"
+    LIBS vst3host vst3sdk
+    PROPERTIES ENVIRONMENT "GLIBC_TUNABLES=glibc.malloc.tcache_count=0")
+target_include_directories(vst3_instance_cycle_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
+add_dependencies(vst3_instance_cycle_tests Corvana)
+target_compile_definitions(vst3_instance_cycle_tests PRIVATE CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>")
+
 # The audio component in the test's own process, on the bridge's stub
 # processor: what it hands the controller can be checked against the
 # feedback-ring registry it comes from.
