@@ -29,12 +29,6 @@ namespace
 
 namespace fs = std::filesystem;
 
-#ifdef CORVANA_SANITIZED_BUILD
-constexpr const char* kLeakCheck = "LSAN_OPTIONS=detect_leaks=0 ";
-#else
-constexpr const char* kLeakCheck = "";
-#endif
-
 using ToolRun::ReadWav;
 using ToolRun::SRun;
 using ToolRun::SWav;
@@ -64,8 +58,8 @@ protected:
 
     SRun Run(const std::string& arguments)
     {
-        return ToolRun::Shell("cd '" + mTemp.Path() + "' && env -u LD_LIBRARY_PATH " + kLeakCheck + "'" +
-                              Program() + "' --direct --no-progress " + arguments);
+        return ToolRun::Shell("cd '" + mTemp.Path() + "' && env -u LD_LIBRARY_PATH '" + Program() +
+                              "' --direct --no-progress " + arguments);
     }
 
     std::string Write(const std::string& name, const Bytes& bytes)
@@ -117,8 +111,8 @@ TEST_F(Output, LinksAreFollowedAndStreamsWrittenInPlace)
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 
     // "-" is standard output; the summary goes to standard error.
-    const SRun out = ToolRun::Shell("cd '" + mTemp.Path() + "' && (env -u LD_LIBRARY_PATH " + kLeakCheck +
-                                    "'" + Program() + "' --direct --no-progress song.mid -o - > piped.wav)");
+    const SRun out = ToolRun::Shell("cd '" + mTemp.Path() + "' && (env -u LD_LIBRARY_PATH '" + Program() +
+                                    "' --direct --no-progress song.mid -o - > piped.wav)");
     EXPECT_EQ(out.mExit, 0) << out.mOutput;
     EXPECT_NE(out.mOutput.find("standard output"), std::string::npos) << out.mOutput;
     EXPECT_TRUE(IsWavOfSong(mTemp / "piped.wav"));
@@ -213,11 +207,8 @@ TEST_F(Output, ASignalEndsTheRenderCleanly)
         argv.push_back(nullptr);
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("LD_LIBRARY_PATH=", 0) != 0 &&
-                (!*kLeakCheck || std::string(*e).rfind("LSAN_OPTIONS=", 0) != 0))
+            if (std::string(*e).rfind("LD_LIBRARY_PATH=", 0) != 0)
                 env.emplace_back(*e);
-        if (*kLeakCheck)
-            env.emplace_back("LSAN_OPTIONS=detect_leaks=0");
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());

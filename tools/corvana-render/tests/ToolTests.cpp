@@ -21,12 +21,6 @@ namespace
 
 namespace fs = std::filesystem;
 
-#ifdef CORVANA_SANITIZED_BUILD
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 using ToolRun::ReadWav;
 using ToolRun::SRun;
 using ToolRun::SWav;
@@ -47,11 +41,7 @@ protected:
 
     SRun Run(const std::string& arguments)
     {
-        // Under the sanitizers the program's closing of the processor library
-        // unloads the FFT library's planner state, which the leak checker
-        // reports; the in-process tests check leaks with it pinned.
-        const std::string leakCheck = kSanitized ? "LSAN_OPTIONS=detect_leaks=0 " : "";
-        const std::string command = "cd '" + mTemp.Path() + "' && env -u LD_LIBRARY_PATH " + leakCheck + "'" +
+        const std::string command = "cd '" + mTemp.Path() + "' && env -u LD_LIBRARY_PATH '" +
                                     (mRoot / "bin/corvana-render").string() + "' --direct --no-progress " +
                                     arguments;
         return ToolRun::Shell(command);

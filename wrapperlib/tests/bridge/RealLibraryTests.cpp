@@ -14,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <dlfcn.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -38,11 +36,6 @@ struct RealBridge
 {
     RealBridge()
     {
-        // Held for the whole run: the processor library leaves a few small
-        // blocks allocated when it is closed (about 300 bytes per load),
-        // which the leak checker would report as lost once it is unmapped.
-        static void* held = dlopen(CORVANA_PROCESSOR_FILE, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        (void)held;
         mLoaded = LoadCorvanaContent(&mLoadLog);
         if (!mLoaded)
         {

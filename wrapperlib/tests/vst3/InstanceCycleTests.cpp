@@ -141,6 +141,13 @@ SProcessFigures Read(size_t threadsAtMost = ~size_t{0})
     return figures;
 }
 
+void Print(int instances, const SProcessFigures& figures)
+{
+    const std::string heap = kGlibcHeap ? std::to_string(figures.mHeap / 1024) + " kB heap, " : "";
+    std::printf("after %d instances: %s%zu descriptors, %zu threads, %zu mapped files\n", instances,
+                heap.c_str(), figures.mDescriptors, figures.mThreads, figures.mFiles.size());
+}
+
 class InstanceCycle : public ::testing::Test
 {
 protected:
@@ -265,10 +272,8 @@ TEST_F(InstanceCycle, ManyInstancesKeepNothingAndTheProcessorLibraryUnloadsAfter
     }
     const SProcessFigures last = Read(warm.mThreads);
 
-    std::printf("after %d instances: heap %zu kB, %zu descriptors, %zu threads, %zu mapped files\n", kWarmUp,
-                warm.mHeap / 1024, warm.mDescriptors, warm.mThreads, warm.mFiles.size());
-    std::printf("after %d instances: heap %zu kB, %zu descriptors, %zu threads, %zu mapped files\n",
-                kWarmUp + kMeasured, last.mHeap / 1024, last.mDescriptors, last.mThreads, last.mFiles.size());
+    Print(kWarmUp, warm);
+    Print(kWarmUp + kMeasured, last);
     if (kGlibcHeap)
     {
         EXPECT_LE(last.mHeap, warm.mHeap + kHeapSlack)
