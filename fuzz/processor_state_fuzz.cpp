@@ -1,7 +1,9 @@
 // The processor library's state record, through its interface as the
 // plug-in's bridge hands it over: set, a block with a note, the state read
-// back, set again and read again (both reads equal), every sample finite.
-// Each input starts from the processor's own initial state.
+// back, set again and read again (both reads equal), every sample finite;
+// the tail of the settings the same before and after the block that applies
+// them, never negative. Each input starts from the processor's own initial
+// state.
 
 #include "FuzzSupport.h"
 
@@ -57,8 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
+    const int64_t tail = host.Get()->GetTailFrames();
+    CORVANA_FUZZ_CHECK(tail >= 0);
     host.AddMidi(0, 0x90, 60, 100);
     Render(host, 2);
+    CORVANA_FUZZ_CHECK(host.Get()->GetTailFrames() == tail);
     const std::vector<uint8_t> first = ReadState(host);
     CORVANA_FUZZ_CHECK(host.Get()->SetState(reinterpret_cast<const char*>(first.data()), first.size()));
     host.AddMidi(0, 0x80, 60, 0);

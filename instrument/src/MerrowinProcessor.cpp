@@ -8,6 +8,8 @@
 #include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
 #include "AudioFramework/Software/LibAParamMappers/MerrowinLibAMappersFactory.h"
 #include "Kernel/MerrowinSoftwareAudioKernel.h"
+#include "ProcessorState.h"
+#include "ProcessorTail.h"
 
 #include "tone_engine.h"
 #include "tone_engine_data.h"
@@ -200,6 +202,7 @@ bool MerrowinProcessor::SetSampleRate(const float* rate)
         const float clamped = std::clamp(*rate, kMinRate, kMaxRate);
         std::lock_guard<std::mutex> setup(SetupGuard());
         mKernel->SetSampleRate(clamped);
+        mKernelRate.store(clamped, std::memory_order_relaxed);
         // Compared as integers: a fractional host rate must not re-prepare
         // the engine (and cut every voice) on each call.
         const int32_t whole = static_cast<int32_t>(clamped);
@@ -223,6 +226,48 @@ bool MerrowinProcessor::SetSampleRate(const float* rate)
     {
         return false;
     }
+}
+
+int64_t MerrowinProcessor::TailFramesOf(const uint8_t* record)
+{
+    if (mParamMapper == nullptr)
+        return 0;
+    auto normalised = [record](uint32_t id)
+    {
+        const uint32_t offset = id < static_cast<uint32_t>(kHostParameterCount)
+                                    ? ProcessorState::kBlock1DataOffset + 4 * id
+                                    : ProcessorState::kBlock2DataOffset + 4 * (id - kHostParameterCount);
+        float value;
+        std::memcpy(&value, record + offset, 4);
+        return value;
+    };
+    auto value = [&](uint32_t id) { return mParamMapper->ConvertedValue(id, normalised(id)); };
+
+    STailSettings settings;
+    settings.mRate = mKernelRate.load(std::memory_order_relaxed);
+    settings.mDamperDistance = value(5);
+    // The effects' host parameters 9-44 and the chain's channels they reach.
+    for (uint32_t id = 9; id <= 44; ++id)
+    {
+        const int32_t channel = static_cast<int32_t>(id <= 20   ? id + 16
+                                                     : id == 21 ? 38
+                                                     : id <= 25 ? id + 17
+                                                     : id == 26 ? 44
+                                                                : id + 18);
+        if (channel >= FxProcessor::kFirstCellChannel && channel <= FxChannel::kLastCell)
+            settings.mCells[channel - FxProcessor::kFirstCellChannel] = value(id);
+    }
+    settings.mOn[FxProcessor::kChorus] = value(16) != 0.0f;
+    settings.mOn[FxProcessor::kFlanger] = value(21) != 0.0f;
+    settings.mOn[FxProcessor::kPhaser] = value(26) != 0.0f;
+    settings.mOn[FxProcessor::kCompressor] = value(33) != 0.0f;
+    settings.mOn[FxProcessor::kOverdrive] = value(37) != 0.0f;
+    settings.mOn[FxProcessor::kDelay] = value(44) != 0.0f;
+    settings.mGuitarAmpOn = value(71) != 0.0f;
+    settings.mAmpChoice = static_cast<int32_t>(value(91));
+    for (uint32_t slot = 0; slot < static_cast<uint32_t>(FxProcessor::kSlotCount); ++slot)
+        settings.mSlotTypes[slot] = static_cast<int32_t>(value(93 + slot));
+    return TailFrames(settings);
 }
 
 bool MerrowinProcessor::GetOutgoingParameters(void** packets, int32_t* count)

@@ -43,6 +43,7 @@ public:
     ~MerrowinProcessor() override;
 
     bool SetSampleRate(const float* rate) override;
+    int64_t TailFramesOf(const uint8_t* record) override;
     bool GetOutgoingParameters(void** packets, int32_t* count) override;
     void OnIOMessage(const void* message) override;
 
@@ -78,6 +79,8 @@ private:
     ToneEngineLibrary mEngine;
     bool mEnginePrepared = false;
     int32_t mPreparedRate = 0;
+    // The kernel's rate, for the tail off the audio thread.
+    std::atomic<float> mKernelRate{44100.0f};
     ParameterPacket mPresetLoadingAnswer{0xFFFFFFFFu, 0, 0.0f};
 };
 

@@ -190,6 +190,32 @@ void WrapperlibV1Processor::WriteState(uint8_t* out) const
     }
 }
 
+void WrapperlibV1Processor::ReadCurrentRecord(uint8_t* out)
+{
+    if (const auto* pending = mStateMailbox.Pending())
+    {
+        std::memcpy(out, pending->data(), kStateSize);
+        return;
+    }
+    if (const auto* snapshot = mSnapshots.Take())
+        mLastSnapshot = snapshot;
+    if (mLastSnapshot != nullptr)
+    {
+        std::memcpy(out, mLastSnapshot->data(), kStateSize);
+        return;
+    }
+    // The audio thread may be applying the restored record right now,
+    // before its first snapshot: answer the record, never the mapper.
+    if (mHasLastRestored)
+    {
+        std::memcpy(out, mLastRestored.data(), kStateSize);
+        return;
+    }
+    // No block has run and nothing was restored: only this thread has
+    // touched the values.
+    WriteState(out);
+}
+
 bool WrapperlibV1Processor::GetState(void* buffer, size_t* length)
 {
     try
@@ -205,34 +231,36 @@ bool WrapperlibV1Processor::GetState(void* buffer, size_t* length)
         }
         if (buffer == nullptr || mMapper == nullptr)
             return false;
-        if (const auto* pending = mStateMailbox.Pending())
-        {
-            std::memcpy(buffer, pending->data(), kStateSize);
-            return true;
-        }
-        if (const auto* snapshot = mSnapshots.Take())
-            mLastSnapshot = snapshot;
-        if (mLastSnapshot != nullptr)
-        {
-            std::memcpy(buffer, mLastSnapshot->data(), kStateSize);
-            return true;
-        }
-        // The audio thread may be applying the restored record right now,
-        // before its first snapshot: answer the record, never the mapper.
-        if (mHasLastRestored)
-        {
-            std::memcpy(buffer, mLastRestored.data(), kStateSize);
-            return true;
-        }
-        // No block has run and nothing was restored: only this thread has
-        // touched the values.
-        WriteState(static_cast<uint8_t*>(buffer));
+        std::lock_guard<std::mutex> reading(mStateReadGuard);
+        ReadCurrentRecord(static_cast<uint8_t*>(buffer));
         return true;
     }
     catch (...)
     {
         return false;
     }
+}
+
+int64_t WrapperlibV1Processor::GetTailFrames()
+{
+    try
+    {
+        if (mMapper == nullptr)
+            return 0;
+        ProcessorStateMailbox::Record record;
+        std::lock_guard<std::mutex> reading(mStateReadGuard);
+        ReadCurrentRecord(record.data());
+        return std::max<int64_t>(0, TailFramesOf(record.data()));
+    }
+    catch (...)
+    {
+        return 0;
+    }
+}
+
+int64_t WrapperlibV1Processor::TailFramesOf(const uint8_t*)
+{
+    return 0;
 }
 
 void WrapperlibV1Processor::ApplyState(const uint8_t* record)
@@ -385,11 +413,6 @@ int32_t WrapperlibV1Processor::GetInterfaceVersion()
 int32_t WrapperlibV1Processor::GetParameterCount()
 {
     return kParameterCount;
-}
-
-int64_t WrapperlibV1Processor::Reserved17()
-{
-    return 0;
 }
 
 int64_t WrapperlibV1Processor::Reserved21()

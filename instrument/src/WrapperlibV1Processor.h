@@ -81,7 +81,7 @@ public:
     bool GetParameterInfoByIndex(uint32_t index, int32_t* id, ParamInfo* info) override;
     int32_t GetInterfaceVersion() override;
     int32_t GetParameterCount() override;
-    int64_t Reserved17() override;
+    int64_t GetTailFrames() override;
     bool PushMidiEvent(const MIDIPacket* packet) override;
     bool OnInitialize() override;
     bool OnTerminate() override;
@@ -109,6 +109,9 @@ protected:
     // Off the audio thread: logs what the audio thread counted since last time.
     void ReportAudioThreadEvents();
     SCounters& Counters() { return mCounters; }
+    // The tail of a state record's settings (see GetTailFrames); 0 when the
+    // processor cannot tell. Called under the lock GetState holds.
+    virtual int64_t TailFramesOf(const uint8_t* record);
     // Set-up work that reshapes the kernel (a rate change, a state restore)
     // holds this lock; Process only tries it and skips the block when it is
     // held, so the audio thread never waits and set-up waits at most a block.
@@ -129,6 +132,8 @@ private:
     bool ProcessBlock(ProcessData* data);
 
     void PublishSnapshot();
+    // The record GetState answers. Under mStateReadGuard.
+    void ReadCurrentRecord(uint8_t* out);
 
     // State thread to audio thread: a restored record waiting to be applied.
     ProcessorStateMailbox mStateMailbox;
@@ -140,6 +145,9 @@ private:
     // audio thread has published a snapshot.
     ProcessorStateMailbox::Record mLastRestored{};
     bool mHasLastRestored = false;
+    // GetState and GetTailFrames may come from different threads of the
+    // host: they take the snapshots in turn. The audio thread never takes it.
+    std::mutex mStateReadGuard;
     bool mValuesChanged = false;
     SCounters mCounters;
     std::atomic<uint32_t> mReportedProcessFailures{0};

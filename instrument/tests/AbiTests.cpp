@@ -39,7 +39,7 @@ TEST(ProcessorInterfaceAbi, SlotOrder)
     // 13 and 14 are the two destructors.
     EXPECT_EQ(SlotOf(&IProcessor_V4::GetInterfaceVersion), 15);
     EXPECT_EQ(SlotOf(&IProcessor_V4::GetParameterCount), 16);
-    EXPECT_EQ(SlotOf(&IProcessor_V4::Reserved17), 17);
+    EXPECT_EQ(SlotOf(&IProcessor_V4::GetTailFrames), 17);
     EXPECT_EQ(SlotOf(&IProcessor_V4::PushMidiEvent), 18);
     EXPECT_EQ(SlotOf(&IProcessor_V4::OnInitialize), 19);
     EXPECT_EQ(SlotOf(&IProcessor_V4::OnTerminate), 20);

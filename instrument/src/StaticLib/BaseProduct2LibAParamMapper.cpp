@@ -91,6 +91,21 @@ uint32_t BaseProduct2LibAParamMapper::Convert(const ParameterDescriptor& d, floa
     return bits;
 }
 
+float BaseProduct2LibAParamMapper::ConvertedValue(uint32_t id, float normalised) const
+{
+    bool stepped = false;
+    const uint32_t bits = Convert(Descriptor(id), ClampNormalised(normalised), stepped);
+    if (stepped)
+    {
+        int32_t step;
+        std::memcpy(&step, &bits, 4);
+        return static_cast<float>(step);
+    }
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
 int32_t BaseProduct2LibAParamMapper::SetVstParam(bool fromState, uint32_t id, float value)
 {
     if (mKernelGlobals == nullptr)

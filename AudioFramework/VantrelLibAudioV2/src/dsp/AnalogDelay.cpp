@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <iterator>
 
@@ -35,6 +36,81 @@ int32_t AnalogDelay::BindParameter(const char* name, float* source, int32_t chan
     return BindParameterByName(mParams, kParamNames, name, source, channel);
 }
 
+namespace
+{
+
+// The coefficients of the filters that the rate alone fixes, from the
+// bilinear transform of the circuit at that rate.
+struct SRateCoefficients
+{
+    float bpB, bpC1, bpC2; // input band-pass
+    float p0, p1, p2, p3;  // pre-emphasis
+    float envG, envH;      // compander rectifiers
+    float k0, k1, k2;      // anti-aliasing low-pass
+    float q0, q1;          // attenuator
+    float r0, r1, r2;      // reconstruction, first section
+    float r3, r4, r5;      // reconstruction, second section
+    float b0, b1, b2;      // feedback band-pass
+    float tp, tq, tq300;   // feedback tone filter's parts
+};
+
+SRateCoefficients RateCoefficients(float fs)
+{
+    SRateCoefficients c;
+    float d = 1.0f / (1.10376e-6f * fs * fs + 0.020055188f * fs + 1.0f);
+    c.bpB = 0.020055188f * fs * d;
+    c.bpC1 = (2.0f - 2.20752e-6f * fs * fs) * d;
+    c.bpC2 = (1.10376e-6f * fs * fs - 0.020055188f * fs + 1.0f) * d;
+
+    const float j = 1.056e-6f * fs;
+    d = 1.0f / ((0.00904f + j) * fs + 1.0f);
+    c.p0 = ((0.00464f + j) * fs + 1.0f) * d;
+    c.p1 = (2.0f - 2.112e-6f * fs * fs) * d;
+    c.p2 = ((j - 0.00464f) * fs + 1.0f) * d;
+    c.p3 = ((j - 0.00904f) * fs + 1.0f) * d;
+
+    const float f = 0.02f * fs;
+    c.envG = 1.0f / (f + 1.0f);
+    c.envH = c.envG * (1.0f - f);
+
+    d = 1.0f / ((8.64e-5f + 7.6142594e-9f * fs) * fs + 1.0f);
+    c.k0 = 1.36f * d;
+    c.k1 = (2.0f - 1.5228519e-8f * fs * fs) * d;
+    c.k2 = ((7.6142594e-9f * fs - 8.64e-5f) * fs + 1.0f) * d;
+
+    d = 1.0f / (6.526123e-5f * fs + 1.0f);
+    c.q0 = 0.0712220594f * d;
+    c.q1 = (1.0f - 6.526123e-5f * fs) * d;
+
+    d = 1.0f / ((5.472898e-5f + 7.461335e-9f * fs) * fs + 1.0f);
+    c.r0 = 2.3645737f * d;
+    c.r1 = (2.0f - 1.492267e-8f * fs * fs) * d;
+    c.r2 = ((7.461335e-9f * fs - 5.472898e-5f) * fs + 1.0f) * d;
+    d = 1.0f / ((0.00013992323f + 7.3517135e-9f * fs) * fs + 1.0f);
+    c.r3 = 1.38396883f * d;
+    c.r4 = (2.0f - 1.4703427e-8f * fs * fs) * d;
+    c.r5 = ((7.3517135e-9f * fs - 0.00013992323f) * fs + 1.0f) * d;
+
+    d = 1.0f / ((0.01128f + 8.836e-7f * fs) * fs + 1.0f);
+    c.b0 = 0.03525f * d * fs;
+    c.b1 = (2.0f - 1.7672e-6f * fs * fs) * d;
+    c.b2 = ((8.836e-7f * fs - 0.01128f) * fs + 1.0f) * d;
+
+    const float u = 1.0f / (fs + 942.477844f);
+    c.tp = 942.477844f * u;
+    c.tq = u * fs;
+    c.tq300 = 300.0f * u * fs;
+    return c;
+}
+
+std::size_t ModLengthAt(float fs)
+{
+    return std::min<std::size_t>(static_cast<std::size_t>(std::ceil(0.103553384f * fs)) + 1,
+                                 AnalogDelay::kMaxModLength);
+}
+
+} // namespace
+
 void AnalogDelay::SetSampleRate(float rate)
 {
     const float fs = ClampSampleRate(rate);
@@ -43,60 +119,103 @@ void AnalogDelay::SetSampleRate(float rate)
     mLfoE = std::exp(-mLfoA);
     mSlew = mInterval / (0.05f * 2.0f * fs);
 
-    float d = 1.0f / (1.10376e-6f * fs * fs + 0.020055188f * fs + 1.0f);
-    mBpB = 0.020055188f * fs * d;
-    mBpC1 = (2.0f - 2.20752e-6f * fs * fs) * d;
-    mBpC2 = (1.10376e-6f * fs * fs - 0.020055188f * fs + 1.0f) * d;
-
-    const float j = 1.056e-6f * fs;
-    d = 1.0f / ((0.00904f + j) * fs + 1.0f);
-    mP0 = ((0.00464f + j) * fs + 1.0f) * d;
-    mP1 = (2.0f - 2.112e-6f * fs * fs) * d;
-    mP2 = ((j - 0.00464f) * fs + 1.0f) * d;
-    mP3 = ((j - 0.00904f) * fs + 1.0f) * d;
-
-    const float f = 0.02f * fs;
-    mEnvG = 1.0f / (f + 1.0f);
-    mEnvH = mEnvG * (1.0f - f);
-
-    d = 1.0f / ((8.64e-5f + 7.6142594e-9f * fs) * fs + 1.0f);
-    mK0 = 1.36f * d;
-    mK1 = (2.0f - 1.5228519e-8f * fs * fs) * d;
-    mK2 = ((7.6142594e-9f * fs - 8.64e-5f) * fs + 1.0f) * d;
-
-    d = 1.0f / (6.526123e-5f * fs + 1.0f);
-    mQ0 = 0.0712220594f * d;
-    mQ1 = (1.0f - 6.526123e-5f * fs) * d;
+    const SRateCoefficients c = RateCoefficients(fs);
+    mBpB = c.bpB;
+    mBpC1 = c.bpC1;
+    mBpC2 = c.bpC2;
+    mP0 = c.p0;
+    mP1 = c.p1;
+    mP2 = c.p2;
+    mP3 = c.p3;
+    mEnvG = c.envG;
+    mEnvH = c.envH;
+    mK0 = c.k0;
+    mK1 = c.k1;
+    mK2 = c.k2;
+    mQ0 = c.q0;
+    mQ1 = c.q1;
 
     mRateRatio = fs / 32768.0f;
     mInvFs = 1.0f / fs;
     // The line was sized for the highest rate at construction; only its
     // logical length changes, so a rate change never allocates.
-    mModLength =
-        std::min<std::size_t>(static_cast<std::size_t>(std::ceil(0.103553384f * fs)) + 1, kMaxModLength);
+    mModLength = ModLengthAt(fs);
 
-    d = 1.0f / ((5.472898e-5f + 7.461335e-9f * fs) * fs + 1.0f);
-    mR0 = 2.3645737f * d;
-    mR1 = (2.0f - 1.492267e-8f * fs * fs) * d;
-    mR2 = ((7.461335e-9f * fs - 5.472898e-5f) * fs + 1.0f) * d;
-    d = 1.0f / ((0.00013992323f + 7.3517135e-9f * fs) * fs + 1.0f);
-    mR3 = 1.38396883f * d;
-    mR4 = (2.0f - 1.4703427e-8f * fs * fs) * d;
-    mR5 = ((7.3517135e-9f * fs - 0.00013992323f) * fs + 1.0f) * d;
-
-    d = 1.0f / ((0.01128f + 8.836e-7f * fs) * fs + 1.0f);
-    mB0 = 0.03525f * d * fs;
-    mB1 = (2.0f - 1.7672e-6f * fs * fs) * d;
-    mB2 = ((8.836e-7f * fs - 0.01128f) * fs + 1.0f) * d;
-
-    const float u = 1.0f / (fs + 942.477844f);
-    mTP = 942.477844f * u;
-    mTQ = u * fs;
-    mTQ300 = 300.0f * u * fs;
+    mR0 = c.r0;
+    mR1 = c.r1;
+    mR2 = c.r2;
+    mR3 = c.r3;
+    mR4 = c.r4;
+    mR5 = c.r5;
+    mB0 = c.b0;
+    mB1 = c.b1;
+    mB2 = c.b2;
+    mTP = c.tp;
+    mTQ = c.tq;
+    mTQ300 = c.tq300;
     mT2 = mTP - mTQ;
 
     Reset();
     UpdateControls(true);
+}
+
+AnalogDelay::SEchoBound AnalogDelay::EchoBound(float rate, float delay, float feedback, float tone)
+{
+    using Complex = std::complex<double>;
+    // The compander squares the line's path gain: compressor k / sqrt(e) and
+    // expander k2 e, with mean rectified envelopes, give k2 k^2 |G| Gmax.
+    constexpr double kCompander = 1.96428573 * 0.95177853 * 0.95177853;
+    // Its 10 ms envelopes lag behind an echo's burst and let a round trip
+    // through up to 1.3 times the steady gain.
+    constexpr double kEnvelopeMargin = 1.5;
+    // The bucket clipper's slope at small signals.
+    constexpr double kClipSlope = 3.0 * 0.41666666;
+    constexpr int kPoints = 4096;
+
+    const float fs = ClampSampleRate(rate);
+    const SRateCoefficients c = RateCoefficients(fs);
+    const float toneNow = ReverseTaper(ClampForIndex(tone, 0.0f, 1.0f));
+    const float toneC = c.tq300 / (5000.0f - 4700.0f * toneNow);
+    const double t0 = c.tp + toneC, t1 = c.tp - toneC, t2 = c.tp - c.tq;
+    const double fb = std::max(0.0f, ClampForIndex(feedback, 0.0f, 1.0f));
+
+    auto section = [](Complex z1, double b0, double b1, double b2, double a1, double a2)
+    { return (b0 + b1 * z1 + b2 * z1 * z1) / (1.0 + a1 * z1 + a2 * z1 * z1); };
+    double pathMax = 0.0, loopMax = 0.0, firstMax = 0.0;
+    std::vector<double> path(kPoints), loop(kPoints), first(kPoints);
+    const double lowest = 1.0, nyquist = 0.5 * fs;
+    for (int i = 0; i < kPoints; ++i)
+    {
+        const double hz = lowest * std::pow(nyquist / lowest, double(i) / (kPoints - 1));
+        const Complex z1 = std::polar(1.0, -2.0 * M_PI * hz / fs);
+        const Complex k = section(z1, c.k0, 2.0 * c.k0, c.k0, c.k1, c.k2);
+        const Complex q = section(z1, c.q0, c.q0, 0.0, c.q1, 0.0);
+        const Complex r =
+            section(z1, c.r0, 2.0 * c.r0, c.r0, c.r1, c.r2) * section(z1, c.r3, 2.0 * c.r3, c.r3, c.r4, c.r5);
+        const Complex t = section(z1, t0, t1, 0.0, t2, 0.0);
+        const Complex b = section(z1, c.b0, 0.0, -c.b0, c.b1, c.b2);
+        const Complex p = section(z1, c.p0, c.p1, c.p2, c.p1, c.p3);
+        const Complex in = section(z1, c.bpB, 0.0, -c.bpB, c.bpC1, c.bpC2);
+        path[i] = kClipSlope * std::abs(k * q * r);
+        // Round trip: the feedback band-pass, twice through the pre-emphasis'
+        // complement, the tone filter; the first pass: the input band-pass,
+        // twice through the pre-emphasis, the tone filter.
+        loop[i] = 2.0 * fb * std::abs(b * t * (1.0 - p));
+        first[i] = 2.0 * std::abs(in * p * t);
+        pathMax = std::max(pathMax, path[i]);
+    }
+    for (int i = 0; i < kPoints; ++i)
+    {
+        loopMax = std::max(loopMax, loop[i] * path[i]);
+        firstMax = std::max(firstMax, first[i] * path[i]);
+    }
+    // The grid's points are far closer than the filters' widths; a percent
+    // more covers a peak between two of them.
+    const double scale = 1.01 * kCompander * pathMax * kEnvelopeMargin;
+    const std::size_t mod = ModLengthAt(fs);
+    const double longest = double(ClampForIndex(delay, 0.0f, 1.0f)) * kDelaySpan + kDelayMin +
+                           double(mod > 0 ? mod - 1 : 0) / fs;
+    return {firstMax * scale, loopMax * scale, longest};
 }
 
 void AnalogDelay::Reset()

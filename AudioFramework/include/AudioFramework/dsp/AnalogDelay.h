@@ -39,6 +39,22 @@ public:
     // Sizes the modulation line for the highest rate; throws std::bad_alloc.
     AnalogDelay();
 
+    // How the echoes of settings die away at a rate: the largest first echo
+    // of an input (relative to it), the largest gain of each further round
+    // trip, and the longest round trip (the bucket line at the delay and the
+    // whole swept line) in seconds. The gains are the largest over frequency
+    // of the path's filters at the rate, the compander at its steady gain
+    // and a margin for its envelopes' lag on bursts; a loop gain of 1 or
+    // more may never die away. delay, feedback and tone as the controls read
+    // them.
+    struct SEchoBound
+    {
+        double mFirstGain;
+        double mLoopGain;
+        double mLongestEchoSeconds;
+    };
+    static SEchoBound EchoBound(float rate, float delay, float feedback, float tone);
+
     void Init(int32_t argument);
     void Reset();
     ModuleParamSlots<kParamCount>* GetParameters() { return &mParams; }

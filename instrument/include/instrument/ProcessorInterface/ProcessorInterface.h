@@ -130,12 +130,19 @@ protected:
 
 // Slots 0-26. The caller reaches the three members below by their byte
 // offsets (kInfoV1Offset, kHandlerOffset, kInfoOffset).
+//
+// GetTailFrames: how long the processor may keep sounding once every key and
+// the pedal are up, from its current settings, in frames at the prepared
+// rate; 0 when it cannot tell (as an older processor's reserved slot
+// answers), kInfiniteTail for a loop that may never die away. Called off the
+// audio thread; it never waits for it.
 class IProcessor
 {
 public:
     static constexpr size_t kInfoV1Offset = 8;
     static constexpr size_t kHandlerOffset = 32;
     static constexpr size_t kInfoOffset = 40;
+    static constexpr int64_t kInfiniteTail = INT64_MAX;
 
     virtual ProcessorInfo* GetInfo() = 0;                                                   // 0
     virtual bool ProcessV1(ProcessData* data) = 0;                                          // 1
@@ -153,7 +160,7 @@ public:
     virtual ~IProcessor() = default;                                                        // 13, 14
     virtual int32_t GetInterfaceVersion() = 0;                                              // 15
     virtual int32_t GetParameterCount() = 0;                                                // 16
-    virtual int64_t Reserved17() = 0;                                                       // 17
+    virtual int64_t GetTailFrames() = 0;                                                    // 17
     virtual bool PushMidiEvent(const MIDIPacket* packet) = 0;                               // 18
     virtual bool OnInitialize() = 0;                                                        // 19
     virtual bool OnTerminate() = 0;                                                         // 20

@@ -55,6 +55,10 @@ public:
 
     // A normalised value as the mapper stores it: clamped to 0..1, NaN as 0.
     static float ClampNormalised(float value);
+    // What the kernel receives for a normalised value of a parameter: the
+    // float, or the step as a float. Reads only the descriptors and the
+    // curves, which never change after construction: safe on any thread.
+    float ConvertedValue(uint32_t id, float normalised) const;
 
 protected:
     virtual int32_t SetVstParamSpecialized(bool fromState, uint32_t id, uint64_t mapped) = 0;

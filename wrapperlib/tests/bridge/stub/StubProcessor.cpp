@@ -176,7 +176,7 @@ public:
     }
     int32_t GetInterfaceVersion() override { return mOptions.mVersion; }
     int32_t GetParameterCount() override { return mInfo.mParameterNumber; }
-    int64_t Reserved17() override { return 0; }
+    int64_t GetTailFrames() override { return 0; }
     bool PushMidiEvent(const MIDIPacket* packet) override
     {
         if (gRecord.mMidiCount < SStubRecord::kMaxEntries)
