@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <new>
 
 #include <sys/stat.h>
@@ -554,6 +555,32 @@ uint32 PLUGIN_API BaseProcessor::getLatencySamples()
         return 0;
     }
     return static_cast<uint32>(std::max(0, handler->GetLatency()));
+}
+
+uint32 PLUGIN_API BaseProcessor::getTailSamples()
+{
+    try
+    {
+        if (!mPlugInsManager)
+            return kNoTail;
+        int64_t longest = 0;
+        for (uint32_t slot = 0; slot < mPlugInsManager->GetSlotCount(); ++slot)
+        {
+            PlugInHandler* handler = mPlugInsManager->GetSlotHandler(slot);
+            if (handler != nullptr)
+                longest = std::max(longest, handler->GetTailFrames());
+        }
+        if (longest == Processor::IProcessor::kInfiniteTail)
+            return kInfiniteTail;
+        // A host reads the count as a signed 32-bit number: the longest
+        // finite tail stays below its largest value.
+        constexpr int64_t kLongest = std::numeric_limits<int32_t>::max() - 1;
+        return static_cast<uint32>(std::min(longest, kLongest));
+    }
+    catch (...)
+    {
+        return kNoTail;
+    }
 }
 
 tresult PLUGIN_API BaseProcessor::process(ProcessData& data)

@@ -426,6 +426,13 @@ int32_t PlugInHandler::GetLatency()
     return mInfo.mBlockSize;
 }
 
+int64_t PlugInHandler::GetTailFrames()
+{
+    if (!mInitialized.load() || !mProcessor)
+        return 0;
+    return std::max<int64_t>(0, mProcessor->GetTailFrames());
+}
+
 bool PlugInHandler::SetState(const char* data, size_t length)
 {
     if (!mInitialized.load())

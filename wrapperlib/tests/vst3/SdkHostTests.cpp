@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -349,6 +350,49 @@ TEST_F(SdkHostFixture, ZeroFrameBlockFlushesParameterChanges)
     // The engine has them from the next block on.
     Edit({{bypass, 0.0}});
     EXPECT_NEAR(PitchOfA4(), 452.0, 2.0);
+}
+
+// A host that adds the tail to a bounce asks getTailSamples on its own
+// thread: the release of the default sound, longer with a longer delay's
+// echoes, infinite where the delay's loop can sustain itself, and the
+// restored settings' tail after a setState and one block. A tail change
+// raises no restart.
+TEST_F(SdkHostFixture, TailSamplesFollowTheSettings)
+{
+    const ParamID delayOn = Id("Delay On/Off");
+    const ParamID delayTime = Id("Delay Time");
+    const ParamID feedback = Id("Delay Feedback");
+    const uint32 plain = mProcessor->getTailSamples();
+    EXPECT_NE(plain, kNoTail);
+    EXPECT_NE(plain, kInfiniteTail);
+    // At least the shortest release the damper allows, 0.36 s at the lowest key.
+    EXPECT_GT(plain, static_cast<uint32>(0.36 * kRate));
+    mHandler.Clear();
+
+    Edit({{delayOn, 1.0}, {delayTime, 0.2}, {feedback, 0.5}});
+    const uint32 shortDelay = mProcessor->getTailSamples();
+    Edit({{delayTime, 1.0}});
+    const uint32 longDelay = mProcessor->getTailSamples();
+    EXPECT_GT(shortDelay, plain);
+    EXPECT_GT(longDelay, shortDelay);
+    EXPECT_LT(longDelay, static_cast<uint32>(std::numeric_limits<int32>::max()));
+    IPtr<MemoryStream> saved = ComponentState();
+
+    Edit({{feedback, 1.0}});
+    EXPECT_EQ(mProcessor->getTailSamples(), kInfiniteTail);
+    Edit({{delayOn, 0.0}});
+    EXPECT_EQ(mProcessor->getTailSamples(), plain);
+
+    ASSERT_EQ(mComponent->setState(saved), kResultOk);
+    Render(1, false);
+    EXPECT_EQ(mProcessor->getTailSamples(), longDelay);
+    for (const ThreadRecordingHandler::SCall& call : mHandler.Calls())
+    {
+        if (call.mCall == ThreadRecordingHandler::eCall::kRestart)
+        {
+            EXPECT_EQ(call.mId & kLatencyChanged, 0u);
+        }
+    }
 }
 
 // Blocks that change every automatable parameter, with notes, the sustain

@@ -57,11 +57,14 @@ if(TARGET corvana-render AND TARGET corvana_test_host AND TARGET audioanalysis)
     corvana_add_gtest(corvana_render_plugin_tests LABEL integration XVFB
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/RenderPluginModeTests.cpp"
                 "${CMAKE_CURRENT_LIST_DIR}/PluginTimingTests.cpp"
-        LIBS renderio audioanalysis corvana_test_host)
+                "${PROJECT_SOURCE_DIR}/tools/corvana-render/tests/TailRenderTests.cpp"
+        LIBS renderhost audioanalysis corvana_test_host)
     target_include_directories(corvana_render_plugin_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
-    target_include_directories(corvana_render_plugin_tests PRIVATE "${PROJECT_SOURCE_DIR}/tools/corvana-render/tests")
+    target_include_directories(corvana_render_plugin_tests PRIVATE "${PROJECT_SOURCE_DIR}/tools/corvana-render/tests"
+        "${PROJECT_SOURCE_DIR}/AudioFramework/include")
     add_dependencies(corvana_render_plugin_tests corvana-render Corvana)
     target_compile_definitions(corvana_render_plugin_tests PRIVATE
+        CORVANA_TAIL_PLUGIN_MODE=1
         CORVANA_RENDER_PROGRAM="$<TARGET_FILE:corvana-render>"
         CORVANA_BUNDLE_DIR="${CORVANA_BUNDLE_DIR}"
         CORVANA_PROCESSOR_LIBRARY="$<TARGET_FILE:corvanaProcessor>"

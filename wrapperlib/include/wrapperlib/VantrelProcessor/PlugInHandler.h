@@ -55,6 +55,9 @@ public:
     bool SetParameterDataLocked(uint32_t id, const void* data, const uint32_t* size);
 
     int32_t GetLatency();
+    // The processor's tail in frames at its rate (IProcessor::GetTailFrames):
+    // 0 when it cannot tell or is not initialised. Off the audio thread.
+    int64_t GetTailFrames();
     int32_t GetFeedbackStreamCount() const { return mInfo.mFeedbackStreams; }
     float** GetFeedbackStreamBuffers() { return mFeedbackStreamPointers.data(); }
     void ResetRebufferizer() { mRebufferizer.Reset(); }
