@@ -84,66 +84,128 @@ void Measure(const float* left, const float* right, int from, int to, float& pea
 
 } // namespace
 
+// Quiet frames kept back at most (both channels: 64 MiB); beyond, they are
+// handed on and the file holds them.
+constexpr std::size_t kMaxHeldFrames = std::size_t(1) << 23;
+
 OutputMeter::OutputMeter(double rate, int64_t dropped, int64_t silenceFrom, int64_t last,
                          const AudioSink& sink, bool progress)
-    : mRate(rate), mDropped(dropped), mSilenceFrom(silenceFrom), mLast(last),
+    : mRate(rate), mDropped(dropped), mWatchFrom(silenceFrom), mTailEnd(silenceFrom), mLast(last),
       mSilenceFrames(std::max<int64_t>(1, int64_t(std::llround(kSilenceSeconds * rate)))),
       mQuietSince(silenceFrom), mSink(sink), mProgress(progress),
       mWallStart(std::chrono::steady_clock::now()), mCpuStart(CpuNow())
 {
 }
 
-bool OutputMeter::Take(int64_t start, const float* left, const float* right, int frames,
+void OutputMeter::SetTail(int64_t tailEnd, int64_t last)
+{
+    mTailEnd = std::max(mTailEnd, tailEnd);
+    mLast = std::max(mLast, last);
+}
+
+bool OutputMeter::Emit(const float* left, const float* right, int64_t from, int64_t to, int64_t at,
                        SRenderResult& result)
 {
-    // Where the silent half second completes, if it does in this block.
-    for (int i = int(std::clamp<int64_t>(mSilenceFrom - start, 0, frames)); i < frames; ++i)
-    {
-        if (std::fabs(left[i]) >= kSilenceLevel || std::fabs(right[i]) >= kSilenceLevel ||
-            !std::isfinite(left[i]) || !std::isfinite(right[i]))
-        {
-            mQuietSince = start + i + 1;
-        }
-        else if (start + i + 1 - mQuietSince >= mSilenceFrames)
-        {
-            frames = i + 1;
-            mDone = true;
-            break;
-        }
-    }
-
-    const int skip = int(std::clamp<int64_t>(mDropped - start, 0, frames));
+    from = std::max(from, mDropped);
+    if (to <= from)
+        return true;
+    const int begin = int(from - at), end = int(to - at);
     float peak = 0.0f;
     double sumSquares = 0.0;
     int64_t clipped = 0;
-    Measure(left, right, skip, frames, peak, clipped, sumSquares);
+    Measure(left, right, begin, end, peak, clipped, sumSquares);
     // Squares of finite floats cannot overflow a double: a non-finite sum
     // means a non-finite sample.
     result.mNonFinite = result.mNonFinite || !std::isfinite(sumSquares);
     result.mClipped += clipped;
     mSumSquares += sumSquares;
     mPeak = std::max(mPeak, peak);
-    if (frames > skip)
-    {
-        mOutFrames += frames - skip;
-        if (mSink && !mSink(left + skip, right + skip, frames - skip))
-        {
-            return false;
-        }
-    }
-    mProgress.Update(double(std::max<int64_t>(start + frames - mDropped, 0)) / mRate,
-                     double(mLast - mDropped) / mRate);
-    return true;
+    mOutFrames += end - begin;
+    return !mSink || mSink(left + begin, right + begin, end - begin);
 }
 
-void OutputMeter::Finish(SRenderResult& result) const
+bool OutputMeter::EmitHeld(int64_t to, SRenderResult& result)
 {
+    const int64_t held = int64_t(mHeldLeft.size());
+    const int64_t count = std::clamp<int64_t>(to - mEmitted, 0, held);
+    bool ok = true;
+    for (int64_t k = 0; k < count && ok; k += 1 << 20)
+    {
+        const int64_t n = std::min<int64_t>(1 << 20, count - k);
+        ok = Emit(mHeldLeft.data() + k, mHeldRight.data() + k, mEmitted + k, mEmitted + k + n, mEmitted + k,
+                  result);
+    }
+    mHeldLeft.erase(mHeldLeft.begin(), mHeldLeft.begin() + count);
+    mHeldRight.erase(mHeldRight.begin(), mHeldRight.begin() + count);
+    mEmitted += count;
+    return ok;
+}
+
+bool OutputMeter::Take(int64_t start, const float* left, const float* right, int frames,
+                       SRenderResult& result)
+{
+    // Where the file ends, if that is found in this block: half a second
+    // after the last loud sample, once the output has stayed quiet until
+    // the tail has passed.
+    for (int i = int(std::clamp<int64_t>(mWatchFrom - start, 0, frames)); i < frames; ++i)
+    {
+        if (std::fabs(left[i]) >= kSilenceLevel || std::fabs(right[i]) >= kSilenceLevel ||
+            !std::isfinite(left[i]) || !std::isfinite(right[i]))
+        {
+            mQuietSince = start + i + 1;
+        }
+        else if (start + i + 1 - mQuietSince >= mSilenceFrames && start + i + 1 >= mTailEnd)
+        {
+            frames = i + 1;
+            mDone = true;
+            break;
+        }
+    }
+    const int64_t end = start + frames;
+    mTaken = end;
+    // Frames before the last loud sample's half second are the file's; the
+    // ones after it wait for the file's end.
+    const int64_t sure =
+        mDone ? std::max(mQuietSince + mSilenceFrames, mEmitted) : mQuietSince + mSilenceFrames;
+    bool ok = EmitHeld(sure, result);
+    if (ok && mEmitted < std::min(sure, end))
+    {
+        ok = Emit(left, right, std::max(mEmitted, start), std::min(sure, end), start, result);
+        mEmitted = std::min(sure, end);
+    }
+    if (!mDone && mEmitted < end)
+    {
+        const int64_t from = std::max(mEmitted, start);
+        mHeldLeft.insert(mHeldLeft.end(), left + (from - start), left + frames);
+        mHeldRight.insert(mHeldRight.end(), right + (from - start), right + frames);
+        if (mHeldLeft.size() > kMaxHeldFrames)
+            ok = EmitHeld(end, result) && ok;
+    }
+    if (mDone)
+    {
+        mHeldLeft.clear();
+        mHeldRight.clear();
+    }
+    mProgress.Update(double(std::max<int64_t>(end - mDropped, 0)) / mRate,
+                     double(std::min(mLast, mTailEnd + mSilenceFrames) - mDropped) / mRate);
+    return ok;
+}
+
+bool OutputMeter::EndsSounding() const
+{
+    return !mDone && mTaken >= mLast && mQuietSince > mWatchFrom && mQuietSince > mLast - mSilenceFrames;
+}
+
+bool OutputMeter::Finish(SRenderResult& result)
+{
+    const bool ok = mDone || EmitHeld(mTaken, result);
     result.mCpuSeconds = CpuNow() - mCpuStart;
     result.mWallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - mWallStart).count();
     result.mAudioSeconds = double(mOutFrames) / mRate;
     result.mPeakDb = ToDb(mPeak);
     result.mRmsDb = mOutFrames ? ToDb(std::sqrt(mSumSquares / (2.0 * double(mOutFrames)))) : -300.0;
+    return ok;
 }
 
 } // namespace Vantrel::Render

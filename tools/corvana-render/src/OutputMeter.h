@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace Vantrel::Render
 {
@@ -12,10 +13,13 @@ namespace Vantrel::Render
 // What both render modes do with each rendered block: the frames before
 // `dropped` (pre-roll and latency) are left out, the rest is measured (peak,
 // RMS, clipping, non-finite samples), handed to the sink and shown on the
-// progress bar (up to frame `last`). From frame `silenceFrom` on (the file is
-// over) the render ends after the first half second in which every sample
-// stays below -90 dBFS, at that sample whatever the block size. Wall and CPU
-// time count from construction: make it right before the block loop.
+// progress bar (up to frame `last`). After frame `silenceFrom` (the file is
+// over) the file ends half a second after the last sample at or above
+// -90 dBFS, at that sample whatever the block size; once the file's tail is
+// known (SetTail), that end holds only if the output stays below -90 dBFS
+// until the tail has passed: the quiet frames meanwhile are kept back, and
+// handed on only if the output sounds again. Wall and CPU time count from
+// construction: make it right before the block loop.
 class OutputMeter
 {
 public:
@@ -25,19 +29,38 @@ public:
     // One block of `frames` that starts at frame `start`. False when the sink
     // refused the audio.
     bool Take(int64_t start, const float* left, const float* right, int frames, SRenderResult& result);
-    // The silent half second is complete (the last block was cut there).
+    // The file's end is found (the render may stop).
     bool Done() const { return mDone; }
+    // Moves the end of the tail the silence waits for and the last frame,
+    // once the tail is known; both at or after the ones given at
+    // construction.
+    void SetTail(int64_t tailEnd, int64_t last);
+    // The render reached its last frame with a sample at or above -90 dBFS
+    // (or not finite) in its final half second after the file's end.
+    bool EndsSounding() const;
 
-    // Fills in the audio length, peak, RMS, wall and CPU time.
-    void Finish(SRenderResult& result) const;
+    // Hands on what is kept back where the render ended without finding its
+    // end, and fills in the audio length, peak, RMS, wall and CPU time. False
+    // when the sink refused the audio.
+    bool Finish(SRenderResult& result);
 
 private:
+    // Measures frames [from, to) and hands them to the sink.
+    bool Emit(const float* left, const float* right, int64_t from, int64_t to, int64_t at,
+              SRenderResult& result);
+    bool EmitHeld(int64_t to, SRenderResult& result);
+
     double mRate;
     int64_t mDropped;
-    int64_t mSilenceFrom;
+    int64_t mWatchFrom;
+    int64_t mTailEnd;
     int64_t mLast;
     int64_t mSilenceFrames;
     int64_t mQuietSince;
+    int64_t mEmitted = 0; // every frame before it is handed on (or dropped)
+    int64_t mTaken = 0;   // frames rendered so far
+    // The quiet frames kept back, from mEmitted on.
+    std::vector<float> mHeldLeft, mHeldRight;
     const AudioSink& mSink;
     Progress mProgress;
     std::chrono::steady_clock::time_point mWallStart;

@@ -367,7 +367,7 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
     const int64_t dropped = preRoll + latency;
     EventSchedule schedule(midi, rate, preRoll, options.mPrefixSeconds);
     const int64_t lastEventFrame = schedule.LastEventFrame();
-    const int64_t tailLimit = lastEventFrame + int64_t(std::llround(options.mTailSeconds * rate)) + latency;
+    const int64_t tailLimit = PlanTail(options, rate, lastEventFrame + latency, 0).mLimit;
 
     FilePlayHead playHead(rate, kDefaultTempo);
     instance->setPlayHead(&playHead);
@@ -460,6 +460,17 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
             }
         }
 
+        if (start == 0)
+        {
+            // The first block has brought the settings to the plug-in.
+            const double seconds = instance->getTailLengthSeconds();
+            result.mReportedTailFrames = std::isinf(seconds) ? kInfiniteTailFrames
+                                         : seconds > 0.0 ? int64_t(std::ceil(std::min(seconds, 1.0e9) * rate))
+                                                         : 0;
+            const STailPlan plan =
+                PlanTail(options, rate, lastEventFrame + latency, result.mReportedTailFrames);
+            meter.SetTail(plan.mSilenceFrom, plan.mLimit);
+        }
         if (!meter.Take(start, buffer.getReadPointer(0), buffer.getReadPointer(1), frames, result))
         {
             error = "cannot write the output";
@@ -469,10 +480,14 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
             break;
     }
 
-    meter.Finish(result);
+    if (meter.EndsSounding())
+        result.mCutWarning = TailCutWarning(options, rate, result.mReportedTailFrames);
+    const bool written = meter.Finish(result);
     instance->releaseResources();
     instance->setPlayHead(nullptr);
-    return true;
+    if (!written)
+        error = "cannot write the output";
+    return written;
 }
 
 } // namespace Vantrel::Render

@@ -105,7 +105,7 @@ bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult&
     const int64_t preRoll = int64_t(std::llround(kPreRollSeconds * rate));
     EventSchedule schedule(midi, rate, preRoll, options.mPrefixSeconds);
     const int64_t lastEventFrame = schedule.LastEventFrame();
-    const int64_t tailLimit = lastEventFrame + int64_t(std::llround(options.mTailSeconds * rate));
+    const int64_t tailLimit = PlanTail(options, rate, lastEventFrame, 0).mLimit;
 
     std::vector<float> left(ProcessorHost::kHostBlock), right(ProcessorHost::kHostBlock);
     if (options.mBlockSeconds || options.mBlockCpuSeconds || options.mBlockEvents)
@@ -153,6 +153,13 @@ bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult&
             error = host.Error();
             return false;
         }
+        if (start == 0)
+        {
+            // The first block has brought the settings to the processor.
+            result.mReportedTailFrames = std::max<int64_t>(0, host.Get()->GetTailFrames());
+            const STailPlan plan = PlanTail(options, rate, lastEventFrame, result.mReportedTailFrames);
+            meter.SetTail(plan.mSilenceFrom, plan.mLimit);
+        }
         if (!meter.Take(start, left.data(), right.data(), frames, result))
         {
             error = "cannot write the output";
@@ -162,7 +169,13 @@ bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult&
             break;
     }
 
-    meter.Finish(result);
+    if (meter.EndsSounding())
+        result.mCutWarning = TailCutWarning(options, rate, result.mReportedTailFrames);
+    if (!meter.Finish(result))
+    {
+        error = "cannot write the output";
+        return false;
+    }
     host.Stop();
     return true;
 }

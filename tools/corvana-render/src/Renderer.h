@@ -21,6 +21,11 @@ struct SBlockEvents
 };
 
 constexpr double kDefaultMaxSeconds = 6.0 * 3600.0;
+// The longest tail `--tail auto` waits for after the last event.
+constexpr double kAutoTailCap = 600.0;
+// A tail the processor or plug-in reports: 0 it cannot tell, kInfiniteTailFrames
+// a loop that may never die away.
+constexpr int64_t kInfiniteTailFrames = INT64_MAX;
 
 struct SRenderOptions
 {
@@ -30,7 +35,9 @@ struct SRenderOptions
     std::string mProcessorPath;
     int mSampleRate = 48000;
     ESampleFormat mFormat = ESampleFormat::kPcm24;
-    double mTailSeconds = 8.0;
+    // The longest render after the last event, a hard cap; negative: auto,
+    // the reported tail up to kAutoTailCap.
+    double mTailSeconds = -1.0;
     bool mRealtime = false;
     bool mProgress = true;
     // The longest render accepted (the file and its tail); a longer one is
@@ -58,7 +65,26 @@ struct SRenderResult
     int64_t mIgnoredEvents = 0;
     bool mNonFinite = false;
     std::vector<std::string> mWarnings;
+    // The tail the settings reported after the first block, in frames.
+    int64_t mReportedTailFrames = 0;
+    // Set when a cap ended the render while the output was still above
+    // -90 dBFS: the warning to print after the summary.
+    std::string mCutWarning;
 };
+
+// Where the silence rule starts and where the render stops at the latest,
+// from the last event's frame (with the latency) and the reported tail.
+struct STailPlan
+{
+    int64_t mSilenceFrom = 0;
+    int64_t mLimit = 0;
+};
+// The cap alone, before the tail is known.
+int64_t TailCapFrames(const SRenderOptions& options, double rate);
+STailPlan PlanTail(const SRenderOptions& options, double rate, int64_t lastEventFrame,
+                   int64_t reportedFrames);
+// The warning of a render the cap cut while it still sounded.
+std::string TailCutWarning(const SRenderOptions& options, double rate, int64_t reportedFrames);
 
 // Receives the rendered audio, pre-roll already dropped. Returns false to stop.
 using AudioSink = std::function<bool(const float* left, const float* right, int frames)>;

@@ -38,7 +38,8 @@ void Usage(FILE* out)
              "                               the plug-in and of the processor (default 48000)\n"
              "  -p FILE                      parameter file (name-or-id = value lines)\n"
              "  --format pcm16|pcm24|float   sample format (default pcm24)\n"
-             "  --tail S                     longest render after the last event (default 8)\n"
+             "  --tail auto|S                render after the last event: the reported tail (auto,\n"
+             "                               at most 600 s) or at most S seconds (default auto)\n"
              "  --max-seconds S              longest render accepted, file and tail (default 21600)\n"
              "  --realtime                   render with the real-time flag instead of offline\n"
              "  --plugin [BUNDLE.vst3]       render through the VST 3 plug-in (the default; bundle\n"
@@ -191,6 +192,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, SCommandLine& line)
             double tail = -1.0;
             if (!value(v))
                 return UsageError("--tail needs seconds");
+            if (v == "auto")
+            {
+                options.mTailSeconds = -1.0;
+                continue;
+            }
             const auto r = std::from_chars(v.data(), v.data() + v.size(), tail);
             if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !(tail >= 0.0 && tail <= 600.0))
                 return UsageError("tail '" + v + "' is not a number of seconds in 0..600");
@@ -403,5 +409,11 @@ int main(int argc, char** argv)
     if (result.mPeakDb < -100.0)
         std::fprintf(stderr, "corvana-render: warning: the output is silent (peak %.1f dBFS)\n",
                      result.mPeakDb);
+    if (!result.mCutWarning.empty())
+    {
+        // After the summary, also where standard output is a pipe.
+        std::fflush(stdout);
+        std::fprintf(stderr, "corvana-render: warning: %s\n", result.mCutWarning.c_str());
+    }
     return 0;
 }

@@ -23,8 +23,11 @@ struct SMetered
     bool mDone = false;
 };
 
-// Feeds `signal` (the same on both channels) in blocks of `size`.
-SMetered Meter(const std::vector<float>& signal, int size, int64_t dropped, int64_t silenceFrom)
+// Feeds `signal` (the same on both channels) in blocks of `size`; a tail
+// end at or after `silenceFrom` is set after the first block, the last frame
+// is the signal's.
+SMetered Meter(const std::vector<float>& signal, int size, int64_t dropped, int64_t silenceFrom,
+               int64_t tailEnd = -1)
 {
     SMetered out;
     const AudioSink sink = [&out](const float* left, const float*, int frames)
@@ -37,10 +40,12 @@ SMetered Meter(const std::vector<float>& signal, int size, int64_t dropped, int6
     {
         const int frames = int(std::min<int64_t>(size, int64_t(signal.size()) - start));
         const float* block = signal.data() + start;
+        if (start == 0 && tailEnd >= 0)
+            meter.SetTail(tailEnd, int64_t(signal.size()));
         EXPECT_TRUE(meter.Take(start, block, block, frames, out.mResult));
         out.mDone = meter.Done();
     }
-    meter.Finish(out.mResult);
+    EXPECT_TRUE(meter.Finish(out.mResult));
     return out;
 }
 
@@ -92,6 +97,56 @@ TEST(OutputMeter, SilenceBeforeItsStartDoesNotCountAndBadSamplesAreFound)
     EXPECT_FALSE(b.mDone);
     EXPECT_TRUE(b.mResult.mNonFinite);
     EXPECT_EQ(b.mResult.mClipped, 4); // two samples, both channels
+}
+
+// A tail that has not passed keeps the render going through a quiet gap:
+// an echo in it stays in the file, which then ends half a second after the
+// echo; without one, the file ends where it did without a tail, and the
+// quiet frames rendered meanwhile are neither written nor measured. A last
+// frame inside the echo ends the file there, cut while it sounds.
+TEST(OutputMeter, AQuietGapBeforeTheTailHasPassedEndsTheFileOnlyIfNoEchoFollows)
+{
+    // A burst at 0..99, an echo at 1500..1599 (-60 dBFS) after a gap of
+    // -120 dBFS, then quiet; the file is over at frame 100.
+    std::vector<float> signal(4000, 1e-6f);
+    for (int i = 0; i < 100; ++i)
+        signal[size_t(i)] = 0.5f;
+    std::vector<float> withoutEcho = signal;
+    for (int i = 1500; i < 1600; ++i)
+        signal[size_t(i)] = 1e-3f;
+    struct SCase
+    {
+        const char* mName;
+        const std::vector<float>* mSignal;
+        int64_t mTailEnd;
+        size_t mFrames;
+        bool mDone;
+    };
+    const SCase cases[] = {
+        {"no tail: the gap ends the file", &signal, -1, 600, true},
+        {"echo within the tail", &signal, 1800, 2100, true},
+        {"tail ends in the gap", &signal, 1200, 600, true},
+        {"no echo, long tail", &withoutEcho, 3000, 600, true},
+        {"the last frame inside the echo", &signal, 100000, 4000, false},
+    };
+    for (const SCase& c : cases)
+        for (int size : {1, 64, 700, 4096})
+        {
+            SCOPED_TRACE(std::string(c.mName) + " size " + std::to_string(size));
+            std::vector<float> input = *c.mSignal;
+            if (!c.mDone)
+                input.resize(1550);
+            const SMetered m = Meter(input, size, 0, 100, c.mTailEnd);
+            EXPECT_EQ(m.mDone, c.mDone);
+            ASSERT_EQ(m.mLeft.size(), c.mDone ? c.mFrames : input.size());
+            EXPECT_TRUE(std::equal(m.mLeft.begin(), m.mLeft.end(), input.begin()));
+            EXPECT_NEAR(m.mResult.mAudioSeconds, double(m.mLeft.size()) / kRate, 1e-12);
+            double sum = 0.0;
+            for (float v : m.mLeft)
+                sum += 2.0 * double(v) * v;
+            EXPECT_NEAR(m.mResult.mRmsDb, 20.0 * std::log10(std::sqrt(sum / (2.0 * double(m.mLeft.size())))),
+                        1e-9);
+        }
 }
 
 // The measures against a plain per-sample reckoning, on two different

@@ -156,6 +156,13 @@ TEST_F(Tool, HeldNotesAndPedalAreReleasedAtTheEnd)
     ASSERT_TRUE(ReadWav(mTemp / "held.wav", wav));
     EXPECT_LT(wav.mLeft.size(), static_cast<size_t>(20 * 48000));
     EXPECT_GT(FirstSound(wav), -1);
+    // The automatic tail counts from the release at the end: the same file.
+    const SRun automatic = Run("--format float held.mid -o auto.wav");
+    ASSERT_EQ(automatic.mExit, 0) << automatic.mOutput;
+    SWav autoWav;
+    ASSERT_TRUE(ReadWav(mTemp / "auto.wav", autoWav));
+    EXPECT_EQ(autoWav.mLeft, wav.mLeft);
+    EXPECT_EQ(autoWav.mRight, wav.mRight);
 }
 
 TEST_F(Tool, MalformedFilesFailWithoutOutput)
