@@ -199,7 +199,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, SCommandLine& line)
             }
             const auto r = std::from_chars(v.data(), v.data() + v.size(), tail);
             if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !(tail >= 0.0 && tail <= 600.0))
-                return UsageError("tail '" + v + "' is not a number of seconds in 0..600");
+                return UsageError("tail '" + v + "' is neither auto nor a number of seconds in 0..600");
             options.mTailSeconds = tail;
         }
         else if (arg == "--max-seconds")
