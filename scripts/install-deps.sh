@@ -24,6 +24,9 @@ packages=(
     # the X extensions a host window needs (display scales, screens, cursors,
     # shared-memory images) and XTest, through which the end-to-end tests type
     libxext-dev libxrender-dev libxrandr-dev libxinerama-dev libxcursor-dev libxtst-dev
+    # the X-Resource extension: the editor asks the X server which colormaps
+    # its windows left behind, and the editor tests count what it holds there
+    libxcb-res0-dev libxres-dev
     # the editor's fonts (JUCE's default sans-serif face on Linux is DejaVu
     # Sans) and the icon-font generator
     fonts-roboto-unhinted fonts-font-awesome fonts-dejavu-core python3-fonttools

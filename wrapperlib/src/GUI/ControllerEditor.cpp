@@ -4,6 +4,7 @@
 #include "GUI/VuzurBaseView.h"
 #include "GUI/VuzurRootView.h"
 #include "GUI/VuzurSlotUIBuilder.h"
+#include "GUI/platform/linux/LinuxPlatform.h"
 #include "jucevantrellib/style/ALookAndFeel.h"
 #include "wrapperlib/GUI/VuzurUIBuilder.h"
 #include "wrapperlib/VST3/BaseController.h"
@@ -22,6 +23,14 @@ using JuceVantrelLib::DeclarativeUI::UIBuilder;
 
 namespace
 {
+
+// The look and feel makes JUCE's desktop, which opens JUCE's display: the
+// atoms JUCE only looks up are there first.
+void InstallEditorLibrary()
+{
+    Platform::PrepareWindowManagerAtoms();
+    JuceVantrelLib::InstallGuiLibraryLookAndFeel();
+}
 
 PluginUIBuilderFactory& BuilderFactory()
 {
@@ -221,8 +230,7 @@ void InstallControllerEditor()
 {
     RegisterControllerEditorCreator([](BaseController& controller)
                                     { return std::make_unique<ControllerEditor>(controller); });
-    RegisterGuiLibraryHooks(JuceVantrelLib::InstallGuiLibraryLookAndFeel,
-                            JuceVantrelLib::ReleaseGuiLibrarySingletons);
+    RegisterGuiLibraryHooks(InstallEditorLibrary, JuceVantrelLib::ReleaseGuiLibrarySingletons);
 }
 
 } // namespace Vantrel::WrapperLib

@@ -58,7 +58,7 @@ if(NOT CORVANA_WITH_GUI OR NOT TARGET editorlogic OR NOT TARGET corvanacontrolle
     return()
 endif()
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(CORVANA_XCB REQUIRED IMPORTED_TARGET xcb)
+pkg_check_modules(CORVANA_XCB REQUIRED IMPORTED_TARGET xcb xcb-res)
 
 add_library(corvanaeditor STATIC
     ${CORVANA_EDITOR_PARAMS_SOURCES}
@@ -82,8 +82,9 @@ if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
     find_package(X11 REQUIRED)
     corvana_add_gtest(editorview_tests LABEL unit XVFB
         SOURCES "${_corvana_editor_tests}/EditorViewTests.cpp"
-        LIBS corvanaeditor testsupport X11::X11 X11::Xtst)
-    target_include_directories(editorview_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
+        LIBS corvanaeditor testsupport X11::X11 X11::Xtst X11::XRes)
+    target_include_directories(editorview_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src"
+                                                        "${PROJECT_SOURCE_DIR}/jucevantrellib/src")
     target_include_directories(editorview_tests PRIVATE "${PROJECT_SOURCE_DIR}/platform/vst3/tests")
     # The discovery gives one label to every case; the OpenGL ones get "gl"
     # too, read by CTest after it.

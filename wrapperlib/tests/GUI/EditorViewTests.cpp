@@ -12,6 +12,10 @@
 #include "platform/vst3/MessageThread.h"
 #include "platform/vst3/RunLoopBridge.h"
 
+#include "dialogs/VantrelDialog.h"
+#include "jucevantrellib/style/ALookAndFeel.h"
+#include "widgets/Tooltip.h"
+
 #include "basictools/logger/CLog.h"
 #include "testsupport/Watchdog.h"
 
@@ -19,7 +23,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,6 +36,7 @@
 
 // Last: Xlib's macros clash with the names above.
 #include "X11ParentWindow.h"
+#include "XServerProbe.h"
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #undef KeyPress
@@ -455,6 +463,106 @@ TEST_F(EditorViewTest, ReleasingAnAttachedViewHandsTheLoopBack)
     EXPECT_TRUE(Vst3::MessageThread::IsRunning());
     EXPECT_EQ(mWindow.ChildCount(), 0u);
     EXPECT_EQ(mHost.GetReferenceCount(), 0);
+}
+
+// JUCE makes an X colormap for each window of its own and never frees it:
+// the editor's, a dialog's, a menu's and a tooltip's bubble are freed when
+// their windows go. Counted through X-Resource for the client that made the
+// editor's window (this process's JUCE display connection), every type of
+// resource, and the server's memory.
+TEST_F(EditorViewTest, DialogsMenusAndTooltipsOpenedAndClosedKeepTheServerFlat)
+{
+    constexpr int kWarmUp = 3;
+    constexpr int kRounds = 20;
+    Vst3::MessageThread::CallAndWait([] { JuceVantrelLib::InstallGuiLibraryLookAndFeel(); });
+    OnHost([&] { return mView->setFrame(&mFrame); });
+    ASSERT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "X11EmbedWindowID"); }),
+              Steinberg::kResultOk);
+    unsigned long window = 0;
+    OnHost(
+        [&]
+        {
+            window = reinterpret_cast<unsigned long>(mView->getPeer()->getNativeHandle());
+            return Steinberg::kResultOk;
+        });
+    const XID client = Vantrel::Testing::ClientOfResource(mWindow.GetDisplay(), window);
+    ASSERT_NE(client, 0u);
+    const auto resources = [&]
+    {
+        XSync(mWindow.GetDisplay(), False);
+        return Vantrel::Testing::ClientResources(mWindow.GetDisplay(), client);
+    };
+    std::unique_ptr<JuceVantrelLib::VantrelDialog> dialog;
+    std::unique_ptr<JuceVantrelLib::Tooltip> tooltip;
+    OnHost(
+        [&]
+        {
+            dialog =
+                std::make_unique<JuceVantrelLib::VantrelDialog>("Leak check", 300, 120, mRoot.get(), false);
+            tooltip = std::make_unique<JuceVantrelLib::Tooltip>();
+            return Steinberg::kResultOk;
+        });
+    int windowsWhileOpen = 0;
+    const auto round = [&]
+    {
+        OnHost(
+            [&]
+            {
+                // Each opening of the dialog makes its window anew.
+                dialog->ShowNonModal();
+                juce::PopupMenu menu;
+                menu.addItem(1, "One");
+                menu.addItem(2, "Two");
+                menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(mRoot.get()));
+                tooltip->ShowText(*mRoot, "A tip");
+                windowsWhileOpen = juce::ComponentPeer::getNumPeers();
+                return Steinberg::kResultOk;
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        OnHost(
+            [&]
+            {
+                juce::PopupMenu::dismissAllActiveMenus();
+                dialog->CloseComponent({});
+                tooltip->removeFromDesktop();
+                return Steinberg::kResultOk;
+            });
+        // The menu goes once its modal state has ended, a message later.
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    };
+    for (int i = 0; i < kWarmUp; ++i)
+    {
+        round();
+    }
+    // The editor, the dialog, the menu and the bubble: four desktop windows.
+    EXPECT_EQ(windowsWhileOpen, 4);
+    const std::map<std::string, int> before = resources();
+    ASSERT_GT(before.count("COLORMAP"), 0u) << Vantrel::Testing::Format(before);
+    const char* display = std::getenv("DISPLAY");
+    const pid_t server = Vantrel::Testing::VirtualServerOf(display != nullptr ? display : "");
+    const long memoryBefore = server != 0 ? Vantrel::Testing::ResidentKb(server) : -1;
+    for (int i = 0; i < kRounds; ++i)
+    {
+        round();
+    }
+    const std::map<std::string, int> after = resources();
+    EXPECT_EQ(after, before) << "before: " << Vantrel::Testing::Format(before)
+                             << "\nafter:  " << Vantrel::Testing::Format(after);
+    if (memoryBefore > 0)
+    {
+        const long grown = Vantrel::Testing::ResidentKb(server) - memoryBefore;
+        std::printf("server memory: %ld kB over %d rounds\n", grown, kRounds);
+        // Three colormaps kept per round are about 100 kB of the server's.
+        EXPECT_LT(grown, kRounds * 16) << grown << " kB";
+    }
+    OnHost(
+        [&]
+        {
+            tooltip.reset();
+            dialog.reset();
+            return mView->removed();
+        });
+    Vst3::MessageThread::CallAndWait([] { JuceVantrelLib::ReleaseGuiLibrarySingletons(); });
 }
 
 // A failed build shows a red veil over the whole interface; a good one none.

@@ -96,15 +96,34 @@ endif()
 if(CORVANA_WITH_GUI AND CORVANA_XVFB_RUN)
     find_package(X11 QUIET)
 endif()
-if(CORVANA_WITH_GUI AND CORVANA_XVFB_RUN AND TARGET X11::X11 AND TARGET X11::Xtst)
-    add_executable(vst3_x11_harness_tests "${CMAKE_CURRENT_LIST_DIR}/X11HarnessTests.cpp")
+# Beside it, the editor opened and closed many times on servers without a
+# window manager: what the plug-in holds on the server (X-Resource), and a
+# host without an X error handler, a child on a fresh server of its own.
+if(CORVANA_WITH_GUI AND CORVANA_XVFB_RUN)
+    find_program(CORVANA_XVFB_PROGRAM Xvfb)
+endif()
+if(CORVANA_WITH_GUI AND CORVANA_XVFB_RUN AND CORVANA_XVFB_PROGRAM AND TARGET X11::X11 AND TARGET X11::Xtst
+   AND TARGET X11::XRes)
+    add_executable(vst3_x11_harness_tests "${CMAKE_CURRENT_LIST_DIR}/X11HarnessTests.cpp"
+                                          "${CMAKE_CURRENT_LIST_DIR}/X11ResourceTests.cpp")
     target_include_directories(vst3_x11_harness_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
-    target_link_libraries(vst3_x11_harness_tests PRIVATE vst3host vst3sdk testsupport X11::X11 X11::Xtst
+    target_link_libraries(vst3_x11_harness_tests PRIVATE vst3host vst3sdk testsupport X11::X11 X11::Xtst X11::XRes
                                                          GTest::gtest_main Threads::Threads ${CMAKE_DL_LIBS})
     target_include_directories(vst3_x11_harness_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}"
                                                               "${PROJECT_SOURCE_DIR}/platform/vst3/tests")
     add_dependencies(vst3_x11_harness_tests Corvana)
     target_compile_definitions(vst3_x11_harness_tests PRIVATE CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>")
+
+    add_executable(vst3_bare_display_child "${CMAKE_CURRENT_LIST_DIR}/BareDisplayEditorChild.cpp")
+    target_include_directories(vst3_bare_display_child PRIVATE "${CMAKE_CURRENT_LIST_DIR}"
+                                                               "${PROJECT_SOURCE_DIR}/platform/vst3/tests")
+    target_link_libraries(vst3_bare_display_child PRIVATE vst3host vst3sdk testsupport X11::X11 Threads::Threads
+                                                          ${CMAKE_DL_LIBS})
+    target_compile_definitions(vst3_bare_display_child PRIVATE CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>")
+    add_dependencies(vst3_x11_harness_tests vst3_bare_display_child)
+    target_compile_definitions(vst3_x11_harness_tests PRIVATE
+        CORVANA_XVFB_PROGRAM="${CORVANA_XVFB_PROGRAM}"
+        CORVANA_BARE_DISPLAY_CHILD="$<TARGET_FILE:vst3_bare_display_child>")
     set_target_properties(vst3_x11_harness_tests PROPERTIES CROSSCOMPILING_EMULATOR
         "${CORVANA_XVFB_RUN};-a;-s;-screen 0 1920x1200x24")
     gtest_discover_tests(vst3_x11_harness_tests

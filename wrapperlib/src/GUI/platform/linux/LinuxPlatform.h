@@ -18,10 +18,27 @@ Steinberg::tresult IsPlatformTypeSupported(Steinberg::FIDString type);
 
 // Makes the component's X window a child of the host's window, shows it
 // without taking the keyboard focus, and returns the parent.
+//
+// JUCE makes an X colormap for every window it makes and never frees it;
+// some of its windows it makes and makes again inside its own constructors,
+// where nothing else sees them. From the first attach on, each time the
+// plug-in's desktop windows have changed (JUCE's desktop runs its focus
+// callback after every window's end) and when the view is taken off the
+// host, the colormaps JUCE's display connection holds that none of its
+// windows uses are freed, asked of the server through X-Resource (a server
+// without it keeps them, as before).
 void* AttachToHostView(juce::Component& component, void* parent);
 
-// Takes the component's window off the host's.
+// Takes the component's window off the host's, and frees what it held.
 void DetachFromHostView(juce::Component& component);
+
+// Creates, on the module's own connection, the window-manager atoms that
+// JUCE looks up only if they exist and then uses unchecked (on a server
+// without a window manager they do not exist, and the X error they raise
+// ends a host that installs no handler). Call before JUCE opens its display;
+// the atoms last as long as the server, which the connection keeps from
+// resetting. With a window manager running they exist already.
+void PrepareWindowManagerAtoms();
 
 // Nothing to do on X11: the host resizes its own window after resizeView,
 // and JUCE resizes our child with the component.
