@@ -84,18 +84,35 @@ private:
     bool mCommitted = false;
 };
 
+// Throws with the system's reason (a full disk, a read-only one, ...).
 void WriteContent(const std::string& path, const std::string& content)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
     {
-        throw std::runtime_error("output stream error");
+        throw std::runtime_error(std::string("cannot open the file for writing: ") + std::strerror(errno));
     }
-    file.write(content.data(), static_cast<std::streamsize>(content.size()));
-    file.close();
-    if (!file)
+    const char* data = content.data();
+    std::size_t left = content.size();
+    while (left > 0)
     {
-        throw std::runtime_error("output stream error");
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (written <= 0)
+        {
+            const int error = written < 0 ? errno : EIO;
+            ::close(fd);
+            throw std::runtime_error(std::string("cannot write the file: ") + std::strerror(error));
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (::close(fd) != 0)
+    {
+        throw std::runtime_error(std::string("cannot write the file: ") + std::strerror(errno));
     }
 }
 
@@ -486,10 +503,17 @@ void WriteFileAtomically(const std::string& path, const std::string& content)
 
 bool WritePresetFile(const std::string& path, const PresetData& preset)
 {
+    std::string reason;
+    return WritePresetFile(path, preset, reason);
+}
+
+bool WritePresetFile(const std::string& path, const PresetData& preset, std::string& reason)
+{
     if (path.empty())
     {
         LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to write data to ", path,
                   " with error : empty path");
+        reason = "empty path";
         return false;
     }
     if (Exists(path))
@@ -512,6 +536,7 @@ bool WritePresetFile(const std::string& path, const PresetData& preset)
                   "could not reopen preset for save for error checking permissions: ", path);
         LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to write data to ", path,
                   " with error : ", error.what());
+        reason = error.what();
         return false;
     }
     try
@@ -523,11 +548,13 @@ bool WritePresetFile(const std::string& path, const PresetData& preset)
     {
         LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to write data to ", path,
                   " with error : ", error.what());
+        reason = error.what();
         return false;
     }
     catch (...)
     {
         LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to write data to ", path);
+        reason = "unknown error";
         return false;
     }
     try
@@ -543,6 +570,7 @@ bool WritePresetFile(const std::string& path, const PresetData& preset)
         if (!(fresh == preset))
         {
             LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "error while writing preset ", preset.mId.ToString());
+            reason = "the file read back differs from the preset";
             return false;
         }
     }
@@ -550,11 +578,13 @@ bool WritePresetFile(const std::string& path, const PresetData& preset)
     {
         LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to check for errors in file ", path,
                   " with error : ", error.what());
+        reason = std::string("the file does not read back: ") + error.what();
         return false;
     }
     catch (...)
     {
         LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to check for errors in file ", path);
+        reason = "the file does not read back";
         return false;
     }
     try
@@ -565,6 +595,7 @@ bool WritePresetFile(const std::string& path, const PresetData& preset)
     {
         LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to write data to ", path,
                   " with error : ", error.what());
+        reason = error.what();
         return false;
     }
     return true;
@@ -796,6 +827,12 @@ std::string GetPresetFactoryModifiedFilePath(const std::string& presetPath)
 
 bool WritePresetFactoryModifiedFile(const std::string& path, const PresetDataId& id)
 {
+    std::string reason;
+    return WritePresetFactoryModifiedFile(path, id, reason);
+}
+
+bool WritePresetFactoryModifiedFile(const std::string& path, const PresetDataId& id, std::string& reason)
+{
     try
     {
         const std::string sidePath = GetPresetFactoryModifiedFilePath(path);
@@ -809,8 +846,9 @@ bool WritePresetFactoryModifiedFile(const std::string& path, const PresetDataId&
         WriteFileAtomically(sidePath, stream.str());
         return true;
     }
-    catch (const std::exception&)
+    catch (const std::exception& error)
     {
+        reason = error.what();
         return false;
     }
 }

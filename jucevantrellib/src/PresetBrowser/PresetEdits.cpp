@@ -396,7 +396,7 @@ void PresetBrowserController::DeleteUserPack(const std::string& pack)
     filterResultList(true, true);
 }
 
-void PresetBrowserController::SetFavorite(const std::string& key, bool favorite)
+bool PresetBrowserController::SetFavorite(const std::string& key, bool favorite, std::string& failure)
 {
     const std::string path = GetFilePathByKey(key);
     PresetData preset;
@@ -404,57 +404,91 @@ void PresetBrowserController::SetFavorite(const std::string& key, bool favorite)
     {
         CLog::GetInstance()->Log("preset", 4,
                                  "[PresetBrowserController::SetFavorite] Cannot read preset " + path);
-        return;
+        failure = path.empty() ? "preset " + key + ": it is no longer catalogued"
+                               : path + ": the preset cannot be read";
+        return false;
     }
-    preset.mId.mFavorite = favorite;
-    const bool written = preset.mId.mFactory ? WritePresetFactoryModifiedFile(path, preset.mId)
-                                             : WritePresetFile(path, preset);
-    if (!written)
+    // The file first (written through a temporary file, so it holds either
+    // state whole), then the row, so that both always agree.
+    const bool before = preset.mId.mFavorite;
+    const bool factory = preset.mId.mFactory;
+    const std::string written = factory ? GetPresetFactoryModifiedFilePath(path) : path;
+    auto write = [&](bool value, std::string& reason)
     {
-        CLog::GetInstance()->Log("preset", 4,
-                                 "[PresetBrowserController::SetFavorite] Cannot write preset " + path);
+        preset.mId.mFavorite = value;
+        return factory ? WritePresetFactoryModifiedFile(path, preset.mId, reason)
+                       : WritePresetFile(path, preset, reason);
+    };
+    std::string reason;
+    if (!write(favorite, reason))
+    {
+        CLog::GetInstance()->Log("preset", 4, "[PresetBrowserController::SetFavorite] Cannot write preset ",
+                                 written, " : ", reason);
+        failure = written + ": " + reason;
+        return false;
     }
+    int64_t keyValue = 0;
+    ParseKey(key, keyValue, "SetFavorite");
+    SqlText update("UPDATE Preset_Id SET favorite = ");
+    update.Int(favorite ? 1 : 0) << " WHERE key_id = ";
+    update.Int(keyValue);
+    if (Db().execute(update) != DatabaseResult::kOk)
+    {
+        // The row keeps the old state: so does the file.
+        std::string restoreReason;
+        if (!write(before, restoreReason))
+        {
+            CLog::GetInstance()->Log("preset", 4, "[PresetBrowserController::SetFavorite] Cannot restore ",
+                                     written, " : ", restoreReason);
+        }
+        failure = written + ": the catalogue could not be updated";
+        return false;
+    }
+    return true;
 }
 
-void PresetBrowserController::SetPresetColumn(const std::vector<std::string>& keys, ePresetColumn column,
-                                              const std::string& value)
+bool PresetBrowserController::SetFavorites(const std::vector<std::string>& keys, bool favorite)
 {
-    if (keys.empty() || column != ePresetColumn::kFavorite)
-    {
-        return;
-    }
-    SqlText statement("UPDATE Preset_Id SET favorite = ");
-    statement.Int(value == "1" ? 1 : 0) << " WHERE key_id IN (";
-    bool first = true;
+    std::vector<std::string> failures;
     for (const std::string& key : keys)
     {
-        int64_t keyValue = 0;
-        if (!ParseKey(key, keyValue, "SetPresetColumn"))
+        std::string failure;
+        if (!SetFavorite(key, favorite, failure))
         {
+            failures.push_back(failure);
             continue;
         }
-        if (!first)
+        int64_t keyValue = 0;
+        ParseKey(key, keyValue, "SetFavorites");
+        for (SPresetResultRow& row : mModel.mResultRows)
         {
-            statement << ", ";
+            if (row.mKey == keyValue)
+            {
+                row.mId.mFavorite = favorite;
+            }
         }
-        statement.Int(keyValue);
-        first = false;
     }
-    statement << ")";
-    if (!first)
+    if (failures.empty())
     {
-        Db().execute(statement);
+        SetFavoriteOnSelectedRows(favorite);
+        return true;
     }
-}
-
-void PresetBrowserController::SetFavorites(const std::vector<std::string>& keys, bool favorite)
-{
-    SetPresetColumn(keys, ePresetColumn::kFavorite, favorite ? "1" : "0");
-    for (const std::string& key : keys)
+    // The rows show their presets' state again: a star the user switched
+    // for a preset that failed is set back.
+    if (mBrowserView != nullptr)
     {
-        SetFavorite(key, favorite);
+        mBrowserView->RefreshResultList(false);
     }
-    SetFavoriteOnSelectedRows(favorite);
+    if (mPresetToolbar != nullptr)
+    {
+        std::string text = "The favourite could not be saved, so it is left as it was:";
+        for (const std::string& failure : failures)
+        {
+            text += "\n" + failure;
+        }
+        mPresetToolbar->ShowMessage("Favourite not saved", text);
+    }
+    return false;
 }
 
 void PresetBrowserController::SetFavoriteOnSelectedRows(bool favorite)

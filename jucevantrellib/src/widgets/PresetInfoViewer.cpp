@@ -722,7 +722,12 @@ void PresetInfoViewer::onSmartComponentClicked(SmartComponent* component, const 
 {
     if (component != nullptr && component == mFavorite)
     {
-        Controller().SetFavorites(mEditModel.GetRecord().mPresetKeys, mFavorite->GetToggleState());
+        const bool favorite = mFavorite->GetToggleState();
+        if (!Controller().SetFavorites(mEditModel.GetRecord().mPresetKeys, favorite))
+        {
+            // Not saved (the toolbar says why): the toggle shows it.
+            mFavorite->SetToggleState(!favorite);
+        }
     }
 }
 

@@ -395,6 +395,26 @@ TEST_F(InfoViewer, FavouriteIsWrittenAtOnceForTheShownPresets)
     EXPECT_EQ(Column(mKeyD, "favorite"), "0");
 }
 
+// A factory preset's favourite whose side file cannot be written (its
+// folder cannot be made): the switch goes back off with its row and file.
+TEST_F(InfoViewer, AFavouriteThatCannotBeSavedSwitchesBack)
+{
+    const std::string gamma = mController->GetFilePathByKey(mKeyG);
+    const fs::path folder = fs::path(GetPresetFactoryModifiedFilePath(gamma)).parent_path();
+    fs::remove_all(folder);
+    fs::create_directories(folder.parent_path());
+    std::ofstream(folder) << "in the way";
+    SetCurrent(mKeyG);
+    mViewer->UpdateInfo();
+    ASSERT_FALSE(mFavorite->GetToggleState());
+    mFavorite->mouseDown(Ui::MouseEventAt(*mFavorite, 4, 4, Ui::LeftButton()));
+    mFavorite->mouseUp(Ui::MouseEventAt(*mFavorite, 4, 4, Ui::LeftButton()));
+    EXPECT_FALSE(mFavorite->GetToggleState());
+    EXPECT_EQ(Column(mKeyG, "favorite"), "0");
+    PresetDataId side;
+    EXPECT_EQ(ReadFavoriteSideFile(gamma, side), ESideFile::kAbsent);
+}
+
 // A factory preset outside sound-design mode is read-only and cannot be
 // deleted; "SavePreset" and "delete-preset" with 0 do nothing.
 TEST_F(InfoViewer, FactoryPresetIsReadOnlyOutsideSoundDesign)

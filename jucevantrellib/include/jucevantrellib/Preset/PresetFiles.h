@@ -54,6 +54,8 @@ std::string GetPresetFilePath(const PresetDataId& id, const std::string& root);
 // compares, then renames it over path: a failed write or check keeps the old
 // file. True only when the re-read preset equals the given one.
 bool WritePresetFile(const std::string& path, const PresetData& preset);
+// The same; the reason of a failure goes to reason.
+bool WritePresetFile(const std::string& path, const PresetData& preset, std::string& reason);
 bool SaveToFile(const PresetData& preset, const std::string& root);
 bool SaveToFileFromFullPath(const PresetData& preset, const std::string& path);
 
@@ -88,7 +90,10 @@ std::string MoveToDamagedFolder(const std::string& path, std::string& reason);
 
 // Path of the favourite side file of a preset file.
 std::string GetPresetFactoryModifiedFilePath(const std::string& presetPath);
+// Writes the preset's favourite into its side file through a temporary file
+// (the old file stays on a failure, whose reason goes to reason).
 bool WritePresetFactoryModifiedFile(const std::string& path, const PresetDataId& id);
+bool WritePresetFactoryModifiedFile(const std::string& path, const PresetDataId& id, std::string& reason);
 // Sets the identity's favourite flag from the side file when it reads whole
 // (the flag is left as it is otherwise).
 ESideFile ReadFavoriteSideFile(const std::string& path, PresetDataId& id);

@@ -513,8 +513,15 @@ public:
     void DeletePresetByPath(const std::string& path);
     void DeletePackPresets(const std::string& pack, int32_t instrumentFilter);
     void DeleteUserPack(const std::string& pack);
-    void SetFavorite(const std::string& key, bool favorite);
-    void SetFavorites(const std::vector<std::string>& keys, bool favorite);
+    // A preset's favourite: its file first (a factory preset's side file, a
+    // user preset's own file), then its row. False when either could not be
+    // written, with the file and the reason in failure; both then keep the
+    // state they had.
+    bool SetFavorite(const std::string& key, bool favorite, std::string& failure);
+    // Each preset as above. When one fails, the result rows are shown again
+    // from what the presets hold and one message on the toolbar names each
+    // file that failed and why. True when every preset took the state.
+    bool SetFavorites(const std::vector<std::string>& keys, bool favorite);
     void SetFavoriteOnSelectedRows(bool favorite);
     void SelectNextPresetWithFile(int32_t start);
     void SelectPreviousPresetWithFile(int32_t start);
@@ -712,12 +719,6 @@ private:
     std::string GetHotswapPresetName() const;
     // The path inside the canonical preset root, or false (logged).
     bool IsInsidePresetRoot(const std::string& path) const;
-    enum class ePresetColumn
-    {
-        kFavorite
-    };
-    void SetPresetColumn(const std::vector<std::string>& keys, ePresetColumn column,
-                         const std::string& value);
     std::string ConfinementRoot(const std::string& folder) const;
 
     IPresetManager* mPresetManager;
