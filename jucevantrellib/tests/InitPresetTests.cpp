@@ -40,6 +40,60 @@ TEST(InitPreset, ReadsAndFixesTheInitPreset)
                 HasSubstr("Read preset failed : PresetData version 12 is too high. Can't read preset. \n"));
 }
 
+// The favourite of the init preset is what its files hold: a factory
+// preset's side file when it reads, the preset's own flag otherwise (a user
+// preset has no side file, one beside it is not its).
+TEST(InitPreset, TheFavouriteIsTheOneItsFilesHold)
+{
+    struct SCase
+    {
+        const char* mLabel;
+        bool mFactory;
+        bool mFlagInPreset;
+        const char* mSideFile; // null: none; "on"/"off": a favourite record; else these bytes
+        bool mExpected;
+    };
+    const SCase cases[] = {
+        {"factory, side file on", true, false, "on", true},
+        {"factory, side file off", true, true, "off", false},
+        {"factory, no side file", true, false, nullptr, false},
+        {"factory, damaged side file", true, false, "not a record", false},
+        {"user, own flag on", false, true, nullptr, true},
+        {"user, a side file beside it is not its", false, false, "on", false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mLabel);
+        TempFolder temp;
+        LogCapture log;
+        PresetData init;
+        init.mId = PresetDataId(c.mFactory ? "Factory" : "Mine", "Init", "Keys", "", 0);
+        init.mId.mInstrumentId = 17;
+        init.mId.mFactory = c.mFactory;
+        init.mId.mFavorite = c.mFlagInPreset;
+        const std::string relative =
+            std::string("Corvana/") + (c.mFactory ? "Factory/Factory/Init" : "User/Mine/Init");
+        const std::string path = temp / relative;
+        ASSERT_TRUE(WritePresetFile(path, init));
+        if (c.mSideFile != nullptr && (std::string(c.mSideFile) == "on" || std::string(c.mSideFile) == "off"))
+        {
+            PresetDataId id = init.mId;
+            id.mFavorite = std::string(c.mSideFile) == "on";
+            ASSERT_TRUE(WritePresetFactoryModifiedFile(path, id));
+        }
+        else if (c.mSideFile != nullptr)
+        {
+            std::filesystem::create_directories(
+                std::filesystem::path(GetPresetFactoryModifiedFilePath(path)).parent_path());
+            std::ofstream(GetPresetFactoryModifiedFilePath(path)) << c.mSideFile;
+        }
+
+        PresetData read;
+        ASSERT_TRUE(ReadInitPresetFile(relative, temp.Path(), read));
+        EXPECT_EQ(read.mId.mFavorite, c.mExpected);
+    }
+}
+
 TEST(InitPreset, StateDumpsOnlyAtDebugLevel)
 {
     TempFolder temp;

@@ -38,6 +38,12 @@ bool ReadInitPresetFile(const std::string& initPresetPath, const std::string& pr
         return false;
     }
     record.ApplyCompatibilityFixes();
+    if (record.mId.mFactory)
+    {
+        // A factory preset's favourite lives in its side file, as for every
+        // other read of the preset.
+        ReadFavoriteSideFile(path, record.mId);
+    }
     return true;
 }
 

@@ -9,8 +9,9 @@ namespace Vantrel::JuceVantrelLib
 
 // Reads the product's init preset: the file initPresetPath relative to the
 // presets root, read as a preset archive and brought into today's form with
-// the compatibility fixes. Logs in category "init" and answers false when the
-// file cannot be opened or read; the record then keeps what was read.
+// the compatibility fixes; a factory preset's favourite is its side file's.
+// Logs in category "init" and answers false when the file cannot be opened
+// or read; the record then keeps what was read.
 bool ReadInitPresetFile(const std::string& initPresetPath, const std::string& presetsRoot,
                         PresetData& record);
 
