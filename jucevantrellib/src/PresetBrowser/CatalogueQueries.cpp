@@ -174,7 +174,7 @@ void ReadKeys(Database& database, const SqlText& statement, std::vector<SPresetR
 std::size_t RowOfPath(Database& database, const std::vector<SPresetResultRow>& rows, const std::string& path)
 {
     SqlText statement("SELECT key_id FROM Preset_Id WHERE file_path = ");
-    statement.Text(path);
+    statement.Text(path) << " LIMIT 1";
     int64_t key = 0;
     bool found = false;
     database.executeRows(statement,
@@ -182,7 +182,7 @@ std::size_t RowOfPath(Database& database, const std::vector<SPresetResultRow>& r
                          {
                              found = row.Count() >= 1;
                              key = found ? LenientNumber(row.Text(0)) : 0;
-                             return 1;
+                             return 0;
                          });
     for (std::size_t i = 0; found && i < rows.size(); ++i)
     {
@@ -615,8 +615,10 @@ void CatalogueQueryWorker::Run()
                 mReading = true;
             }
             // One read transaction: every list of the snapshot sees the
-            // same catalogue, whatever the scan commits meanwhile.
-            mConnection->execute(SqlText("BEGIN"));
+            // same catalogue, whatever the scan commits meanwhile. Without
+            // it (BEGIN interrupted by the end or a newer request) the lists
+            // are read as they come, and nothing is ended afterwards.
+            const bool begun = mConnection->execute(SqlText("BEGIN")) == DatabaseResult::kOk;
             SCatalogueSnapshot first;
             if (observer)
             {
@@ -676,12 +678,14 @@ void CatalogueQueryWorker::Run()
                     mPending = std::move(request);
                 }
             }
+            if (begun)
+            {
+                mConnection->execute(interrupted ? SqlText("ROLLBACK") : SqlText("COMMIT"));
+            }
             if (interrupted)
             {
-                mConnection->execute(SqlText("ROLLBACK"));
                 continue;
             }
-            mConnection->execute(SqlText("COMMIT"));
             if (second.mHasFacets && !superseded)
             {
                 mDelivery(request.mGeneration, std::move(second));

@@ -683,6 +683,12 @@ int Database::Bind(sqlite3_stmt* statement, const std::vector<SqlValue>& values,
 
 void Database::LogFailure(int result, const std::string& message, const std::string& text)
 {
+    if ((result & 0xff) == SQLITE_INTERRUPT)
+    {
+        // Only Interrupt() stops a statement so: the caller asked for it.
+        Log(2, "[execute] interrupted as asked: ", text);
+        return;
+    }
     Log(4, "[execute] query failed with error code ", result, " (", message, "): ", text);
 }
 
@@ -760,6 +766,7 @@ int Database::executeRows(const SqlText& statement, const RowVisitor& visitor)
 
     std::string message;
     bool delivered = false;
+    bool stopped = false;
     for (int run = 1;; ++run)
     {
         if (mObserver)
@@ -813,6 +820,7 @@ int Database::executeRows(const SqlText& statement, const RowVisitor& visitor)
         {
             result = SQLITE_ABORT;
             message = "query aborted";
+            stopped = true;
             break;
         }
         // A statement re-runs only while it has delivered nothing, so that a
@@ -826,7 +834,12 @@ int Database::executeRows(const SqlText& statement, const RowVisitor& visitor)
         break;
     }
     mApi->finalize(prepared);
-    if (result != SQLITE_OK)
+    if (stopped)
+    {
+        // The caller's visitor has what it wanted.
+        Log(2, "[execute] stopped by its row visitor: ", text);
+    }
+    else if (result != SQLITE_OK)
     {
         LogFailure(result, message, text);
     }

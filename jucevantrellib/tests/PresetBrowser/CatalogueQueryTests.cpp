@@ -11,12 +11,15 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <dlfcn.h>
 
 using namespace Vantrel::JuceVantrelLib;
 using CatalogueTest::Folders;
@@ -427,4 +430,39 @@ TEST_F(CatalogueQueries, AWindowsClicksAreReadOffTheMessageThread)
     c.SetBrowserViewReady(false);
     c.SetHotswapSlotValue(0);
     c.GetModel().GetDatabase().SetStatementObserver(nullptr);
+}
+
+// A read whose BEGIN fails (a close or a newer request interrupting it) is
+// read as it comes and ends no transaction: the list still arrives, and no
+// COMMIT or ROLLBACK of a transaction that never began fails in the log.
+TEST_F(CatalogueQueries, AReadWhoseBeginFailsEndsNoTransaction)
+{
+    // The catalogue's connections load the library beside the preset folder
+    // first: the system's SQLite, but for BEGIN when the test says so.
+    const std::string shim = mFolders.mTemp.Path() + "/Shared/libsqlite.so";
+    std::filesystem::create_directories(mFolders.mTemp.Path() + "/Shared");
+    std::filesystem::copy_file(CORVANA_SQLITE_BEGIN_SHIM, shim);
+    void* library = dlopen(shim.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    void (*failBegin)(int) = nullptr;
+    int (*beginsFailed)() = nullptr;
+    *reinterpret_cast<void**>(&failBegin) = dlsym(library, "corvana_shim_fail_begin");
+    *reinterpret_cast<void**>(&beginsFailed) = dlsym(library, "corvana_shim_begins_failed");
+    ASSERT_NE(failBegin, nullptr);
+    ASSERT_NE(beginsFailed, nullptr);
+    {
+        auto controller = CatalogueTest::IdleController(mFolders);
+        CatalogueTest::LogSink log;
+        failBegin(1);
+        controller->RequestResults(true, true, true);
+        ASSERT_TRUE(PumpUntilShown(*controller));
+        failBegin(0);
+        EXPECT_GE(beginsFailed(), 1);
+        EXPECT_EQ(Shown(*controller).mPaths, Shown(*mController).mPaths);
+        EXPECT_FALSE(log.Contains("no transaction is active")) << log.Text();
+        EXPECT_FALSE(log.Contains("[execute] query failed")) << log.Text();
+        controller.reset();
+        Pump(5);
+    }
+    dlclose(library);
 }
