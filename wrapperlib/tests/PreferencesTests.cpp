@@ -126,7 +126,7 @@ TEST(Preferences, LoadTable)
         {"empty file", "", kDamaged, 0, 0, 0, " Error on opening preferences XML file : "},
         {"half a file", "<rootnode><param name=\"a\" val", kDamaged, 0, 0, 0,
          "[XML] Error on parse preferences file "},
-        {"no file", nullptr, kMissing, 0, 0, 0, " Error on opening preferences XML file : "},
+        {"no file", nullptr, kMissing, 0, 0, 0, nullptr},
     };
     int index = 0;
     for (const auto& row : rows)

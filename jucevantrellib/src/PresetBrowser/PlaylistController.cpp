@@ -609,7 +609,16 @@ void PlaylistController::LoadConcert(bool resolvePaths, bool projectReload)
     }
     if (!parsed)
     {
-        CLog::GetInstance()->Log("init", 4, "Failed to parse playlist file.");
+        std::error_code error;
+        if (!path.empty() && fs::symlink_status(path, error).type() == fs::file_type::not_found)
+        {
+            // A first start: no concert yet, nothing damaged.
+            CLog::GetInstance()->Log("init", 1, "No concert file yet: ", path);
+        }
+        else
+        {
+            CLog::GetInstance()->Log("init", 4, "Failed to parse playlist file.");
+        }
         // The panel shows what the tables hold; as they were not read from
         // the file, closing leaves the file alone.
         mTablesTrusted = false;

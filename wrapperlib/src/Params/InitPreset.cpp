@@ -67,13 +67,14 @@ void RefreshUserCopy(const std::string& source, const std::string& copy)
 {
     try
     {
-        XMLReader shipped(source);
-        XMLReader user(copy);
         if (!Exists(copy))
         {
+            // A first start: nothing to read yet.
             CopyShippedList(source, copy);
             return;
         }
+        XMLReader shipped(source);
+        XMLReader user(copy);
         boost::system::error_code sizeError;
         if (shipped.mValid && fs::file_size(copy, sizeError) == 0 && !sizeError)
         {

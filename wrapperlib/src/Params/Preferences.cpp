@@ -128,8 +128,8 @@ Preferences::ELoad Preferences::LoadFile()
     std::error_code statusError;
     if (!std::filesystem::exists(std::filesystem::symlink_status(mFilePath, statusError)))
     {
-        log->Log(kCategory, 4, kLocation, " [ Load ] ",
-                 " Error on opening preferences XML file : ", mFilePath);
+        // A first start: no preferences saved yet.
+        log->Log(kCategory, 1, kLocation, " [ Load ] ", " No preferences file yet : ", mFilePath);
         return ELoad::kMissing;
     }
     try

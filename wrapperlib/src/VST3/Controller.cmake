@@ -76,6 +76,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_controller_tests}/ControllerEditorTests.cpp
                 ${_corvana_controller_tests}/ControllerSideFilesTests.cpp
                 ${_corvana_controller_tests}/PresetTreeTests.cpp
+                ${_corvana_controller_tests}/ControllerCleanStartTests.cpp
             LIBS corvanacontroller presettreegen)
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")

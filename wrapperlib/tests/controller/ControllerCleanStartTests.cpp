@@ -1,0 +1,230 @@
+// The real edit controller on the real catalogue, started and closed as a
+// musician does it with the editor open: a fresh home and a clean close log
+// no error, and a factory preset's favourite shows from the first frame.
+#include "ControllerHarness.h"
+
+#include "VantrelProcessor/ThisInstrument.h"
+#include "jucevantrellib/Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+using namespace Vantrel::WrapperLib;
+using namespace ControllerTest;
+namespace jvl = Vantrel::JuceVantrelLib;
+
+namespace
+{
+
+class QuietToolbar : public jvl::IPresetToolbarView
+{
+public:
+    bool IsPopupShowing() const override { return false; }
+    void ShowLoadResult(int32_t) override {}
+    void RefreshAfterPresetLoad() override {}
+};
+
+// The browser window as far as the controller asks it while it opens.
+class QuietWindow : public jvl::IPresetBrowserView
+{
+public:
+    void UpdateCategoryCombobox() override {}
+    void RefreshResultCount() override {}
+    void SelectResultRow(int32_t, bool) override {}
+    void RefreshResultList(bool) override {}
+    void ClearSearchFields() override {}
+    void SetHintText(const std::string&) override {}
+    void SetHintVisible(bool) override {}
+    std::string GetBrowserInstallHint() const override { return {}; }
+    void EmitCategorySignal(int32_t) override {}
+    void ScrollResultListToRow(int32_t) override {}
+    jvl::IPresetManager* GetPresetManager() const override { return mManager; }
+    bool HasResultList() const override { return true; }
+
+    jvl::IPresetManager* mManager = nullptr;
+};
+
+// The log's lines at error level or above.
+std::string ErrorLines(const std::string& log)
+{
+    std::istringstream lines(log);
+    std::string errors;
+    for (std::string line; std::getline(lines, line);)
+    {
+        for (const char* level : {" | error  | ", " | except | ", " | assert | "})
+        {
+            if (line.find(level) != std::string::npos)
+            {
+                errors += line + "\n";
+                break;
+            }
+        }
+    }
+    return errors;
+}
+
+const char kShippedList[] =
+    "<rootnode version=\"1\"><item path=\"/Corvana/Factory/Factory/Init\"/></rootnode>";
+
+class CleanStart : public ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        // The fixture's levels, and the start's information lines.
+        mFolder.WriteFile("log.conf", "gui notice\nstate notice\nmidi info\naudio_engine notice\n"
+                                      "description notice\ninit info\n");
+        jvl::RegisterPresetBrowserControllerCreator(&jvl::CreatePresetBrowserControllerOrNull);
+        mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
+        mFolder.WriteFile("Resources/presets/Corvana/presets.featured.xml", kShippedList);
+        // A few factory presets, so that the browser has rows to read.
+        for (const char* name : {"Init", "Bright", "Warm", "Dark"})
+        {
+            jvl::PresetData preset;
+            preset.mId = jvl::PresetDataId("Factory", name, "Keys", "", 0);
+            preset.mId.mInstrumentId = static_cast<int32_t>(GetThisInstrumentId());
+            preset.mId.mFactory = true;
+            preset.mParamValues["Tuning"] = 0.5f;
+            ASSERT_TRUE(jvl::WritePresetFile(
+                mFolder / ("Resources/presets/Corvana/Factory/Factory/" + std::string(name)), preset));
+        }
+    }
+    void TearDown() override
+    {
+        ControllerFixture::TearDown();
+        jvl::RegisterPresetBrowserControllerCreator(nullptr);
+    }
+
+    // A new process: the logger made again, the presets folder seeded again;
+    // the controller initialised, nothing asked of it yet.
+    BaseController* Launch()
+    {
+        if (mLog)
+        {
+            mLogText += mLog->All();
+        }
+        mLog.reset();
+        CLog::GetInstance()->LoadConf(mFolder / "log.conf");
+        mLog = std::make_unique<LogCapture>();
+        jvl::ForgetSeededRoots();
+        BaseController* controller = Create();
+        mBrowser = dynamic_cast<jvl::PresetBrowserController*>(
+            &controller->GetPresetManager()->GetPresetBrowserController());
+        EXPECT_NE(mBrowser, nullptr) << mLog->All();
+        return controller;
+    }
+    // The editor opens: its toolbar and browser window attach, the browser
+    // reads its lists off the message thread and the catalogue is scanned.
+    void OpenEditor(BaseController* controller)
+    {
+        mWindow.mManager = controller->GetPresetManager();
+        OnMessageThread(
+            [&]
+            {
+                mBrowser->SetPresetToolbar(&mToolbar);
+                mBrowser->SetBrowserViewReady(true);
+                jvl::SBrowserWindowParts parts;
+                parts.mWindow = &mWindow;
+                mBrowser->InitBrowserView(parts);
+            });
+        bool idle = false;
+        for (int poll = 0; poll < 3000 && !idle; ++poll)
+        {
+            OnMessageThread(
+                [&]
+                {
+                    idle = mBrowser->IsPopulateIdle() && !mBrowser->IsPopulationPending() &&
+                           !mBrowser->IsResultRequestPending();
+                });
+            if (!idle)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        EXPECT_TRUE(idle) << "the scan and the lists end";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        SyncMessageThread();
+    }
+    // The editor closes, then the host ends the instance.
+    void Close(BaseController* controller)
+    {
+        OnMessageThread([&] { mBrowser->SetBrowserViewReady(false); });
+        mBrowser = nullptr;
+        mControllers.erase(std::remove(mControllers.begin(), mControllers.end(), controller),
+                           mControllers.end());
+        Destroy(controller);
+        mController = nullptr;
+        SyncMessageThread();
+    }
+    std::string FactoryPreset(BaseController* controller) const
+    {
+        return controller->GetPresetManager()->mPresetsFolder + "/Corvana/Factory/Factory/Init";
+    }
+    std::string LogText() const { return mLogText + (mLog ? mLog->All() : std::string()); }
+
+    jvl::PresetBrowserController* mBrowser = nullptr;
+    QuietToolbar mToolbar;
+    QuietWindow mWindow;
+    std::string mLogText;
+};
+
+} // namespace
+
+// A fresh home: the first start seeds, scans and shows the lists, its close
+// writes what it keeps; the second start and close find it all. No line of
+// either is an error.
+TEST_F(CleanStart, AFreshStartAndACleanCloseLogNoError)
+{
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE("start " + std::to_string(start + 1));
+        BaseController* controller = Launch();
+        ASSERT_NE(mBrowser, nullptr);
+        OpenEditor(controller);
+        Close(controller);
+    }
+    const std::string log = LogText();
+    // The first start found no concert file and took it for none.
+    EXPECT_NE(log.find("No concert file yet: "), std::string::npos) << log;
+    EXPECT_EQ(ErrorLines(log), "");
+}
+
+// The factory init preset made a favourite in one session is a favourite in
+// the next from its very start: before the editor opens or the catalogue is
+// asked, the edited preset holds what its side file holds.
+TEST_F(CleanStart, AFavouriteFactoryInitPresetIsOneFromTheStart)
+{
+    BaseController* controller = Launch();
+    ASSERT_NE(mBrowser, nullptr);
+    EXPECT_FALSE(controller->GetPresetManager()->GetCurrentEditedPreset().mFavorite);
+    OpenEditor(controller);
+    std::string key;
+    const std::string path = FactoryPreset(controller);
+    OnMessageThread(
+        [&]
+        {
+            jvl::SqlText statement("SELECT key_id FROM Preset_Id WHERE file_path = ");
+            statement.Text(path);
+            mBrowser->GetModel().GetDatabase().executeToString(statement, key);
+            mBrowser->SetFavorites({key}, true);
+        });
+    ASSERT_FALSE(key.empty());
+    jvl::PresetDataId side;
+    ASSERT_EQ(jvl::ReadFavoriteSideFile(path, side), jvl::ESideFile::kRead);
+    ASSERT_TRUE(side.mFavorite);
+    Close(controller);
+
+    controller = Launch();
+    ASSERT_NE(mBrowser, nullptr);
+    const jvl::PresetDataId& current = controller->GetPresetManager()->GetCurrentEditedPreset();
+    EXPECT_EQ(current.mName, "Init");
+    EXPECT_TRUE(current.mFactory);
+    EXPECT_TRUE(current.mFavorite);
+    Close(controller);
+}
