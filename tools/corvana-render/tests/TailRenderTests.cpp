@@ -39,7 +39,7 @@ constexpr int kRate = 11025;
 const float kSilence = float(std::pow(10.0, -90.0 / 20.0));
 constexpr double kNoteSeconds = 0.05;
 constexpr double kEndSeconds = 0.5; // end of track: the last event
-constexpr double kReferenceSeconds = 75.0;
+constexpr double kReferenceSeconds = 30.0;
 
 // Seconds between the delay's echoes at a "Delay Time" value: the knob's
 // square curve, then the bucket line's span and the swept line's centre.
