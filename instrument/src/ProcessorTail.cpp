@@ -1,9 +1,9 @@
 #include "ProcessorTail.h"
 
 #include "AudioFramework/dsp/AnalogDelay.h"
+#include "AudioFramework/dsp/CabinetConvolver.h"
 #include "AudioFramework/dsp/CircuitConvolver.h"
 #include "AudioFramework/dsp/ModuleContract.h"
-#include "springimpulse/SpringImpulse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,7 +107,7 @@ double DelaySeconds(const STailSettings& s)
 double GuitarAmpSeconds(const STailSettings& s)
 {
     const double fs = dsp::ClampSampleRate(s.mRate);
-    return double(dsp::kSpringImpulseLength) / dsp::kSpringImpulseRate +
+    return dsp::CabinetConvolver::SpringSeconds() +
            double(dsp::CircuitConvolver::kMaxTaps + dsp::CircuitConvolver::kPathLineSize) / fs;
 }
 

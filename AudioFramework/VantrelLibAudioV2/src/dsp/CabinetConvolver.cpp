@@ -235,6 +235,11 @@ Source SlotSource(int k)
 
 } // namespace
 
+double CabinetConvolver::SpringSeconds()
+{
+    return double(kSpringImpulseLength) / kSpringImpulseRate;
+}
+
 void ResampleImpulse(const float* src, int32_t srcLen, float* dst, int32_t dstLen, double* scratch,
                      double srcRate, double dstRate, int32_t blockLen)
 {

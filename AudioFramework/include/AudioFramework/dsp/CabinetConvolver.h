@@ -73,6 +73,8 @@ public:
     static constexpr int kRealtimeFft = 4096;
     static constexpr int kOfflineFft = 2048;
     static constexpr int kOfflineLengthLimit = 262144;
+    // How long the built-in spring response rings, in seconds.
+    static double SpringSeconds();
     static int OfflineFft(int impulseLength)
     {
         return impulseLength <= kOfflineLengthLimit ? kOfflineFft : kRealtimeFft;
