@@ -159,7 +159,17 @@ TEST(InternalParamValues, FixedSizeSlots)
     const float half = 0.5f;
     EXPECT_TRUE(values.SetValue(0x80000001u, 4, &half));
     EXPECT_EQ(values.GetValue(0x80000001u)->GetFloat(), 0.5f);
+    // A value of four bytes is a word any thread may load; a longer block is not.
+    uint32_t bits = 0;
+    ASSERT_TRUE(values.LoadWord(0x80000001u, bits));
+    float loaded = 0.0f;
+    std::memcpy(&loaded, &bits, 4);
+    EXPECT_EQ(loaded, 0.5f);
+    EXPECT_FALSE(values.LoadWord(0x80000000u, bits));
+    EXPECT_FALSE(values.LoadWord(0x80000002u, bits));
+    EXPECT_FALSE(values.LoadWord(1, bits));
     EXPECT_FALSE(values.SetValue(0x80000001u, 4, nullptr));
+    EXPECT_EQ(values.GetValue(0x80000001u)->GetFloat(), 0.5f);
     EXPECT_THROW(values.SetValue(0x80000009u, 4, &half), std::out_of_range);
 
     values.Clear();

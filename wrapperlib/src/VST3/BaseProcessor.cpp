@@ -384,10 +384,10 @@ bool BaseProcessor::AllocateAndInitParameters(uint32_t slot)
     if (slot != 0 || mVstValues[slot].empty())
     {
         const uint32_t count = instrument.GetNbVstDescriptors();
-        std::vector<float> values(count, 0.0f);
+        std::vector<std::atomic<float>> values(count);
         for (uint32_t i = 0; i < count; ++i)
         {
-            values[i] = instrument.GetDescriptor(i).mData.GetFloat();
+            values[i].store(instrument.GetDescriptor(i).mData.GetFloat(), std::memory_order_relaxed);
         }
         mVstValues[slot] = std::move(values);
     }

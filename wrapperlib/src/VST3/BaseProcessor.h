@@ -90,7 +90,13 @@ public:
     void GetInternalValue(uint32_t id, uint32_t& size, const void*& data) override;
     bool SetInternalValue(uint32_t id, uint32_t size, const void* data, int32_t origin) override;
 
+    // Any thread: host values are atomics.
     float GetVstParameterValue(uint32_t id);
+    // Any thread: an internal value of four bytes, as a float; false for any
+    // other. GetInternalValue is the host's thread's.
+    bool GetInternalFloat(uint32_t id, float& value);
+    // Any thread: GetParamValue's answer.
+    float ReadParamValue(uint32_t id);
     bool SendMessageToController(const void* data, uint32_t size, uint32_t paramId);
     void SendEngineValueToController(uint32_t slot, uint32_t paramId);
     bool IsConnected() const;
@@ -153,11 +159,15 @@ private:
             mOwner.GetInternalValue(id, size, data);
             return data != nullptr;
         }
+        bool GetInternalFloat(uint32_t id, float& value) override
+        {
+            return mOwner.GetInternalFloat(id, value);
+        }
         bool SetInternalValue(uint32_t id, uint32_t size, const void* data, int32_t origin) override
         {
             return mOwner.SetInternalValue(id, size, data, origin);
         }
-        float GetParamValue(uint32_t id) override { return mOwner.GetParamValue(id); }
+        float GetParamValue(uint32_t id) override { return mOwner.ReadParamValue(id); }
         bool GetWellKnownParamId(eBridgeParam param, int32_t& id, uint32_t slot) override;
         bool SlotTransfer(uint32_t id, std::vector<uint32_t>& out) override
         {
@@ -202,7 +212,11 @@ private:
     void ApplyMidiAssignmentRecord(const void* data, uint32_t size);
     std::string ParamName(uint32_t id) const;
 
-    std::vector<std::vector<float>> mVstValues;
+    // Read and written by the host's threads and the audio thread alike: the
+    // tables are sized only while no block runs; host values are atomics, and
+    // so are internal values of four bytes (InternalParamValues), the only
+    // ones the audio thread touches.
+    std::vector<std::vector<std::atomic<float>>> mVstValues;
     std::vector<InternalParamValues> mInternalValues;
 
     // Written on the host's main thread and the message thread, read on the

@@ -87,10 +87,34 @@ float BaseProcessor::GetVstParameterValue(uint32_t id)
     if ((id & kInternalParamBit) == 0 && mParamDescProxy.DecodeParamId(id, local, slot) &&
         slot < mVstValues.size() && local < mVstValues[slot].size())
     {
-        return mVstValues[slot][local];
+        return mVstValues[slot][local].load(std::memory_order_relaxed);
     }
     CLog::GetInstance()->Log("parameters", 4, "GetVstParameterValue: bad param id: ", id);
     return -1.0f;
+}
+
+bool BaseProcessor::GetInternalFloat(uint32_t id, float& value)
+{
+    uint32_t local = 0;
+    uint32_t slot = 0;
+    uint32_t bits = 0;
+    if ((id & kInternalParamBit) == 0 || !mParamDescProxy.DecodeParamId(id, local, slot) ||
+        slot >= mInternalValues.size() || !mInternalValues[slot].LoadWord(local | kInternalParamBit, bits))
+    {
+        return false;
+    }
+    std::memcpy(&value, &bits, 4);
+    return true;
+}
+
+float BaseProcessor::ReadParamValue(uint32_t id)
+{
+    if ((id & kInternalParamBit) == 0)
+    {
+        return GetVstParameterValue(id);
+    }
+    float value = 0.0f;
+    return GetInternalFloat(id, value) ? value : -1.0f;
 }
 
 void BaseProcessor::SetVstValue(uint32_t id, int32_t origin, float value)
@@ -113,7 +137,7 @@ void BaseProcessor::SetVstValue(uint32_t id, int32_t origin, float value)
                  "slot_id", " = ", slot, "\n", "[LOG] ## ", "slot_param_idx", " = ", local);
         return;
     }
-    mVstValues[slot][local] = value;
+    mVstValues[slot][local].store(value, std::memory_order_relaxed);
 
     int32_t vstPresetLoading = -1;
     if (GetHelperParamId(kVST_PresetLoading, vstPresetLoading, 0) &&
@@ -552,10 +576,8 @@ void BaseProcessor::SendEngineValueToController(uint32_t slot, uint32_t localId)
         }
         else
         {
-            uint32_t size = 0;
-            const void* stored = nullptr;
-            GetInternalValue(id, size, stored);
-            if (stored == nullptr || ReadFloat(stored, size) == value)
+            float stored = 0.0f;
+            if (!GetInternalFloat(id, stored) || stored == value)
             {
                 return;
             }

@@ -590,13 +590,8 @@ void ProcessDataManager::ReadHostEvents(const Steinberg::Vst::ProcessData& host,
                 continue;
             }
             const uint32_t eventChannel = packet.mData & 0x0F;
-            uint32_t size = 0;
-            const void* bytes = nullptr;
             float channelValue = 0.0f;
-            if (owner->GetInternalValue(kMidiChannelParamId, size, bytes) && size == 4 && bytes != nullptr)
-            {
-                std::memcpy(&channelValue, bytes, 4);
-            }
+            owner->GetInternalFloat(kMidiChannelParamId, channelValue);
             const int32_t selected = SaturatingCast<int32_t>(channelValue * 16.0f);
             if (AudioLogGate::Passes(AudioLogGate::kMidi, 1))
             {
@@ -891,16 +886,8 @@ bool ProcessDataManager::TearDownVantrelProcessData(Processor::ProcessData& data
             }
             else
             {
-                uint32_t size = 0;
-                const void* bytes = nullptr;
-                owner->GetInternalValue(globalId, size, bytes);
                 float stored = 0.0f;
-                if (size != 4 || bytes == nullptr)
-                {
-                    continue;
-                }
-                std::memcpy(&stored, bytes, 4);
-                if (stored == value)
+                if (!owner->GetInternalFloat(globalId, stored) || stored == value)
                 {
                     continue;
                 }

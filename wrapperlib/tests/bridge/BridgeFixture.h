@@ -252,6 +252,16 @@ public:
         data = found->second.data();
         return true;
     }
+    bool GetInternalFloat(uint32_t id, float& value) override
+    {
+        auto found = mInternal.find(id);
+        if (found == mInternal.end() || found->second.size() != 4)
+        {
+            return false;
+        }
+        std::memcpy(&value, found->second.data(), 4);
+        return true;
+    }
     bool SetInternalValue(uint32_t id, uint32_t size, const void* data, int32_t) override
     {
         std::vector<uint8_t>& bytes = mInternal[id];

@@ -65,7 +65,10 @@ public:
 
     virtual float GetVstParameterValue(uint32_t id) = 0;
     virtual void SetVstValue(uint32_t id, int32_t origin, float value) = 0;
+    // The host's thread: a view of the value's bytes.
     virtual bool GetInternalValue(uint32_t id, uint32_t& size, const void*& data) = 0;
+    // Any thread: an internal value of 4 bytes as a float; false for any other.
+    virtual bool GetInternalFloat(uint32_t id, float& value) = 0;
     virtual bool SetInternalValue(uint32_t id, uint32_t size, const void* data, int32_t origin) = 0;
     // Float of any parameter; -1 for an internal value that is not 4 bytes.
     virtual float GetParamValue(uint32_t id) = 0;
