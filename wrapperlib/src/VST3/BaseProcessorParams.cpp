@@ -322,11 +322,14 @@ bool BaseProcessor::SetInternalValue(uint32_t id, uint32_t size, const void* dat
             {
                 mPresetLoading.store(true);
             }
-            for (int i = 0; i < 20 && mIsProcessing.load(); ++i)
+            // Engines about to load let the block in flight end first. With
+            // none to load (what a restored state says) nothing is gated: a
+            // host restoring a state while blocks run does not wait on them.
+            for (int i = 0; count != 0 && i < 20 && mIsProcessing.load(); ++i)
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            if (mIsProcessing.load())
+            if (count != 0 && mIsProcessing.load())
             {
                 log->Log("audio_engine", 4, "[Processor] STILL PROCESSING - SHOULD NEVER HAPPENED");
             }
