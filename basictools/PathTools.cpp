@@ -69,4 +69,50 @@ std::string KeepDamagedFileAside(const std::string& path, std::string& reason)
     return aside;
 }
 
+bool IsDamagedFileAsideName(const std::string& name)
+{
+    static const std::string kMarker = ".damaged-";
+    // "20261229T130500Z": eight digits, "T", six digits, "Z".
+    const auto isStamp = [](const std::string& text, std::size_t at)
+    {
+        if (text.size() < at + 16 || text[at + 8] != 'T' || text[at + 15] != 'Z')
+        {
+            return false;
+        }
+        for (std::size_t i = 0; i < 15; ++i)
+        {
+            if (i != 8 && (text[at + i] < '0' || text[at + i] > '9'))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (std::size_t at = name.find(kMarker); at != std::string::npos; at = name.find(kMarker, at + 1))
+    {
+        const std::size_t stamp = at + kMarker.size();
+        if (at == 0 || !isStamp(name, stamp))
+        {
+            continue;
+        }
+        std::size_t end = stamp + 16;
+        if (end == name.size())
+        {
+            return true;
+        }
+        if (name[end] != '-' || end + 1 == name.size())
+        {
+            continue;
+        }
+        while (++end < name.size() && name[end] >= '0' && name[end] <= '9')
+        {
+        }
+        if (end == name.size())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace Vantrel

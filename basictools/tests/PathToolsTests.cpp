@@ -75,8 +75,39 @@ TEST(PathTools, DamagedFilesAreKeptAsideUnderADatedName)
     EXPECT_NE(asides[1], asides[0]);
     EXPECT_EQ(asides[1].compare(0, prefix.size(), prefix), 0) << asides[1];
 
+    for (const std::string& aside : asides)
+    {
+        EXPECT_TRUE(Vantrel::IsDamagedFileAsideName(fs::path(aside).filename().string())) << aside;
+    }
+
     std::string reason;
     EXPECT_EQ(Vantrel::KeepDamagedFileAside(path, reason), "");
     EXPECT_FALSE(reason.empty());
     fs::remove_all(folder);
+}
+
+TEST(PathTools, NamesOfFilesKeptAsideAreToldFromOthers)
+{
+    const struct
+    {
+        const char* name;
+        bool aside;
+    } cases[] = {
+        {"Init.damaged-20261229T130500Z", true},
+        {"db.db3.damaged-20261229T130500Z-12", true},
+        {"a.damaged-20261229T130500Z.damaged-20261230T000000Z", true},
+        {".damaged-20261229T130500Z", false},
+        {"Init.damaged-20261229T130500", false},
+        {"Init.damaged-20261229X130500Z", false},
+        {"Init.damaged-2026122aT130500Z", false},
+        {"Init.damaged-20261229T130500Z-", false},
+        {"Init.damaged-20261229T130500Z-1a", false},
+        {"Init.damaged-20261229T130500Z copy", false},
+        {"Init", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Vantrel::IsDamagedFileAsideName(c.name), c.aside) << c.name;
+    }
 }

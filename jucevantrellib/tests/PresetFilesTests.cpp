@@ -14,9 +14,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
+
+#include <sys/stat.h>
 
 using namespace Vantrel::JuceVantrelLib;
 using ::testing::HasSubstr;
@@ -164,6 +167,134 @@ TEST_F(PresetFiles, SeedingKeepsShippedAndUserEditedFiles)
     EXPECT_EQ(TempFolder::ReadFile(folder + "Init"), shippedInit);
     EXPECT_EQ(TempFolder::ReadFile(folder + "Warm"), edited) << "the user's own version stays";
     EXPECT_EQ(TempFolder::ReadFile(folder + "Dark"), shippedDark) << "a broken file is seeded again";
+    std::vector<std::string> asides;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        if (entry.path().filename().string().rfind("Dark.damaged-", 0) == 0)
+        {
+            asides.push_back(entry.path().string());
+        }
+    }
+    ASSERT_EQ(asides.size(), 1u) << "the broken file is kept aside";
+    EXPECT_EQ(TempFolder::ReadFile(asides[0]), shippedDark.substr(0, 7));
+}
+
+namespace
+{
+// What this process has read so far, in bytes.
+long ReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long value = 0;
+    while (io >> key >> value)
+    {
+        if (key == "rchar:")
+        {
+            return value;
+        }
+    }
+    return -1;
+}
+
+constexpr off_t kHuge = off_t(2) << 30;
+
+void MakeSparse(const std::string& path, off_t size)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc).close();
+    fs::resize_file(path, static_cast<uintmax_t>(size));
+}
+} // namespace
+
+// A factory preset replaced by a sparse 2 GiB file: seeding tells it from
+// the shipped one by its size, keeps it aside unread and writes the shipped
+// file again.
+TEST_F(PresetFiles, SeedingKeepsAHugeFileAsideWithoutReadingIt)
+{
+    const std::string shipped = Archive(MakePreset("Factory", "Init"));
+    mTemp.WriteFile("res/presets/Corvana/Factory/Factory/Init", shipped);
+    const std::string source = mTemp.Path() + "/res/presets";
+    fs::create_directories(Root());
+    ASSERT_EQ(SeedFactoryFiles(source, Root()), 0);
+    const std::string folder = Root() + "/Corvana/Factory/Factory/";
+    MakeSparse(folder + "Init", kHuge);
+    const long before = ReadSoFar();
+    EXPECT_EQ(SeedFactoryFiles(source, Root()), 0);
+    EXPECT_LT(ReadSoFar() - before, 1L << 20) << "the huge file is not read";
+    EXPECT_EQ(TempFolder::ReadFile(folder + "Init"), shipped);
+    std::vector<std::string> asides;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        if (entry.path().filename().string().rfind("Init.damaged-", 0) == 0)
+        {
+            asides.push_back(entry.path().string());
+        }
+    }
+    ASSERT_EQ(asides.size(), 1u);
+    EXPECT_EQ(fs::file_size(asides[0]), uintmax_t(kHuge));
+}
+
+// Every preset read goes through one reader that knows the file's kind and
+// size before it opens it: a FIFO or a folder is never opened, a file above
+// the limit never read.
+TEST_F(PresetFiles, ThePresetReaderJudgesKindAndSizeBeforeItOpens)
+{
+    const std::string folder = mTemp.MakeFolder("pack");
+    const std::string preset = Archive(MakePreset("pack", "Good"));
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        EPresetFileRead read;
+        EPresetFileCheck check;
+    } cases[] = {
+        {"Good", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << preset; },
+         EPresetFileRead::kRead, EPresetFileCheck::kWhole},
+        {"Junk", [](const std::string& p) { std::ofstream(p, std::ios::binary) << "not a preset"; },
+         EPresetFileRead::kRead, EPresetFileCheck::kDamaged},
+        {"Empty", [](const std::string& p) { std::ofstream(p, std::ios::binary).close(); },
+         EPresetFileRead::kRead, EPresetFileCheck::kDamaged},
+        {"At the limit", [](const std::string& p) { MakeSparse(p, off_t(kMaxPresetFileBytes)); },
+         EPresetFileRead::kRead, EPresetFileCheck::kDamaged},
+        {"Past the limit", [](const std::string& p) { MakeSparse(p, off_t(kMaxPresetFileBytes) + 1); },
+         EPresetFileRead::kTooLarge, EPresetFileCheck::kDamaged},
+        {"Huge", [](const std::string& p) { MakeSparse(p, kHuge); }, EPresetFileRead::kTooLarge,
+         EPresetFileCheck::kDamaged},
+        {"Pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         EPresetFileRead::kNotAFile, EPresetFileCheck::kAbsent},
+        {"Folder", [](const std::string& p) { fs::create_directory(p); }, EPresetFileRead::kNotAFile,
+         EPresetFileCheck::kAbsent},
+        {"Missing", [](const std::string&) {}, EPresetFileRead::kMissing, EPresetFileCheck::kAbsent},
+        {"Loop", [](const std::string& p) { fs::create_symlink(fs::path(p).filename(), p); },
+         EPresetFileRead::kUnreadable, EPresetFileCheck::kUnreadable},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string path = folder + "/" + c.name;
+        c.make(path);
+        const long before = ReadSoFar();
+        std::string bytes = "left over";
+        std::string reason;
+        EXPECT_EQ(ReadPresetFileBytes(path, bytes, &reason), c.read) << c.name;
+        EXPECT_EQ(CheckPresetFile(path), c.check) << c.name;
+        EXPECT_LT(ReadSoFar() - before, long(3 * kMaxPresetFileBytes)) << c.name;
+        if (c.read == EPresetFileRead::kRead)
+        {
+            EXPECT_EQ(bytes.size(), fs::file_size(path)) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ(bytes, "") << c.name;
+            EXPECT_FALSE(reason.empty()) << c.name;
+        }
+        PresetData read;
+        EXPECT_EQ(ReadPresetFile(path, read, false, false), c.check == EPresetFileCheck::kWhole) << c.name;
+        PresetDataId id;
+        EPresetFileRead idRead = EPresetFileRead::kRead;
+        EXPECT_EQ(ReadPresetIdFromFile(path, id, nullptr, &idRead), c.check == EPresetFileCheck::kWhole)
+            << c.name;
+        EXPECT_EQ(idRead, c.read) << c.name;
+    }
 }
 
 // The manifest's reader keeps only plain paths below the root.

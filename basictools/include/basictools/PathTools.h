@@ -23,5 +23,7 @@ std::string MakeRandomSuffix();
 // is taken, so what the user had stays on the disk beside its replacement.
 // The new path, or empty with reason set when it could not be renamed.
 std::string KeepDamagedFileAside(const std::string& path, std::string& reason);
+// Whether a file name ends as KeepDamagedFileAside names the files it keeps.
+bool IsDamagedFileAsideName(const std::string& name);
 
 } // namespace Vantrel

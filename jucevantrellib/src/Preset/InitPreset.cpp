@@ -14,12 +14,8 @@ namespace Vantrel::JuceVantrelLib
 bool ReadInitPresetFile(const std::string& initPresetPath, const std::string& presetsRoot, PresetData& record)
 {
     const std::string path = presetsRoot.empty() ? initPresetPath : presetsRoot + "/" + initPresetPath;
-    std::ifstream file;
-    if (!initPresetPath.empty())
-    {
-        file.open(path, std::ios::binary);
-    }
-    if (initPresetPath.empty() || !file)
+    std::string bytes;
+    if (initPresetPath.empty() || ReadPresetFileBytes(path, bytes) != EPresetFileRead::kRead)
     {
         CLog::GetInstance()->Log("init", 4, "Load preset failed [File not found] ", "\n", "[LOG] ## ",
                                  "initPresetPath", " = ", initPresetPath, "\n", "[LOG] ## ", "path", " = ",
@@ -28,6 +24,7 @@ bool ReadInitPresetFile(const std::string& initPresetPath, const std::string& pr
     }
     try
     {
+        std::istringstream file(bytes);
         ReadPresetArchive(record, file);
     }
     catch (const std::exception& error)

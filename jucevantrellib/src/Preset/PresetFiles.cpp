@@ -4,6 +4,7 @@
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/Preset/TextArchive.h"
 
+#include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
@@ -178,6 +179,11 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t limi
     return !in.bad();
 }
 
+std::string ErrnoText(int error)
+{
+    return std::strerror(error);
+}
+
 // Whether the archive text reads as a preset, without touching any file.
 bool ParsesAsPreset(const std::string& bytes)
 {
@@ -212,24 +218,63 @@ bool ParsesAsXml(const std::string& path)
 // A seeded file that no longer holds what seeding wrote in a usable form:
 // empty, unreadable, or no longer a preset or an XML document where the
 // shipped file is one. A file that still holds the shipped bytes is read as
-// such without parsing either: each start checks every seeded file.
+// such without parsing either: each start checks every seeded file. Sizes
+// are compared first, so a file of another size is never read above the
+// preset limit.
 bool IsSeededFileDamaged(const std::string& target, const std::string& shipped,
                          const std::string& shippedBytes)
 {
-    std::string bytes;
-    if (!ReadWholeFile(target, bytes, std::numeric_limits<std::size_t>::max()) || bytes.empty())
+    struct stat info
+    {
+    };
+    if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
     {
         return true;
     }
-    if (bytes == shippedBytes)
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    std::string bytes;
+    if (size == shippedBytes.size())
     {
-        return false;
+        const EPresetFileRead read = ReadPresetFileBytes(target, bytes);
+        if (read != EPresetFileRead::kRead && read != EPresetFileRead::kTooLarge)
+        {
+            return true;
+        }
+        if (bytes == shippedBytes)
+        {
+            return false;
+        }
     }
     if (ParsesAsPreset(shippedBytes))
     {
-        return !ParsesAsPreset(bytes);
+        return size > kMaxPresetFileBytes || ReadPresetFileBytes(target, bytes) != EPresetFileRead::kRead ||
+               !ParsesAsPreset(bytes);
     }
-    return ParsesAsXml(shipped) && !ParsesAsXml(target);
+    return ParsesAsXml(shipped) && (size > kMaxPresetFileBytes || !ParsesAsXml(target));
+}
+
+// A damaged seeded file goes aside under the dated name before the shipped
+// one takes its place; an empty one holds nothing to keep. False (logged)
+// when it could not be moved: it then stays.
+bool KeepSeededFileAside(const std::string& target)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(target.c_str(), &info) != 0 || (S_ISREG(info.st_mode) && info.st_size == 0))
+    {
+        return true;
+    }
+    std::string reason;
+    const std::string aside = KeepDamagedFileAside(target, reason);
+    if (aside.empty())
+    {
+        CLog::GetInstance()->Log("description", 4, "Damaged seeded file ", target,
+                                 " could not be kept aside, left as it is: ", reason);
+        return false;
+    }
+    CLog::GetInstance()->Log("description", 3, "Damaged seeded file kept as ", aside);
+    return true;
 }
 
 std::mutex& SeededRootsMutex()
@@ -246,10 +291,124 @@ std::set<std::string>& SeededRoots()
 }
 } // namespace
 
-bool IsWholePresetFile(const std::string& path)
+EPresetFileRead ReadPresetFileBytes(const std::string& path, std::string& bytes, std::string* reason)
+{
+    bytes.clear();
+    const auto fail = [reason](EPresetFileRead result, const std::string& why)
+    {
+        if (reason != nullptr)
+        {
+            *reason = why;
+        }
+        return result;
+    };
+    // The kind and size are known before the open: a FIFO would wait for a
+    // writer, a device may act on an open, a huge file is judged unread.
+    struct stat info
+    {
+    };
+    if (::stat(path.c_str(), &info) != 0)
+    {
+        const int error = errno;
+        return fail(error == ENOENT || error == ENOTDIR ? EPresetFileRead::kMissing
+                                                        : EPresetFileRead::kUnreadable,
+                    ErrnoText(error));
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        return fail(EPresetFileRead::kNotAFile, "not a regular file");
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxPresetFileBytes)
+    {
+        return fail(EPresetFileRead::kTooLarge, "larger than a preset can be");
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+    {
+        const int error = errno;
+        return fail(error == ENOENT ? EPresetFileRead::kMissing : EPresetFileRead::kUnreadable,
+                    ErrnoText(error));
+    }
+    struct Closer
+    {
+        int mFd;
+        ~Closer() { ::close(mFd); }
+    } closer{fd};
+    // The path may name something else by now.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        return fail(EPresetFileRead::kNotAFile, "not a regular file");
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxPresetFileBytes)
+    {
+        return fail(EPresetFileRead::kTooLarge, "larger than a preset can be");
+    }
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    // One byte past the size: a file that grew is read to its new end, up to the limit.
+    char extra[4096];
+    for (;;)
+    {
+        const bool inside = done < bytes.size();
+        const ssize_t got =
+            inside ? ::read(fd, &bytes[done], bytes.size() - done) : ::read(fd, extra, sizeof(extra));
+        if (got < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (got < 0)
+        {
+            const int error = errno;
+            bytes.clear();
+            return fail(EPresetFileRead::kUnreadable, ErrnoText(error));
+        }
+        if (got == 0)
+        {
+            bytes.resize(done);
+            return EPresetFileRead::kRead;
+        }
+        if (!inside)
+        {
+            if (bytes.size() + static_cast<std::size_t>(got) > kMaxPresetFileBytes)
+            {
+                bytes.clear();
+                return fail(EPresetFileRead::kTooLarge, "larger than a preset can be");
+            }
+            bytes.append(extra, static_cast<std::size_t>(got));
+        }
+        done += static_cast<std::size_t>(got);
+    }
+}
+
+EPresetFileCheck CheckPresetFile(const std::string& path, std::string* reason)
 {
     std::string bytes;
-    return ReadWholeFile(path, bytes, std::numeric_limits<std::size_t>::max()) && ParsesAsPreset(bytes);
+    switch (ReadPresetFileBytes(path, bytes, reason))
+    {
+    case EPresetFileRead::kRead:
+        if (ParsesAsPreset(bytes))
+        {
+            return EPresetFileCheck::kWhole;
+        }
+        if (reason != nullptr)
+        {
+            *reason = "not a preset";
+        }
+        return EPresetFileCheck::kDamaged;
+    case EPresetFileRead::kTooLarge:
+        return EPresetFileCheck::kDamaged;
+    case EPresetFileRead::kUnreadable:
+        return EPresetFileCheck::kUnreadable;
+    case EPresetFileRead::kMissing:
+    case EPresetFileRead::kNotAFile:
+        break;
+    }
+    return EPresetFileCheck::kAbsent;
+}
+
+bool IsWholePresetFile(const std::string& path)
+{
+    return CheckPresetFile(path) == EPresetFileCheck::kWhole;
 }
 
 std::string MoveToDamagedFolder(const std::string& path, std::string& reason)
@@ -418,6 +577,11 @@ int SeedFactoryFiles(const std::string& shipped, const std::string& root)
             }
             CLog::GetInstance()->Log("description", 3,
                                      "Seeded file empty or unreadable, seeded again: ", target);
+            if (!KeepSeededFileAside(target))
+            {
+                ++failures;
+                continue;
+            }
         }
         if (CopyFileAtomically(it->path().string(), target))
         {
@@ -559,12 +723,15 @@ bool WritePresetFile(const std::string& path, const PresetData& preset, std::str
     }
     try
     {
-        std::ifstream file(temp->Path(), std::ios::binary);
-        if (!file)
+        std::string bytes;
+        std::string reason;
+        if (ReadPresetFileBytes(temp->Path(), bytes, &reason) != EPresetFileRead::kRead)
         {
             LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
-                      "could not reopen preset after save for error checking: ", path);
+                      "could not reopen preset after save for error checking (", reason, "): ", path);
+            return false;
         }
+        std::istringstream file(bytes);
         PresetData fresh;
         ReadPresetArchive(fresh, file);
         if (!(fresh == preset))
@@ -676,7 +843,13 @@ void CheckPresetDataAgainstFileSystem(const std::string& path, PresetDataId& id)
     }
     PresetData fresh;
     {
-        std::ifstream input(path, std::ios::binary);
+        std::string bytes;
+        std::string reason;
+        if (ReadPresetFileBytes(path, bytes, &reason) != EPresetFileRead::kRead)
+        {
+            throw std::runtime_error("cannot read " + path + ": " + reason);
+        }
+        std::istringstream input(bytes);
         ReadPresetArchive(fresh, input);
     }
     fresh.mId.mName = name;
@@ -701,16 +874,23 @@ void CheckPresetDataAgainstFileSystem(const std::string& path, PresetDataId& id)
 bool ReadPresetFile(const std::string& path, PresetData& preset, bool checkAgainstFileSystem,
                     bool applyCompatibilityFixes)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string bytes;
+    std::string reason;
+    const EPresetFileRead read = ReadPresetFileBytes(path, bytes, &reason);
+    if (read == EPresetFileRead::kMissing)
     {
         LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Could not read preset. File not found: ", path);
         return false;
     }
+    if (read != EPresetFileRead::kRead)
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Could not read preset (", reason, "): ", path);
+        return false;
+    }
     try
     {
+        std::istringstream file(bytes);
         ReadPresetArchive(preset, file);
-        file.close();
         PresetDataId& id = preset.mId;
         if (checkAgainstFileSystem)
         {
@@ -759,13 +939,14 @@ bool ReadPresetFile(const std::string& path, PresetData& preset, bool checkAgain
 
 bool IsPresetFileTooNew(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string bytes;
+    if (ReadPresetFileBytes(path, bytes) != EPresetFileRead::kRead)
     {
         return false;
     }
     try
     {
+        std::istringstream file(bytes);
         PresetData preset;
         ReadPresetArchive(preset, file);
         return false;
@@ -780,13 +961,24 @@ bool IsPresetFileTooNew(const std::string& path)
     }
 }
 
-bool ReadPresetIdFromFile(const std::string& path, PresetDataId& id, ESideFile* sideFile)
+bool ReadPresetIdFromFile(const std::string& path, PresetDataId& id, ESideFile* sideFile,
+                          EPresetFileRead* fileRead)
 {
     try
     {
         PresetDataParseHelper helper;
         {
-            std::ifstream file(path, std::ios::binary);
+            std::string bytes;
+            const EPresetFileRead read = ReadPresetFileBytes(path, bytes);
+            if (fileRead != nullptr)
+            {
+                *fileRead = read;
+            }
+            if (read != EPresetFileRead::kRead)
+            {
+                return false;
+            }
+            std::istringstream file(bytes);
             TextIArchive archive(file);
             Load(archive, helper);
         }

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -186,10 +187,16 @@ bool CheckArchivedPlaylists(const std::string& archivePath, const fs::path& root
                            playlist.mName);
                 return false;
             }
-            std::ifstream stream(file, std::ios::binary);
+            std::string bytes;
+            std::string reason;
             PresetData data;
             try
             {
+                if (ReadPresetFileBytes(file.string(), bytes, &reason) != EPresetFileRead::kRead)
+                {
+                    throw std::runtime_error(reason);
+                }
+                std::istringstream stream(bytes);
                 ReadPresetArchive(data, stream);
             }
             catch (const std::exception& readError)

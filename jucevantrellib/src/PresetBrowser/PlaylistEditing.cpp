@@ -717,9 +717,17 @@ void PlaylistController::PlacePresetsInSlots(const std::vector<std::string>& pat
             {
                 PresetDataId id;
                 // Checked whole first: the identity read may rewrite the file.
-                if (!IsWholePresetFile(resolved))
+                // One that cannot be read at all stays as it is.
+                std::string reason;
+                const EPresetFileCheck check = CheckPresetFile(resolved, &reason);
+                if (check == EPresetFileCheck::kDamaged)
                 {
                     SetAsideUnreadablePreset(resolved);
+                }
+                else if (check == EPresetFileCheck::kUnreadable)
+                {
+                    LogPlaylist("preset", 4, "[Playlist] Preset ", resolved, " cannot be read (", reason,
+                                "): left as it is");
                 }
                 else if (ReadPresetIdFromFile(resolved, id))
                 {

@@ -1,5 +1,7 @@
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
+#include "PresetBrowser/FolderWalk.h"
+
 #include "basictools/timing/CTiming.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
@@ -9,9 +11,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <locale>
 #include <system_error>
@@ -30,31 +34,9 @@ namespace
 // so a stopped scan keeps every batch before it and the next one resumes
 // after the last committed file.
 constexpr std::size_t kBatchFiles = 31;
-
-// The files a scan has read and not yet written, with the names their rows
-// refer to.
-struct ScanBatch
-{
-    std::vector<ScannedPresetFile> changedFiles;
-    std::vector<ScannedPresetFile> newFiles;
-    std::set<uint32_t> instruments;
-    std::set<std::string> types;
-    std::set<std::string> soundDesigners;
-    std::set<std::pair<std::string, bool>> packs;
-    std::set<std::string> characteristics;
-    // Rows of files the scan moved to "Damaged/".
-    std::vector<int64_t> movedRows;
-
-    // Takes the names of a file's identity.
-    void Collect(const PresetDataId& id)
-    {
-        instruments.insert(static_cast<uint32_t>(id.mInstrumentId));
-        packs.emplace(id.mPack, id.mFactory);
-        types.insert(id.mType);
-        characteristics.insert(id.mCharacteristics.begin(), id.mCharacteristics.end());
-        soundDesigners.insert(id.mSoundDesigner);
-    }
-};
+// Skipped paths a message names; the log names every one.
+constexpr std::size_t kSkippedShown = 10;
+constexpr std::size_t kSkippedKept = 1000;
 
 bool SameIgnoringCase(const std::string& a, const std::string& b)
 {
@@ -72,22 +54,18 @@ bool SameIgnoringCase(const std::string& a, const std::string& b)
     return true;
 }
 
-// A link is followed only when its target stays below the root: reading a
-// preset may rewrite it, and nothing outside the preset tree is written.
-bool IsConfined(const fs::directory_entry& entry, const fs::path& root)
+// A file link is followed only when its target stays below the root:
+// reading a preset may rewrite it, and nothing outside the preset tree is
+// written.
+bool IsConfinedLink(const std::string& path, const fs::path& root)
 {
     std::error_code error;
-    if (!entry.is_symlink(error))
-    {
-        return true;
-    }
-    const fs::path target = fs::canonical(entry.path(), error);
+    const fs::path target = fs::canonical(path, error);
     if (!error && IsPathInside(target, root))
     {
         return true;
     }
-    CLog::GetInstance()->Log("preset", 3,
-                             "[SCAN] Skipping link outside preset root: ", entry.path().string());
+    CLog::GetInstance()->Log("preset", 3, "[SCAN] Skipping link outside preset root: ", path);
     return false;
 }
 
@@ -113,7 +91,49 @@ bool ReadSavedTime(const std::string& text, uint64_t& value)
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
     return parsed.ec == std::errc();
 }
+
+std::string ReasonOf(int error)
+{
+    return std::strerror(error);
+}
+
+const char kLinkOutside[] = "a link to a folder outside the preset folder";
+const char kLinkNotAPack[] = "a link to a folder that is not a pack folder of the preset folder";
+const char kLinkListed[] = "a link to a pack folder listed already: ";
 } // namespace
+
+// The files a scan has read and not yet written, with the names their rows
+// refer to.
+struct PresetBrowserController::SFolderScan
+{
+    struct SBatch
+    {
+        std::vector<ScannedPresetFile> changedFiles;
+        std::vector<ScannedPresetFile> newFiles;
+        std::set<uint32_t> instruments;
+        std::set<std::string> types;
+        std::set<std::string> soundDesigners;
+        std::set<std::pair<std::string, bool>> packs;
+        std::set<std::string> characteristics;
+        // Rows whose files the scan moved to "Damaged/" or found too large.
+        std::vector<int64_t> removedRows;
+
+        // Takes the names of a file's identity.
+        void Collect(const PresetDataId& id)
+        {
+            instruments.insert(static_cast<uint32_t>(id.mInstrumentId));
+            packs.emplace(id.mPack, id.mFactory);
+            types.insert(id.mType);
+            characteristics.insert(id.mCharacteristics.begin(), id.mCharacteristics.end());
+            soundDesigners.insert(id.mSoundDesigner);
+        }
+    };
+
+    KnownPresetFiles& mKnown;
+    fs::path mRoot;
+    SBatch mBatch;
+    std::function<void()> mFlush;
+};
 
 std::string PresetBrowserController::ConfinementRoot(const std::string& folder) const
 {
@@ -133,7 +153,7 @@ std::string PresetBrowserController::ConfinementRoot(const std::string& folder) 
 
 void PresetBrowserController::processPresetsFiles(const std::string& folder, bool skipWait,
                                                   KnownPresetFiles& knownFiles, const std::string& packFilter,
-                                                  bool useTransactions, bool hidden)
+                                                  bool useTransactions, bool hidden, SScanPass* pass)
 {
     std::error_code statusError;
     if (!fs::is_directory(folder, statusError))
@@ -151,16 +171,23 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
     }
     const auto start = std::chrono::steady_clock::now();
     const fs::path root(ConfinementRoot(folder));
+    // Pack folders lie three levels below the preset root, or two below a
+    // folder scanned outside it.
+    std::error_code canonicalError;
+    const fs::path real = fs::canonical(folder, canonicalError);
+    const std::ptrdiff_t packDepth = !canonicalError && IsPathStrictlyInside(real, root) ? 3 : 2;
+    SScanPass ownPass;
+    SScanPass& seen = pass != nullptr ? *pass : ownPass;
+    AddDirectPackFolders(folder, seen);
 
-    ScanBatch batch;
-    auto readFile = [this](const std::string& path, PresetDataId& id, const std::string* rowKey)
-    { return ReadScannedFile(path, id, rowKey); };
+    SFolderScan scan{knownFiles, root, {}, {}};
     bool anyWritten = false;
     // Writes the files read so far, their names and then their rows, in one
     // transaction.
-    auto flush = [&]()
+    scan.mFlush = [&]()
     {
-        if (batch.changedFiles.empty() && batch.newFiles.empty() && batch.movedRows.empty())
+        SFolderScan::SBatch& batch = scan.mBatch;
+        if (batch.changedFiles.empty() && batch.newFiles.empty() && batch.removedRows.empty())
         {
             return;
         }
@@ -175,7 +202,7 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
             InsertSoundDesigners(batch.soundDesigners);
             InsertPacks(batch.packs);
             InsertCharacteristics(batch.characteristics);
-            for (const int64_t key : batch.movedRows)
+            for (const int64_t key : batch.removedRows)
             {
                 DeletePresetRow(key);
             }
@@ -205,114 +232,102 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
             CheckpointDuringScan();
         }
         anyWritten = true;
-        batch = ScanBatch();
+        batch = SFolderScan::SBatch();
     };
 
-    for (const fs::directory_entry& level1 : fs::directory_iterator(folder))
+    std::vector<std::string> levels;
+    std::vector<std::string> packs;
+    std::string reason;
+    if (!ListFolder(folder, levels, reason))
+    {
+        NoteSkippedPresetPath(folder, reason);
+    }
+    // Pack folders reached through a link wait until every plain one
+    // has been seen: a folder is scanned under the path without links.
+    std::vector<std::pair<std::string, bool>> linkedPacks;
+    for (const std::string& level : levels)
     {
         if (mStopRequested.load())
         {
             break;
         }
-        if (!level1.is_directory() || !IsConfined(level1, root))
+        const std::string levelPath = folder + "/" + level;
+        const SPathKind kind = KindOf(levelPath);
+        if (kind.mError != 0 || !S_ISDIR(kind.mMode) || kind.mLink)
         {
+            if (kind.mError != 0 && kind.mError != ENOENT)
+            {
+                NoteSkippedPresetPath(levelPath, ReasonOf(kind.mError));
+            }
+            else if (kind.mLink && S_ISDIR(kind.mMode))
+            {
+                NoteSkippedPresetPath(levelPath, kLinkNotAPack);
+            }
             continue;
         }
-        for (const fs::directory_entry& pack : fs::directory_iterator(level1.path()))
+        const bool userPack = level == kUserFolderName;
+        if (!ListFolder(levelPath, packs, reason))
+        {
+            NoteSkippedPresetPath(levelPath, reason);
+        }
+        for (const std::string& packName : packs)
         {
             if (mStopRequested.load())
             {
                 break;
             }
-            if (!pack.is_directory() || !IsConfined(pack, root))
-            {
-                continue;
-            }
-            const std::string packName = pack.path().filename().string();
-            const bool userPack = level1.path().filename().string() == kUserFolderName;
             if (!packFilter.empty() && !SameIgnoringCase(packName, packFilter))
             {
                 continue;
             }
-            for (const fs::directory_entry& file : fs::directory_iterator(pack.path()))
+            const std::string packPath = levelPath + "/" + packName;
+            const SPathKind packKind = KindOf(packPath);
+            if (packKind.mError != 0 && packKind.mError != ENOENT)
             {
-                if (mStopRequested.load())
-                {
-                    break;
-                }
-                const std::string fileName = file.path().filename().string();
-                if (!file.is_regular_file() || (fileName.size() >= 2 && fileName[0] == '.') ||
-                    !IsConfined(file, root))
-                {
-                    continue;
-                }
-                const std::string path =
-                    folder + "/" + level1.path().filename().string() + "/" + packName + "/" + fileName;
-                struct stat info
-                {
-                };
-                if (::stat(path.c_str(), &info) != 0)
-                {
-                    throw fs::filesystem_error("cannot read the status of a preset file", path,
-                                               std::error_code(errno, std::generic_category()));
-                }
-                const auto saveTime = static_cast<uint64_t>(info.st_mtime);
-                const auto known = knownFiles.find(path);
-                // Checked whole before the identity read, which may rewrite it.
-                auto damagedUserFile = [&]() { return userPack && SetAsideDamagedUserPreset(path); };
-                if (known == knownFiles.end())
-                {
-                    if (damagedUserFile())
-                    {
-                        continue;
-                    }
-                    batch.newFiles.push_back(ScannedPresetFile{PresetDataId(), path, saveTime});
-                    PresetDataId& id = batch.newFiles.back().mId;
-                    if (readFile(path, id, nullptr))
-                    {
-                        if (id.mSoundDesigner.empty())
-                        {
-                            id.mSoundDesigner = fileName;
-                        }
-                        batch.Collect(id);
-                    }
-                }
-                else
-                {
-                    uint64_t storedTime = 0;
-                    if (!ReadSavedTime(known->second.first, storedTime))
-                    {
-                        continue;
-                    }
-                    if (storedTime != saveTime && damagedUserFile())
-                    {
-                        // Out of the list at once: its file is gone.
-                        int64_t key = 0;
-                        if (ParseKey(known->second.second, key, "processPresetsFiles"))
-                        {
-                            batch.movedRows.push_back(key);
-                        }
-                    }
-                    else if (storedTime != saveTime)
-                    {
-                        batch.changedFiles.push_back(
-                            ScannedPresetFile{PresetDataId(), known->second.second, saveTime});
-                        if (readFile(path, batch.changedFiles.back().mId, &known->second.second))
-                        {
-                            batch.Collect(batch.changedFiles.back().mId);
-                        }
-                    }
-                    knownFiles.erase(known);
-                }
-                if (batch.changedFiles.size() + batch.newFiles.size() >= kBatchFiles)
-                {
-                    flush();
-                }
+                NoteSkippedPresetPath(packPath, ReasonOf(packKind.mError));
+            }
+            if (packKind.mError != 0 || !S_ISDIR(packKind.mMode))
+            {
+                continue;
+            }
+            if (packKind.mLink)
+            {
+                linkedPacks.emplace_back(packPath, userPack);
+            }
+            else if (seen.mScanned.insert(packKind.Id()).second)
+            {
+                ScanPackFolder(scan, packPath, userPack, false);
             }
         }
     }
+    for (const auto& [packPath, userPack] : linkedPacks)
+    {
+        if (mStopRequested.load())
+        {
+            break;
+        }
+        std::error_code linkError;
+        const fs::path target = fs::canonical(packPath, linkError);
+        const SPathKind kind = KindOf(packPath);
+        if (linkError || kind.mError != 0 || !IsPathInside(target, root))
+        {
+            NoteSkippedPresetPath(packPath, kLinkOutside);
+        }
+        else if (!IsFolderAtDepth(target, root, packDepth))
+        {
+            NoteSkippedPresetPath(packPath, kLinkNotAPack);
+        }
+        else if (seen.mDirect.count(kind.Id()) != 0 || !seen.mScanned.insert(kind.Id()).second)
+        {
+            NoteSkippedPresetPath(packPath, kLinkListed + target.string());
+        }
+        else
+        {
+            ScanPackFolder(scan, packPath, userPack, true);
+        }
+    }
     // The files read before a stop are written too: a next scan starts after them.
-    flush();
+    scan.mFlush();
     if (anyWritten)
     {
         IncrementUpdateCounter();
@@ -326,15 +341,128 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
     CLog::GetInstance()->Log("timing", 0, "processPresetsFiles ", folder, " : ", elapsed, " ms");
 }
 
+void PresetBrowserController::ScanPackFolder(SFolderScan& scan, const std::string& pack, bool userPack,
+                                             bool throughLink)
+{
+    std::vector<std::string> names;
+    std::string listError;
+    if (!ListFolder(pack, names, listError))
+    {
+        NoteSkippedPresetPath(pack, listError);
+    }
+    SFolderScan::SBatch& batch = scan.mBatch;
+    for (const std::string& fileName : names)
+    {
+        if (mStopRequested.load())
+        {
+            break;
+        }
+        if ((fileName.size() >= 2 && fileName[0] == '.') || IsProductFileName(fileName))
+        {
+            continue;
+        }
+        const std::string path = pack + "/" + fileName;
+        const SPathKind kind = KindOf(path);
+        if (kind.mError != 0 && kind.mError != ENOENT)
+        {
+            NoteSkippedPresetPath(path, ReasonOf(kind.mError));
+        }
+        if (kind.mError != 0 || !S_ISREG(kind.mMode) || (kind.mLink && !IsConfinedLink(path, scan.mRoot)))
+        {
+            continue;
+        }
+        const auto saveTime = static_cast<uint64_t>(kind.mTime);
+        const auto known = scan.mKnown.find(path);
+        const bool isNew = known == scan.mKnown.end();
+        std::string rowKey;
+        if (!isNew)
+        {
+            uint64_t storedTime = 0;
+            if (!ReadSavedTime(known->second.first, storedTime))
+            {
+                continue;
+            }
+            rowKey = known->second.second;
+            scan.mKnown.erase(known);
+            if (storedTime == saveTime)
+            {
+                continue;
+            }
+        }
+        // Out of the list at once: its file is gone, or is not a preset.
+        auto removeRow = [&]()
+        {
+            int64_t key = 0;
+            if (!isNew && ParseKey(rowKey, key, "processPresetsFiles"))
+            {
+                batch.removedRows.push_back(key);
+            }
+        };
+        // Checked whole before the identity read, which may rewrite it; a
+        // file that cannot be read stays as it is, and so does its row.
+        std::string reason;
+        if (userPack)
+        {
+            const EPresetFileCheck check = CheckPresetFile(path, &reason);
+            if (check == EPresetFileCheck::kUnreadable)
+            {
+                NoteSkippedPresetPath(path, reason);
+                continue;
+            }
+            if (check == EPresetFileCheck::kDamaged && (kind.mLink || throughLink))
+            {
+                NoteSkippedPresetPath(path, reason + ", left where it is behind a link");
+                continue;
+            }
+            if (check == EPresetFileCheck::kDamaged && SetAsideDamagedUserPreset(path))
+            {
+                removeRow();
+                continue;
+            }
+        }
+        else if (kind.mSize > kMaxPresetFileBytes)
+        {
+            NoteSkippedPresetPath(path, "larger than a preset can be");
+            removeRow();
+            continue;
+        }
+        PresetDataId id;
+        EPresetFileRead fileRead = EPresetFileRead::kRead;
+        const bool read = ReadScannedFile(path, id, isNew ? nullptr : &rowKey, &fileRead);
+        if (!read && fileRead != EPresetFileRead::kRead)
+        {
+            std::string bytes;
+            ReadPresetFileBytes(path, bytes, &reason);
+            NoteSkippedPresetPath(path, reason);
+            continue;
+        }
+        if (read)
+        {
+            if (isNew && id.mSoundDesigner.empty())
+            {
+                id.mSoundDesigner = fileName;
+            }
+            batch.Collect(id);
+        }
+        // A file that does not read keeps a row that shows nothing.
+        (isNew ? batch.newFiles : batch.changedFiles)
+            .push_back(ScannedPresetFile{id, isNew ? path : rowKey, saveTime});
+        if (batch.changedFiles.size() + batch.newFiles.size() >= kBatchFiles)
+        {
+            scan.mFlush();
+        }
+    }
+}
+
 bool PresetBrowserController::ReadScannedFile(const std::string& path, PresetDataId& id,
-                                              const std::string* rowKey)
+                                              const std::string* rowKey, EPresetFileRead* fileRead)
 {
     if (mScanReadObserver)
     {
         mScanReadObserver(path);
     }
     ESideFile sideFile = ESideFile::kAbsent;
-    const bool read = ReadPresetIdFromFile(path, id, &sideFile);
+    const bool read = ReadPresetIdFromFile(path, id, &sideFile, fileRead);
     if (read && sideFile == ESideFile::kDamaged)
     {
         MendDamagedFavoriteFile(path, id, rowKey);
@@ -344,7 +472,7 @@ bool PresetBrowserController::ReadScannedFile(const std::string& path, PresetDat
 
 bool PresetBrowserController::SetAsideDamagedUserPreset(const std::string& path)
 {
-    if (IsWholePresetFile(path))
+    if (CheckPresetFile(path) != EPresetFileCheck::kDamaged)
     {
         return false;
     }
@@ -510,6 +638,18 @@ void PresetBrowserController::NoteDamagedPresetFolder(const std::string& folder)
     }
 }
 
+void PresetBrowserController::NoteSkippedPresetPath(const std::string& path, const std::string& reason)
+{
+    CLog::GetInstance()->Log("preset", 3, "[SCAN] Skipped ", path, ": ", reason);
+    std::lock_guard<std::mutex> lock(mDamagedFoldersMutex);
+    const std::string entry = path + " (" + reason + ")";
+    if (mSkippedPresetPaths.size() < kSkippedKept &&
+        std::find(mSkippedPresetPaths.begin(), mSkippedPresetPaths.end(), entry) == mSkippedPresetPaths.end())
+    {
+        mSkippedPresetPaths.push_back(entry);
+    }
+}
+
 void PresetBrowserController::ShowDamagedPresetFolders()
 {
     if (mPresetToolbar == nullptr)
@@ -517,20 +657,38 @@ void PresetBrowserController::ShowDamagedPresetFolders()
         return;
     }
     std::vector<std::string> folders;
+    std::vector<std::string> skipped;
     {
         std::lock_guard<std::mutex> lock(mDamagedFoldersMutex);
         folders.swap(mDamagedPresetFolders);
+        skipped.swap(mSkippedPresetPaths);
     }
-    if (folders.empty())
+    if (folders.empty() && skipped.empty())
     {
         return;
     }
-    std::string text = "A preset that could not be read was moved, unchanged, to:";
-    for (const std::string& folder : folders)
+    std::string text;
+    if (!folders.empty())
     {
-        text += "\n" + folder;
+        text = "A preset that could not be read was moved, unchanged, to:";
+        for (const std::string& folder : folders)
+        {
+            text += "\n" + folder;
+        }
     }
-    mPresetToolbar->ShowMessage("Damaged presets", text);
+    if (!skipped.empty())
+    {
+        text += std::string(text.empty() ? "" : "\n\n") + "Not listed, left as they are:";
+        for (std::size_t i = 0; i < skipped.size() && i < kSkippedShown; ++i)
+        {
+            text += "\n" + skipped[i];
+        }
+        if (skipped.size() > kSkippedShown)
+        {
+            text += "\n... and " + std::to_string(skipped.size() - kSkippedShown) + " more (see the log)";
+        }
+    }
+    mPresetToolbar->ShowMessage(folders.empty() ? "Presets not listed" : "Damaged presets", text);
 }
 
 void PresetBrowserController::removeMissingPresets()
@@ -560,8 +718,35 @@ void PresetBrowserController::removeMissingPresets()
     {
         return;
     }
+    // A row of a file below neither the preset folder nor the playlist
+    // folder came with a home copied or moved elsewhere: its file is not
+    // this home's, so the row goes as if the file were gone, and the
+    // scan and the concert file list this home's files again.
+    std::vector<fs::path> homes;
+    for (const std::string& folder : {mModel.GetDatabasePath(), PlaylistController::GetPlaylistFolder()})
+    {
+        if (folder.empty())
+        {
+            continue;
+        }
+        std::error_code error;
+        const fs::path plain = fs::path(folder).lexically_normal();
+        homes.push_back(plain);
+        const fs::path real = fs::canonical(plain, error);
+        if (!error)
+        {
+            homes.push_back(real);
+        }
+    }
+    const auto inHome = [&homes](const std::string& path)
+    {
+        return homes.empty() ||
+               std::any_of(homes.begin(), homes.end(),
+                           [&path](const fs::path& home) { return IsPathInside(path, home); });
+    };
     {
         DatabaseTransaction transaction(Db());
+        std::size_t elsewhere = 0;
         for (const auto& [key, path] : rows)
         {
             if (mStopRequested.load())
@@ -571,11 +756,20 @@ void PresetBrowserController::removeMissingPresets()
                 return;
             }
             std::error_code error;
-            if (fs::exists(path, error) || (error && error != std::errc::no_such_file_or_directory))
+            if (!inHome(path))
+            {
+                ++elsewhere;
+            }
+            else if (fs::exists(path, error) || (error && error != std::errc::no_such_file_or_directory))
             {
                 continue;
             }
             DeletePresetRow(key);
+        }
+        if (elsewhere != 0)
+        {
+            CLog::GetInstance()->Log("preset", 3, "[SCAN] ", elsewhere,
+                                     " rows of files outside the preset and playlist folders removed");
         }
         // Links left by earlier builds to rows that are gone.
         Db().execute(

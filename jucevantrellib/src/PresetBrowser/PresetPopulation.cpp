@@ -1,14 +1,21 @@
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
+#include "PresetBrowser/FolderWalk.h"
+
 #include "basictools/timing/CTiming.h"
 
 #include "basictools/logger/CLog.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+
+#include <sys/stat.h>
 
 #if defined(__linux__)
 #include <sys/resource.h>
@@ -173,43 +180,78 @@ void PresetBrowserController::populateDatabase()
             const std::string root = mModel.GetDatabasePath();
             if (!root.empty())
             {
-                RegisterInstrumentVariations();
-                KnownPresetFiles known = ReadKnownPresetFiles();
-                // A file whose variation stays invalid is read once a scan.
-                std::set<std::string> variationsRead;
-                const std::string ownFolder = root + "/" + GetInstrumentFullName(mOwnInstrumentId);
-                std::error_code error;
-                if (!mStopRequested.load() && fs::is_directory(ownFolder, error))
-                {
-                    processPresetsFiles(ResolvePath(ownFolder), false, known, "", true, false);
-                    PopulateFeatured();
-                    PopulateVariations(&variationsRead);
-                }
-                for (fs::directory_iterator it(root), end; it != end && !mStopRequested.load(); ++it)
-                {
-                    const std::string folder = root + "/" + it->path().filename().string();
-                    if (folder != ownFolder && fs::is_directory(folder, error))
-                    {
-                        processPresetsFiles(ResolvePath(folder), false, known, "", true, false);
-                    }
-                }
-                RefreshInvalidVariations(&variationsRead);
-                if (!mStopRequested.load())
-                {
-                    PopulateFeatured();
-                    PopulateVariations(&variationsRead);
-                }
+                PopulateFromRoot(root);
             }
         }
-        catch (...)
+        catch (const std::exception& error)
         {
             timing.reset();
-            CLog::GetInstance()->Log("database", 4, "Error during populateDatabase");
+            CLog::GetInstance()->Log("database", 4, "Error during populateDatabase: ", error.what());
         }
     }
     EndDatabaseUpdate();
     std::lock_guard<std::mutex> lock(mTaskConnectionMutex);
     mTaskConnection = nullptr;
+}
+
+void PresetBrowserController::PopulateFromRoot(const std::string& root)
+{
+    RegisterInstrumentVariations();
+    KnownPresetFiles known = ReadKnownPresetFiles();
+    // A file whose variation stays invalid is read once a scan.
+    std::set<std::string> variationsRead;
+    // The instrument folders, this instrument's first; a link is not one
+    // (only pack folders are followed through links).
+    const std::string ownFolder = root + "/" + GetInstrumentFullName(mOwnInstrumentId);
+    std::vector<std::string> names;
+    std::string reason;
+    if (!ListFolder(root, names, reason))
+    {
+        NoteSkippedPresetPath(root, reason);
+    }
+    names.erase(std::remove(names.begin(), names.end(), GetInstrumentFullName(mOwnInstrumentId)),
+                names.end());
+    names.insert(names.begin(), GetInstrumentFullName(mOwnInstrumentId));
+    std::vector<std::string> instruments;
+    for (const std::string& name : names)
+    {
+        const std::string folder = root + "/" + name;
+        const SPathKind kind = KindOf(folder);
+        if (kind.mError != 0 && kind.mError != ENOENT)
+        {
+            NoteSkippedPresetPath(folder, std::strerror(kind.mError));
+        }
+        else if (kind.mError == 0 && S_ISDIR(kind.mMode) && kind.mLink)
+        {
+            NoteSkippedPresetPath(folder,
+                                  "a link to a folder that is not a pack folder of the preset folder");
+        }
+        else if (kind.mError == 0 && S_ISDIR(kind.mMode))
+        {
+            instruments.push_back(ResolvePath(folder));
+        }
+    }
+    SScanPass pass;
+    for (const std::string& folder : instruments)
+    {
+        AddDirectPackFolders(folder, pass);
+    }
+    const bool ownFirst = !instruments.empty() && instruments.front() == ResolvePath(ownFolder);
+    for (std::size_t i = 0; i < instruments.size() && !mStopRequested.load(); ++i)
+    {
+        processPresetsFiles(instruments[i], false, known, "", true, false, &pass);
+        if (i == 0 && ownFirst && !mStopRequested.load())
+        {
+            PopulateFeatured();
+            PopulateVariations(&variationsRead);
+        }
+    }
+    RefreshInvalidVariations(&variationsRead);
+    if (!mStopRequested.load())
+    {
+        PopulateFeatured();
+        PopulateVariations(&variationsRead);
+    }
 }
 
 PresetBrowserController::InterruptibleTaskStep::InterruptibleTaskStep(PresetBrowserController& controller)

@@ -43,6 +43,7 @@
 #include <thread>
 
 #include <grp.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 using namespace Vantrel::WrapperLib;
@@ -295,9 +296,10 @@ bool ParseIds(const std::string& text, long& uid, long& gid)
 // could become root again would not show what the user meets.
 bool BecomeUser(long uid, long gid)
 {
+    // Dumpable again, so that the process reads its own /proc files.
     return ::setgroups(0, nullptr) == 0 && ::setgid(static_cast<gid_t>(gid)) == 0 &&
            ::setuid(static_cast<uid_t>(uid)) == 0 && ::setuid(0) != 0 &&
-           ::geteuid() == static_cast<uid_t>(uid);
+           ::geteuid() == static_cast<uid_t>(uid) && ::prctl(PR_SET_DUMPABLE, 1) == 0;
 }
 
 } // namespace

@@ -142,8 +142,12 @@ inline StartReport RunPresetTreeStart(const SStartOptions& options)
     StartReport report;
     const std::string reportPath = options.mFolder + "/start-report.txt";
     std::filesystem::remove(reportPath);
-    std::vector<std::string> args = {CORVANA_PRESET_TREE_START, "--folder", options.mFolder, "--report",
-                                     reportPath};
+    // CORVANA_PRESET_TREE_START in the environment names another build of
+    // the helper (an older one, to see what it did).
+    const char* helper = std::getenv("CORVANA_PRESET_TREE_START");
+    std::vector<std::string> args = {helper != nullptr && helper[0] != '\0' ? helper
+                                                                            : CORVANA_PRESET_TREE_START,
+                                     "--folder", options.mFolder, "--report", reportPath};
     if (!options.mUserFolder.empty())
     {
         args.insert(args.end(), {"--user-folder", options.mUserFolder});

@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,7 +83,46 @@ struct STreeCase
     const char* mTold = nullptr;
     // The catalogue goes with the odd thing: the next start scans afresh.
     bool mFresh = false;
+    // Files in the packs that may move (relative paths, or folders ending
+    // in "/"); every other file of the tree stays where it is.
+    std::vector<std::string> mMoves = {};
+    // The first start puts a user preset in a playlist: each later start
+    // finds its entry bound to a file of the current home.
+    bool mPlaylist = false;
+    // What else holds after the two starts.
+    std::function<void(const STree&)> mCheck = nullptr;
 };
+
+constexpr off_t kHugeFile = off_t(2) << 30;
+
+// A sparse file of the given size: nothing is written.
+void MakeSparse(const std::string& path, off_t size)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0) << path;
+    EXPECT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+void Touch(const std::string& path)
+{
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+}
+
+// Files of a folder whose names begin so.
+std::vector<std::string> Named(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        if (it->path().filename().string().rfind(prefix, 0) == 0)
+        {
+            found.push_back(it->path().string());
+        }
+    }
+    return found;
+}
 
 const STreeCase kCases[] = {
     {"plain_tree", [](STree&) {}},
@@ -128,7 +168,133 @@ const STreeCase kCases[] = {
      },
      {},
      {},
-     "Corvana/User/Junk/Damaged"},
+     "Corvana/User/Junk/Damaged",
+     false,
+     {"Corvana/User/Junk/"}},
+    {"unreadable_user_pack",
+     [](STree& t) { fs::permissions(t / "Corvana/User/Jazz", fs::perms::none); },
+     {"Corvana/User/Jazz/Smoky"},
+     {},
+     "Corvana/User/Jazz",
+     true},
+    {"unreadable_user_pack_catalogued",
+     [](STree& t) { fs::permissions(t / "Corvana/User/Jazz", fs::perms::none); },
+     {},
+     {},
+     "Corvana/User/Jazz"},
+    {"unreadable_user_preset",
+     [](STree& t)
+     {
+         Touch(t / "Corvana/User/Gig/Ballad");
+         fs::permissions(t / "Corvana/User/Gig/Ballad", fs::perms::none);
+     },
+     {},
+     {},
+     "Corvana/User/Gig/Ballad"},
+    {"unreadable_user_preset_fresh",
+     [](STree& t) { fs::permissions(t / "Corvana/User/Gig/Ballad", fs::perms::none); },
+     {"Corvana/User/Gig/Ballad"},
+     {},
+     "Corvana/User/Gig/Ballad",
+     true},
+    {"unreadable_factory_file",
+     [](STree& t)
+     {
+         WritePreset(t / "Corvana/Factory/Stage/Locked", true);
+         fs::permissions(t / "Corvana/Factory/Stage/Locked", fs::perms::none);
+     },
+     {},
+     {},
+     "Corvana/Factory/Stage/Locked"},
+    // Seeding writes the shipped file again, the unreadable one kept aside.
+    {"unreadable_shipped_preset",
+     [](STree& t) { fs::permissions(t / "Corvana/Factory/Factory/Warm", fs::perms::none); },
+     {},
+     {},
+     nullptr,
+     false,
+     {"Corvana/Factory/Factory/Warm"},
+     false,
+     [](const STree& t)
+     { EXPECT_EQ(Named(t / "Corvana/Factory/Factory", "Warm.damaged-").size(), 1u) << "kept aside once"; }},
+    {"links_that_loop",
+     [](STree& t)
+     {
+         Link("Loop", t / "Corvana/User/Gig/Loop");
+         Link("Pong", t / "Corvana/User/Gig/Ping");
+         Link("Ping", t / "Corvana/User/Gig/Pong");
+         Link("Round", t / "Corvana/User/Round");
+     },
+     {},
+     {},
+     "Corvana/User/Gig/Loop"},
+    {"pack_linked_up_the_tree",
+     [](STree& t) { Link("../..", t / "Corvana/User/Up"); },
+     {},
+     {},
+     "Corvana/User/Up"},
+    {"folders_linked_in_the_tree",
+     [](STree& t)
+     {
+         Link(".", t / "Self");
+         Link("..", t / "Corvana/Up");
+     },
+     {},
+     {},
+     "Self"},
+    {"pack_linked_to_a_pack",
+     [](STree& t) { Link("Gig", t / "Corvana/User/Alias"); },
+     {},
+     {},
+     "Corvana/User/Alias"},
+    {"huge_user_file",
+     [](STree& t) { MakeSparse(t / "Corvana/User/Gig/Huge", kHugeFile); },
+     {},
+     {},
+     "Corvana/User/Gig/Damaged",
+     false,
+     {"Corvana/User/Gig/Huge"},
+     false,
+     [](const STree& t)
+     {
+         std::error_code error;
+         EXPECT_EQ(fs::file_size(t / "Corvana/User/Gig/Damaged/Huge", error), uintmax_t(kHugeFile))
+             << "moved unread";
+     }},
+    {"huge_factory_file",
+     [](STree& t) { MakeSparse(t / "Corvana/Factory/Stage/Huge", kHugeFile); },
+     {},
+     {},
+     "Corvana/Factory/Stage/Huge"},
+    {"huge_file_in_place_of_a_shipped_preset",
+     [](STree& t) { ASSERT_EQ(::truncate((t / "Corvana/Factory/Factory/Init").c_str(), kHugeFile), 0); },
+     {},
+     {},
+     nullptr,
+     false,
+     {"Corvana/Factory/Factory/Init"},
+     false,
+     [](const STree& t)
+     {
+         const std::vector<std::string> aside = Named(t / "Corvana/Factory/Factory", "Init.damaged-");
+         ASSERT_EQ(aside.size(), 1u) << "kept aside once";
+         EXPECT_EQ(fs::file_size(aside[0]), uintmax_t(kHugeFile));
+         EXPECT_EQ(TempFolder::ReadFile(t / "Corvana/Factory/Factory/Init"),
+                   TempFolder::ReadFile(t.mFolder + "/Resources/presets/Corvana/Factory/Factory/Init"));
+     }},
+    {"home_copied_elsewhere",
+     [](STree& t)
+     {
+         const std::string moved = t.mFolder + "/moved";
+         fs::copy(t.mUserFolder, moved, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+         t.mUserFolder = moved;
+     },
+     {},
+     {},
+     nullptr,
+     false,
+     {},
+     true},
 };
 
 void PrintTo(const STreeCase& tree, std::ostream* out)
@@ -154,17 +320,6 @@ std::map<std::string, ino_t> ListFiles(const std::string& folder)
         }
     }
     return files;
-}
-
-// Inside a pack: at least four components below the root.
-bool InsideAPack(const std::string& path, const std::string& root)
-{
-    const fs::path relative = fs::path(path).lexically_relative(root);
-    if (relative.empty() || *relative.begin() == "..")
-    {
-        return false;
-    }
-    return std::distance(relative.begin(), relative.end()) >= 4;
 }
 
 // Modes back to what a folder the test can remove has.
@@ -201,11 +356,15 @@ protected:
     }
     void TearDown() override { RestoreModes(mFolder.Path()); }
 
-    StartReport Start()
+    StartReport Start(bool playlist = false)
     {
         SStartOptions options;
         options.mFolder = mTree.mFolder;
         options.mUserFolder = mTree.mUserFolder;
+        if (playlist)
+        {
+            options.mPlaylist.push_back(mTree / kUserPresets[0]);
+        }
         StartReport report = RunPresetTreeStart(options);
         EXPECT_TRUE(report.mRan) << "exit " << report.mExit;
         if (::geteuid() == 0)
@@ -224,7 +383,9 @@ protected:
         std::multiset<std::string> listed;
         for (const auto& row : report.All("row"))
         {
-            if (row.size() == 3 && row[0] == "1")
+            EXPECT_EQ(row.size(), 3u);
+            EXPECT_EQ(row[1].rfind(mTree.mUserFolder + "/", 0), 0u) << row[1] << " lies in this home";
+            if (row.size() == 3 && row[0] == "1" && row[1].rfind(mTree.Root() + "/", 0) == 0)
             {
                 listed.insert(fs::path(row[1]).lexically_relative(mTree.Root()).string());
             }
@@ -246,7 +407,7 @@ TEST_P(PresetTreeTest, TwoStartsListEveryReadablePresetOnce)
     }
     {
         SCOPED_TRACE("first start");
-        const StartReport first = Start();
+        const StartReport first = Start(tree.mPlaylist);
         ASSERT_EQ(Listed(first), expected) << first.Log();
     }
     struct stat info
@@ -255,6 +416,12 @@ TEST_P(PresetTreeTest, TwoStartsListEveryReadablePresetOnce)
     ino_t catalogue = ::lstat((mTree / "db.db3").c_str(), &info) == 0 ? info.st_ino : 0;
     tree.mMake(mTree);
     ASSERT_FALSE(HasFatalFailure());
+    if (catalogue != 0)
+    {
+        // A home copied elsewhere holds a catalogue of its own.
+        ASSERT_EQ(::lstat((mTree / "db.db3").c_str(), &info), 0);
+        catalogue = info.st_ino;
+    }
     if (tree.mFresh)
     {
         for (const char* suffix : {"", "-wal", "-shm"})
@@ -275,7 +442,9 @@ TEST_P(PresetTreeTest, TwoStartsListEveryReadablePresetOnce)
         const StartReport report = Start();
         EXPECT_EQ(report.Value("root"), mTree.Root());
         EXPECT_EQ(Listed(report), expected) << report.Log();
-        EXPECT_LT(std::stol("0" + report.Value("read_bytes")), 256L << 20) << "no huge file is read";
+        const long readBytes = std::stol("0" + report.Value("read_bytes"));
+        EXPECT_GT(readBytes, 0);
+        EXPECT_LT(readBytes, 256L << 20) << "no huge file is read";
         RecordProperty("init_ms_" + std::to_string(start), report.Value("init_ms"));
         RecordProperty("scan_ms_" + std::to_string(start), report.Value("scan_ms"));
         // The catalogue stays where it is: no start sets it aside.
@@ -286,13 +455,20 @@ TEST_P(PresetTreeTest, TwoStartsListEveryReadablePresetOnce)
             EXPECT_EQ(info.st_ino, catalogue) << "the same catalogue file";
         }
         catalogue = info.st_ino;
-        for (const auto& [path, inode] : ListFiles(mTree.mFolder))
+        for (const auto& [path, inode] : ListFiles(mTree.mUserFolder))
         {
             if (fs::path(path).filename().string().rfind("db.db3", 0) == 0)
             {
                 EXPECT_EQ(fs::path(path).parent_path().string(), mTree.Root()) << path;
             }
         }
+        for (const auto& entry : report.All("entry"))
+        {
+            ASSERT_EQ(entry.size(), 3u);
+            EXPECT_NE(entry[1], "-1") << entry[2] << " is bound";
+            EXPECT_EQ(entry[2].rfind(mTree.mUserFolder + "/", 0), 0u) << entry[2] << " lies in this home";
+        }
+        EXPECT_EQ(report.All("entry").size(), tree.mPlaylist ? 1u : 0u);
         if (tree.mTold != nullptr && start == 1)
         {
             const std::string named = mTree / tree.mTold;
@@ -300,15 +476,25 @@ TEST_P(PresetTreeTest, TwoStartsListEveryReadablePresetOnce)
             EXPECT_NE(report.Log().find(named), std::string::npos) << report.Log();
         }
     }
-    // What lies outside the packs stays where it was.
+    // Every file stays where it was but those the case moves.
     const std::map<std::string, ino_t> after = ListFiles(mTree.mFolder);
     for (const auto& [path, inode] : before)
     {
-        if (!InsideAPack(path, mTree.Root()) && fs::path(path).filename().string().rfind("db.db3", 0) != 0 &&
+        const std::string relative = fs::path(path).lexically_relative(mTree.Root()).string();
+        const bool moves = std::any_of(tree.mMoves.begin(), tree.mMoves.end(),
+                                       [&](const std::string& moved) {
+                                           return relative == moved ||
+                                                  (moved.back() == '/' && relative.rfind(moved, 0) == 0);
+                                       });
+        if (!moves && fs::path(path).filename().string().rfind("db.db3", 0) != 0 &&
             path.find("/start-report.txt") == std::string::npos)
         {
             EXPECT_EQ(after.count(path), 1u) << path << " stays";
         }
+    }
+    if (tree.mCheck)
+    {
+        tree.mCheck(mTree);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "jucevantrellib/Preset/PresetData.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -59,6 +60,46 @@ bool WritePresetFile(const std::string& path, const PresetData& preset, std::str
 bool SaveToFile(const PresetData& preset, const std::string& root);
 bool SaveToFileFromFullPath(const PresetData& preset, const std::string& path);
 
+// Every preset file is read through ReadPresetFileBytes. The product writes
+// presets of a few kilobytes (the largest factory preset is 7.5 KiB); a file
+// above this size is not a preset, whatever it holds, and is judged by its
+// size alone, never opened.
+constexpr std::uint64_t kMaxPresetFileBytes = 4u << 20;
+enum class EPresetFileRead
+{
+    // bytes hold the whole file.
+    kRead,
+    // No file there (or a link to nothing).
+    kMissing,
+    // A folder, FIFO, socket or device: never opened.
+    kNotAFile,
+    // Above kMaxPresetFileBytes: not read.
+    kTooLarge,
+    // The file is there and cannot be opened or read (permissions, an I/O
+    // error, a link loop).
+    kUnreadable,
+};
+// Reads a preset file whole, checking its kind and size before it opens it.
+// reason, when given, tells why a file was not read.
+EPresetFileRead ReadPresetFileBytes(const std::string& path, std::string& bytes,
+                                    std::string* reason = nullptr);
+
+// What a file that a scan or a playlist meets is.
+enum class EPresetFileCheck
+{
+    // Read whole as a preset archive.
+    kWhole,
+    // Read whole and not a preset, or too large to be one: damaged.
+    kDamaged,
+    // There and not readable: it stays as it is, and so does its row.
+    kUnreadable,
+    // Gone, or not a regular file.
+    kAbsent,
+};
+// Reads only, never rewrites (the identity read below may); reason says why
+// a file is not whole.
+EPresetFileCheck CheckPresetFile(const std::string& path, std::string* reason = nullptr);
+
 bool ReadPresetFile(const std::string& path, PresetData& preset, bool checkAgainstFileSystem,
                     bool applyCompatibilityFixes);
 // Whether a preset file that does not read was written by a newer plug-in
@@ -79,7 +120,9 @@ enum class ESideFile
 };
 // Reads the identity; for a factory preset also its side file, whose state
 // goes to sideFile when given (left as it is for a user preset).
-bool ReadPresetIdFromFile(const std::string& path, PresetDataId& id, ESideFile* sideFile = nullptr);
+// fileRead, when given, says how the file itself read.
+bool ReadPresetIdFromFile(const std::string& path, PresetDataId& id, ESideFile* sideFile = nullptr,
+                          EPresetFileRead* fileRead = nullptr);
 // Whether the file reads whole as a preset archive; reads only, never
 // rewrites (the identity read above may).
 bool IsWholePresetFile(const std::string& path);

@@ -3,6 +3,7 @@
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
 #include "jucevantrellib/Preset/IPresetLoader.h"
 #include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/CatalogueQueries.h"
 #include "jucevantrellib/PresetBrowser/Database.h"
@@ -44,6 +45,16 @@ inline const std::map<uint32_t, uint32_t>& kSupersededInstruments = kLegacyInstr
 
 // Catalogue path -> (time_last_save text, key_id text) of its row.
 using KnownPresetFiles = std::map<std::string, std::pair<std::string, std::string>>;
+
+// The pack folders of one population pass, by device and inode: those the
+// walk reaches without a link, and those it has scanned. A pack folder is
+// scanned once; one reached through a link only when no plain path leads to
+// it.
+struct SScanPass
+{
+    std::set<std::pair<uint64_t, uint64_t>> mDirect;
+    std::set<std::pair<uint64_t, uint64_t>> mScanned;
+};
 
 // One file queued by the folder scan: its identity, its path (new file) or
 // row key (changed file), and its modification time in seconds.
@@ -189,14 +200,24 @@ public:
     std::set<int32_t> GetProductIds();
 
     // Folder scan.
+    // Scans an instrument folder's <level>/<pack>/<file> tree; pass (one of
+    // the call's own when null) holds the pack folders met so far.
     void processPresetsFiles(const std::string& folder, bool skipWait, KnownPresetFiles& knownFiles,
-                             const std::string& packFilter, bool useTransactions, bool hidden);
+                             const std::string& packFilter, bool useTransactions, bool hidden,
+                             SScanPass* pass = nullptr);
+    // The files of one pack folder, into the scan's batch; throughLink: the
+    // folder was reached through a link, so nothing in it is moved.
+    struct SFolderScan;
+    void ScanPackFolder(SFolderScan& scan, const std::string& pack, bool userPack, bool throughLink);
     // The identity of a file the scan reads (rowKey: its row, none for a new
     // file); a factory preset's favourite side file that is there and cannot
     // be read is mended (MendDamagedFavoriteFile).
-    bool ReadScannedFile(const std::string& path, PresetDataId& id, const std::string* rowKey);
-    // A user's preset that does not read whole goes to "Damaged/" beside it
-    // and its folder is noted for the message; true when it was moved.
+    // fileRead says how the file itself read.
+    bool ReadScannedFile(const std::string& path, PresetDataId& id, const std::string* rowKey,
+                         EPresetFileRead* fileRead = nullptr);
+    // A user's preset that reads whole and is not a preset (or is too large
+    // to be one) goes to "Damaged/" beside it and its folder is noted for the
+    // message; true when it was moved.
     bool SetAsideDamagedUserPreset(const std::string& path);
     // A factory preset whose favourite side file is there and cannot be
     // read: written again as a favourite when the row of rowKey (none for a
@@ -211,6 +232,10 @@ public:
     // message the end of the update shows (message thread, once a toolbar is
     // there to show it).
     void NoteDamagedPresetFolder(const std::string& folder);
+    // A folder or file the scan skipped because it could not read it, or a
+    // link it does not follow, with the reason: logged, and named in the
+    // same message.
+    void NoteSkippedPresetPath(const std::string& path, const std::string& reason);
     void ShowDamagedPresetFolders();
     // Reads the variation of every row whose variation is invalid from its
     // file again; on the scan's thread, until a stop is requested. A file
@@ -324,6 +349,9 @@ public:
 
     // Population.
     void populateDatabase();
+    // The scan of every instrument folder below the root, and the featured
+    // and variation steps.
+    void PopulateFromRoot(const std::string& root);
     void EndDatabaseUpdate();
     bool IsPopulateIdle() const { return !mPopulationFuture.valid(); }
     bool IsPopulationPending() const { return mPopulationPending.load(); }
@@ -740,6 +768,7 @@ private:
     IPresetToolbarView* mPresetToolbar = nullptr;
     std::mutex mDamagedFoldersMutex;
     std::vector<std::string> mDamagedPresetFolders;
+    std::vector<std::string> mSkippedPresetPaths;
     IConcertPanel* mProjectPanel = nullptr;
     PacksController mPacks;
     SmartFilledController mTypes;
