@@ -1,4 +1,5 @@
 // Preset files under the preset root and their favourite side files: the
+// reader every preset read goes through and the whole-preset check, the
 // full reader (checked against its folder, with the compatibility fixes),
 // the identity reader of the database scan and the side-file reader, which
 // also reads the input as a side file and never takes one that is there for
@@ -19,6 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::filesystem::create_directories(folder);
     const std::string path = Vantrel::Fuzz::WriteInput("Factory/Pack/Name", data, size);
 
+    // The one reader every preset read goes through gives the file as it is.
+    std::string bytes;
+    const bool fits = size <= kMaxPresetFileBytes;
+    CORVANA_FUZZ_CHECK(ReadPresetFileBytes(path, bytes) ==
+                       (fits ? EPresetFileRead::kRead : EPresetFileRead::kTooLarge));
+    CORVANA_FUZZ_CHECK(!fits || bytes == std::string(reinterpret_cast<const char*>(data), size));
+    const EPresetFileCheck check = CheckPresetFile(path);
+    CORVANA_FUZZ_CHECK(check == EPresetFileCheck::kWhole || check == EPresetFileCheck::kDamaged);
+    CORVANA_FUZZ_CHECK(IsWholePresetFile(path) == (check == EPresetFileCheck::kWhole));
     PresetDataId id;
     ReadPresetIdFromFile(path, id);
     ReadPresetFactoryModifiedFile(path, id);

@@ -59,7 +59,11 @@ int PresetLoader::InitPresetToLoad(int32_t slot, const std::string& path, int32_
     mPathToLoad = path;
     mNotifyListeners = notifyListeners;
 
-    const bool exists = std::ifstream(path, std::ios::in | std::ios::binary).is_open();
+    // Through the preset reader: a FIFO or a folder is never opened, and a
+    // file too large to be a preset is there (and damaged).
+    std::string bytes;
+    const EPresetFileRead found = ReadPresetFileBytes(path, bytes);
+    const bool exists = found == EPresetFileRead::kRead || found == EPresetFileRead::kTooLarge;
     if (slot != 0 && !exists)
     {
         // An empty part: the current preset without it.
