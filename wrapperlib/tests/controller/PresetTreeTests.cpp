@@ -129,6 +129,13 @@ const STreeCase kCases[] = {
     {"fifo_named_like_a_preset",
      [](STree& t) { ASSERT_EQ(::mkfifo((t / "Corvana/User/Gig/Pipe").c_str(), 0644), 0); }},
     {"broken_link", [](STree& t) { Link("nowhere", t / "Corvana/User/Gig/Gone"); }},
+    {"fifo_named_like_the_concert_file",
+     [](STree& t)
+     {
+         const std::string concert = t.mUserFolder + "/data/Vantrel/Corvana/User/Playlist/plugin.concert.xml";
+         fs::remove(concert);
+         ASSERT_EQ(::mkfifo(concert.c_str(), 0644), 0);
+     }},
     {"odd_names",
      [](STree& t)
      {
