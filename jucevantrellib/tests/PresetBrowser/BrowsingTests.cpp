@@ -6,6 +6,7 @@
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
+#include "testsupport/QuietBrowserView.h"
 
 #include <gtest/gtest.h>
 
@@ -103,20 +104,10 @@ public:
     int mRefreshes = 0;
 };
 
-class RecordingView : public IPresetBrowserView
+class RecordingView : public Vantrel::TestSupport::QuietBrowserView
 {
 public:
-    void UpdateCategoryCombobox() override {}
-    void RefreshResultCount() override {}
     void SelectResultRow(int32_t row, bool) override { mSelectedResults.push_back(row); }
-    void RefreshResultList(bool) override {}
-    void ClearSearchFields() override {}
-    void SetHintText(const std::string&) override {}
-    void SetHintVisible(bool) override {}
-    std::string GetBrowserInstallHint() const override { return {}; }
-    void EmitCategorySignal(int32_t) override {}
-    void ScrollResultListToRow(int32_t) override {}
-    IPresetManager* GetPresetManager() const override { return mManager; }
     void SetSelectedRow(int32_t row) override { mBrowsed.push_back(row); }
     void OnHotswapSlotChanged(int32_t slot) override { mHotswaps.push_back(slot); }
     void OnLiveStarted() override { mLive.push_back(true); }
@@ -124,7 +115,6 @@ public:
     void OnPresetLoaded() override { ++mLoaded; }
     void SetFavoriteOnSelectedRows(bool favorite) override { mFavoriteMarks.push_back(favorite); }
 
-    IPresetManager* mManager = nullptr;
     std::vector<int32_t> mSelectedResults;
     std::vector<int32_t> mBrowsed;
     std::vector<int32_t> mHotswaps;

@@ -9,6 +9,7 @@
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/BrowserWindowRows.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
+#include "testsupport/QuietBrowserView.h"
 #include "testsupport/ScopedTmpfs.h"
 
 #include <gtest/gtest.h>
@@ -43,23 +44,13 @@ public:
 
 // The browser window's result list as far as its stars go: its rows are
 // built from the controller's rows, as the window builds them.
-class StarList : public IPresetBrowserView
+class StarList : public Vantrel::TestSupport::QuietBrowserView
 {
 public:
-    void UpdateCategoryCombobox() override {}
-    void RefreshResultCount() override {}
-    void SelectResultRow(int32_t, bool) override {}
     void RefreshResultList(bool) override
     {
         BuildBrowserRows(mController->GetModel().GetRowsReadSoFar(), 0, mRows);
     }
-    void ClearSearchFields() override {}
-    void SetHintText(const std::string&) override {}
-    void SetHintVisible(bool) override {}
-    std::string GetBrowserInstallHint() const override { return {}; }
-    void EmitCategorySignal(int32_t) override {}
-    void ScrollResultListToRow(int32_t) override {}
-    IPresetManager* GetPresetManager() const override { return nullptr; }
     bool HasResultList() const override { return true; }
     std::vector<int32_t> GetSelectedRows() const override { return mSelected; }
     void SetFavoriteOnSelectedRows(bool favorite) override

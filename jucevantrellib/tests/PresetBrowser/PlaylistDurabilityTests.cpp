@@ -4,6 +4,7 @@
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 #include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
+#include "testsupport/QuietBrowserView.h"
 
 #include <gtest/gtest.h>
 
@@ -23,22 +24,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-class QuietView : public IPresetBrowserView
-{
-public:
-    void UpdateCategoryCombobox() override {}
-    void RefreshResultCount() override {}
-    void SelectResultRow(int32_t, bool) override {}
-    void RefreshResultList(bool) override {}
-    void ClearSearchFields() override {}
-    void SetHintText(const std::string&) override {}
-    void SetHintVisible(bool) override {}
-    std::string GetBrowserInstallHint() const override { return {}; }
-    void EmitCategorySignal(int32_t) override {}
-    void ScrollResultListToRow(int32_t) override {}
-    IPresetManager* GetPresetManager() const override { return nullptr; }
-};
-
 // A populated catalogue of a small generated tree with two playlists in it
 // and in the concert file, closed.
 class StoredPlaylists : public ::testing::Test
@@ -161,7 +146,7 @@ TEST_F(DamagedCatalogue, PlaylistsComeBackFromTheConcertFile)
             auto controller = CatalogueTest::IdleController(mFolders);
             EXPECT_TRUE(log.Contains("Damaged catalogue kept as ")) << log.Text();
             CatalogueTest::PopulateWhilePolling(*controller);
-            QuietView window;
+            Vantrel::TestSupport::QuietBrowserView window;
             if (view)
             {
                 controller->SetBrowserView(&window);

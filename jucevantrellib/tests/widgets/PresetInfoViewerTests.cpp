@@ -11,6 +11,7 @@
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "testsupport/QuietBrowserView.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
@@ -48,24 +49,13 @@ std::string Description(const std::string& fragment)
 
 // The browser window as the controller sees it: a result list whose
 // selected rows the test sets.
-class SelectionView : public IPresetBrowserView
+class SelectionView : public Vantrel::TestSupport::QuietBrowserView
 {
 public:
-    void UpdateCategoryCombobox() override {}
-    void RefreshResultCount() override {}
-    void SelectResultRow(int32_t, bool) override {}
     void RefreshResultList(bool) override { ++mRefreshes; }
-    void ClearSearchFields() override {}
-    void SetHintText(const std::string&) override {}
-    void SetHintVisible(bool) override {}
-    std::string GetBrowserInstallHint() const override { return {}; }
-    void EmitCategorySignal(int32_t) override {}
-    void ScrollResultListToRow(int32_t) override {}
-    IPresetManager* GetPresetManager() const override { return mManager; }
     bool HasResultList() const override { return true; }
     std::vector<int32_t> GetSelectedRows() const override { return mSelected; }
 
-    IPresetManager* mManager = nullptr;
     std::vector<int32_t> mSelected;
     int mRefreshes = 0;
 };

@@ -8,6 +8,7 @@
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
+#include "testsupport/QuietBrowserView.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,23 +31,10 @@ public:
 };
 
 // The browser window as far as the controller asks it while it opens.
-class QuietWindow : public jvl::IPresetBrowserView
+class QuietWindow : public Vantrel::TestSupport::QuietBrowserView
 {
 public:
-    void UpdateCategoryCombobox() override {}
-    void RefreshResultCount() override {}
-    void SelectResultRow(int32_t, bool) override {}
-    void RefreshResultList(bool) override {}
-    void ClearSearchFields() override {}
-    void SetHintText(const std::string&) override {}
-    void SetHintVisible(bool) override {}
-    std::string GetBrowserInstallHint() const override { return {}; }
-    void EmitCategorySignal(int32_t) override {}
-    void ScrollResultListToRow(int32_t) override {}
-    jvl::IPresetManager* GetPresetManager() const override { return mManager; }
     bool HasResultList() const override { return true; }
-
-    jvl::IPresetManager* mManager = nullptr;
 };
 
 // The log's lines at error level or above.
