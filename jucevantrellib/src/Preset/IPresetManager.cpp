@@ -209,7 +209,7 @@ IPresetBrowserController& IPresetManager::GetPresetBrowserController()
 {
     if (!mPresetBrowserController)
     {
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        throw PresetBrowserUnavailable();
     }
     return *mPresetBrowserController;
 }
@@ -236,6 +236,10 @@ void IPresetManager::SetPresetBrowserController(std::unique_ptr<IPresetBrowserCo
 {
     mPresetBrowserController.reset();
     mPresetBrowserController = std::move(controller);
+    if (mPresetBrowserController)
+    {
+        mBrowserUnavailableReason.clear();
+    }
 }
 
 void IPresetManager::ReleasePresetBrowserController()

@@ -6,8 +6,10 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <climits>
@@ -28,12 +30,13 @@ namespace Vantrel::JuceVantrelLib
 static_assert(DatabaseResult::kOk == SQLITE_OK && DatabaseResult::kBusy == SQLITE_BUSY &&
                   DatabaseResult::kMisuse == SQLITE_MISUSE && DatabaseResult::kDone == SQLITE_DONE,
               "the named results are SQLite's own codes");
+static_assert(DatabaseResult::kCannotOpen == SQLITE_CANTOPEN, "the named results are SQLite's own codes");
 
 // The SQLite functions this connection calls, resolved from its own handle.
 struct SSqliteFunctions
 {
     decltype(&sqlite3_close) close = nullptr;
-    decltype(&sqlite3_open) open = nullptr;
+    decltype(&sqlite3_open_v2) open_v2 = nullptr;
     decltype(&sqlite3_busy_timeout) busy_timeout = nullptr;
     decltype(&sqlite3_exec) exec = nullptr;
     decltype(&sqlite3_free) free = nullptr;
@@ -118,17 +121,32 @@ std::string FolderOf(const std::string& path)
 bool HasForeignHeader(const std::string& path)
 {
     static const char kHeader[] = "SQLite format 3";
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Not blocking: a file that became a FIFO since it was looked at must not
+    // hold the caller.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
     {
         return false;
     }
+    struct stat status = {};
     char header[sizeof(kHeader)] = {};
-    file.read(header, sizeof(header));
-    const std::streamsize size = file.gcount();
+    ssize_t size = 0;
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+    {
+        while (size < static_cast<ssize_t>(sizeof(header)))
+        {
+            const ssize_t got = ::read(descriptor, header + size, sizeof(header) - static_cast<size_t>(size));
+            if (got <= 0)
+            {
+                break;
+            }
+            size += got;
+        }
+    }
+    ::close(descriptor);
     // An empty file is a new database whose pages are still in its log.
-    return size > 0 && (size < static_cast<std::streamsize>(sizeof(header)) ||
-                        std::memcmp(header, kHeader, sizeof(header)) != 0);
+    return size > 0 &&
+           (size < static_cast<ssize_t>(sizeof(header)) || std::memcmp(header, kHeader, sizeof(header)) != 0);
 }
 
 // Whether a connection of another process has the file open: each holds a
@@ -138,7 +156,7 @@ bool HasForeignHeader(const std::string& path)
 bool IsOpenInAnotherProcess(const std::string& path)
 {
     constexpr off_t kDeadManSwitchByte = 128;
-    const int descriptor = ::open((path + "-shm").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int descriptor = ::open((path + "-shm").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (descriptor < 0)
     {
         return false;
@@ -157,6 +175,99 @@ bool IsOpenInAnotherProcess(const std::string& path)
 // hold each, whether its full check has run, and whether it found damage.
 // Beside a catalogue that a check found damaged, until an open rebuilds it.
 const char kDamageMark[] = ".needs-check";
+
+// The catalogue and every file SQLite or this class opens beside it.
+const char* const kCatalogueSuffixes[] = {"", "-wal", "-shm", "-journal", kDamageMark};
+
+// The first component of path's folders that is not a folder; the folder
+// itself when none is found.
+std::string FirstFileAmongFolders(const std::string& path)
+{
+    fs::path walked;
+    for (const fs::path& part : fs::path(path).parent_path())
+    {
+        walked /= part;
+        struct stat status = {};
+        if (::stat(walked.c_str(), &status) == 0 && !S_ISDIR(status.st_mode))
+        {
+            return walked.string();
+        }
+    }
+    return fs::path(path).parent_path().string();
+}
+
+// Empty when nothing stands at path or a regular file does (through a link
+// too); otherwise why no file may be opened there. A FIFO would hold the
+// open until a program writes into it; a folder, socket or device is no
+// file of the catalogue.
+std::string WhyNoFileAt(const std::string& path)
+{
+    struct stat status = {};
+    if (::lstat(path.c_str(), &status) != 0)
+    {
+        const int error = errno;
+        if (error == ENOENT)
+        {
+            return {};
+        }
+        if (error == ENOTDIR)
+        {
+            return FirstFileAmongFolders(path) + " is a file, not a folder";
+        }
+        return path + ": " + std::strerror(error);
+    }
+    // A link whose target is missing is made at that target, as before.
+    if (S_ISLNK(status.st_mode) && ::stat(path.c_str(), &status) != 0)
+    {
+        return {};
+    }
+    if (S_ISREG(status.st_mode))
+    {
+        return {};
+    }
+    const char* kind = S_ISDIR(status.st_mode)                                ? "a folder"
+                       : S_ISFIFO(status.st_mode)                             ? "a named pipe (FIFO)"
+                       : S_ISSOCK(status.st_mode)                             ? "a socket"
+                       : (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) ? "a device"
+                                                                              : "not a regular file";
+    return path + " is " + kind + ", not a file";
+}
+
+bool Writable(const std::string& path)
+{
+    return ::access(path.empty() ? "." : path.c_str(), W_OK) == 0;
+}
+
+// An existing catalogue that this process may not change: the file or its
+// folder takes no writes (permissions, a read-only disk).
+bool OnlyReadable(const std::string& path)
+{
+    return !path.empty() && ::access(path.c_str(), F_OK) == 0 &&
+           (!Writable(path) || !Writable(FolderOf(path)));
+}
+
+// A file name as an SQLite URI's path: every byte that a URI gives a meaning
+// to, and every byte outside printable ASCII, percent-encoded.
+std::string UriPath(const std::string& path)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : path)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7f || c == '%' || c == '?' || c == '#')
+        {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        }
+        else
+        {
+            out += c;
+        }
+    }
+    return out;
+}
 
 struct SOpenFile
 {
@@ -237,9 +348,24 @@ void Database::SetSystemLibraryNameForTesting(const std::string& name)
 Database::Database(const std::string& path, int32_t busyTimeoutMs, eOpenCheck check)
     : mPath(path), mBusyTimeout(busyTimeoutMs), mApi(std::make_unique<SSqliteFunctions>())
 {
+    // Looked at before anything is opened: only regular files are.
+    for (const char* suffix : kCatalogueSuffixes)
+    {
+        const std::string problem = WhyNoFileAt(mPath + suffix);
+        if (!problem.empty())
+        {
+            throw DatabaseError(problem, SQLITE_CANTOPEN);
+        }
+    }
     LoadSqlite();
     if (!mLoaded)
     {
+        return;
+    }
+    mReadOnly = OnlyReadable(mPath);
+    if (mReadOnly)
+    {
+        OpenReadOnly();
         return;
     }
     bool shared = false;
@@ -362,6 +488,10 @@ void Database::MarkDamaged()
         file.mFullyChecked = true;
     }
     Log(4, "The catalogue is damaged; it is rebuilt when it is next opened unshared: ", mPath);
+    if (mReadOnly)
+    {
+        return;
+    }
     // Also for the next process: its open checks a marked file.
     std::ofstream mark(mPath + kDamageMark);
     mark << "The catalogue beside this file failed its integrity check.\n";
@@ -449,7 +579,7 @@ void Database::LoadSqlite()
     DynamicLibrary& lib = mSharedSQLite;
     bool all = true;
     all &= Resolve(lib, "sqlite3_close", api.close);
-    all &= Resolve(lib, "sqlite3_open", api.open);
+    all &= Resolve(lib, "sqlite3_open_v2", api.open_v2);
     all &= Resolve(lib, "sqlite3_busy_timeout", api.busy_timeout);
     all &= Resolve(lib, "sqlite3_exec", api.exec);
     all &= Resolve(lib, "sqlite3_free", api.free);
@@ -502,7 +632,8 @@ void Database::openDatabase(const std::string& path, int32_t busyTimeoutMs)
     }
     Log(2, "openDatabase");
     sqlite3* connection = nullptr;
-    const int result = mApi->open(path.c_str(), &connection);
+    const int result =
+        mApi->open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (result != SQLITE_OK)
     {
         const std::string message = connection != nullptr ? mApi->errmsg(connection) : "out of memory";
@@ -522,6 +653,39 @@ void Database::openDatabase(const std::string& path, int32_t busyTimeoutMs)
     {
         std::string ignored;
         executeToString("PRAGMA journal_mode=WAL", ignored);
+    }
+}
+
+void Database::OpenReadOnly()
+{
+    // Without its shared-memory file, which a folder that takes no writes
+    // cannot get, a write-ahead-log file reads only as immutable: its last
+    // checkpoint, which is the whole file after a clean close.
+    const bool immutable = !EntryExists(mPath + "-shm") && !Writable(FolderOf(mPath));
+    const std::string name = immutable ? "file:" + UriPath(mPath) + "?immutable=1" : mPath;
+    const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+    Log(3, "The catalogue cannot be written, it is opened read-only", immutable ? " (immutable): " : ": ",
+        mPath);
+    sqlite3* connection = nullptr;
+    const int result = mApi->open_v2(name.c_str(), &connection, flags, nullptr);
+    if (result != SQLITE_OK)
+    {
+        const std::string message = connection != nullptr ? mApi->errmsg(connection) : "out of memory";
+        if (connection != nullptr)
+        {
+            mApi->close(connection);
+        }
+        throw DatabaseError(mPath + " cannot be read: " + message, result);
+    }
+    mConnection = connection;
+    ApplyConnectionSettings();
+    std::string mode;
+    mOpenResult = executeToString("PRAGMA journal_mode", mode);
+    // Nothing can rebuild it here.
+    if (mOpenResult != SQLITE_OK || HasForeignHeader(mPath))
+    {
+        CloseConnection();
+        throw DatabaseError(mPath + " cannot be written and does not read as a catalogue", SQLITE_CANTOPEN);
     }
 }
 
@@ -612,7 +776,7 @@ void Database::KeepDamagedFiles()
 
 void Database::ReCreateDatabase()
 {
-    if (!mLoaded)
+    if (!mLoaded || mReadOnly)
     {
         return;
     }

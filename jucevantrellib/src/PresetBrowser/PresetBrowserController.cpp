@@ -197,6 +197,11 @@ CreatePresetBrowserControllerOrNull(const std::string& databasePath, IPresetMana
     catch (const std::exception& error)
     {
         CLog::GetInstance()->Log("init", 4, "Preset browser disabled: ", error.what());
+        manager.SetPresetBrowserUnavailableReason(std::string("The preset catalogue cannot be opened: ") +
+                                                  error.what() +
+                                                  ". The instrument plays as usual; presets cannot be "
+                                                  "browsed, loaded or saved here until the catalogue "
+                                                  "can be opened and the plug-in is loaded again.");
     }
     return nullptr;
 }
@@ -252,6 +257,7 @@ void PresetBrowserController::timerCallback(int timerId)
             stopTimer(2);
             ImportLegacyPlaylistOnce();
             ShowDamagedPresetFolders();
+            ShowReadOnlyNotice();
             break;
         default:
             break;

@@ -41,6 +41,18 @@ PresetBrowserModel::PresetBrowserModel(const std::string& databasePath,
     : mDatabase(databasePath, 1000, Database::eOpenCheck::kCatalogue), mDatabasePath(databasePath)
 {
     const int version = mDatabase.GetUserVersion();
+    if (mDatabase.IsReadOnly())
+    {
+        // Read as it is: nothing here may make or rebuild its tables.
+        if (version < kCatalogueSchemaVersion)
+        {
+            throw DatabaseError(databasePath + " cannot be written and holds no catalogue of this version",
+                                DatabaseResult::kCannotOpen);
+        }
+        AddInstruments(instruments, true);
+        mResultRows.reserve(10000);
+        return;
+    }
     if (NeedsRebuild(version))
     {
         RebuildOutdatedSchema();
@@ -181,7 +193,10 @@ void PresetBrowserModel::AddInstruments(const std::vector<std::string>& names, b
         statement.Text(name) << ", ";
         statement.Text(std::to_string(version)) << ", ";
         statement.Int(GetInstrumentCategory(id)) << ")";
-        mDatabase.execute(statement);
+        if (!mDatabase.IsReadOnly())
+        {
+            mDatabase.execute(statement);
+        }
         if (replaceIds)
         {
             mInstrumentIds.push_back(id);

@@ -87,6 +87,15 @@ void PresetBrowserController::RequestPopulation()
 void PresetBrowserController::StartPopulation()
 {
     Database& db = Db();
+    // Nothing may be written: no scan, no lock, no poll. The browser lists
+    // what the file holds, and the user is told once why it may be behind.
+    if (db.IsReadOnly())
+    {
+        mPopulationPending.store(false);
+        mReadOnlyNoticePending = true;
+        StartTimerIfPossible(*this, 2, kEndOfUpdateDelayMs);
+        return;
+    }
     std::string previous = "1";
     uint64_t timestamp = 0;
     const int result = mModel.SwapStatus(db, kLockName, previous, timestamp, 1);
@@ -278,6 +287,29 @@ void PresetBrowserController::InterruptibleTaskStep::End()
         mController.mTaskInterruptible = false;
         mOnTask = false;
     }
+}
+
+void PresetBrowserController::SetPresetToolbar(IPresetToolbarView* toolbar)
+{
+    mPresetToolbar = toolbar;
+    if (toolbar != nullptr && mReadOnlyNoticePending)
+    {
+        StartTimerIfPossible(*this, 2, kEndOfUpdateDelayMs);
+    }
+}
+
+void PresetBrowserController::ShowReadOnlyNotice()
+{
+    if (!mReadOnlyNoticePending || mPresetToolbar == nullptr)
+    {
+        return;
+    }
+    mReadOnlyNoticePending = false;
+    mPresetToolbar->ShowMessage(
+        "Presets read-only",
+        "The preset folder " + mModel.GetDatabasePath() +
+            " cannot be written. Its presets can be browsed and loaded, but changes to presets and playlists "
+            "cannot be saved, and preset files added since the catalogue was last written are not listed.");
 }
 
 void PresetBrowserController::InterruptTaskStep()

@@ -78,7 +78,8 @@ void PresetBrowserController::ReserveResultRows()
 
 void PresetBrowserController::ImportLegacyPlaylistOnce()
 {
-    if (mPopulationPending.load())
+    // A catalogue that cannot be written keeps the playlists it lists.
+    if (mPopulationPending.load() || Db().IsReadOnly())
     {
         return;
     }

@@ -5,18 +5,28 @@
 #include "jucevantrellib/PresetBrowser/PresetBrowserModel.h"
 
 #include "basictools/Resources.h"
+#include "testsupport/ScopedTmpfs.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <future>
 #include <map>
+#include <optional>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -637,6 +647,259 @@ TEST(CatalogueOpening, ADamagedFileOpenInAnotherProcessIsKept)
     EXPECT_FALSE(model.GetDatabase().IsKnownDamaged());
     EXPECT_EQ(Query(model.GetDatabase(), "PRAGMA integrity_check"), "ok");
     EXPECT_FALSE(fs::exists(folders.Catalogue() + ".needs-check"));
+}
+
+// What stands where the catalogue or a file beside it belongs is looked at
+// before anything is opened: a FIFO (which would hold the open until a
+// program writes into it), a folder, a socket or a device is never opened,
+// and the catalogue counts as one that cannot be opened, for the reason that
+// names the path. Nothing there is changed, moved or made.
+TEST(CatalogueOpening, OnlyRegularFilesAreOpened)
+{
+    enum class eKind
+    {
+        kFifo,
+        kFolder,
+        kSocket,
+        kLinkToDevice,
+        kLinkToFifo,
+        kFileAsFolder
+    };
+    const struct
+    {
+        const char* label;
+        const char* suffix;
+        eKind kind;
+        const char* reason;
+    } cases[] = {
+        {"a FIFO named db.db3", "", eKind::kFifo, "db.db3 is a named pipe (FIFO), not a file"},
+        {"a folder named db.db3", "", eKind::kFolder, "db.db3 is a folder, not a file"},
+        {"a socket named db.db3", "", eKind::kSocket, "db.db3 is a socket, not a file"},
+        {"a link to a device", "", eKind::kLinkToDevice, "db.db3 is a device, not a file"},
+        {"a link to a FIFO", "", eKind::kLinkToFifo, "db.db3 is a named pipe (FIFO), not a file"},
+        {"the presets folder is a file", "", eKind::kFileAsFolder, "presets is a file, not a folder"},
+        {"a FIFO named db.db3-wal", "-wal", eKind::kFifo, "db.db3-wal is a named pipe (FIFO), not a file"},
+        {"a FIFO named db.db3-shm", "-shm", eKind::kFifo, "db.db3-shm is a named pipe (FIFO), not a file"},
+        {"a folder named db.db3-journal", "-journal", eKind::kFolder,
+         "db.db3-journal is a folder, not a file"},
+        {"a FIFO as the damage mark", ".needs-check", eKind::kFifo,
+         "db.db3.needs-check is a named pipe (FIFO), not a file"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Folders folders;
+        std::string catalogue = folders.Catalogue();
+        const bool beside = std::string(c.suffix).size() > 0;
+        std::string before;
+        if (beside)
+        {
+            {
+                PresetBrowserModel model(catalogue, {"Corvana"});
+            }
+            before = Vantrel::TestSupport::TempFolder::ReadFile(catalogue);
+        }
+        const std::string odd = catalogue + c.suffix;
+        switch (c.kind)
+        {
+        case eKind::kFifo:
+            ASSERT_EQ(::mkfifo(odd.c_str(), 0644), 0);
+            break;
+        case eKind::kFolder:
+            fs::create_directories(odd);
+            break;
+        case eKind::kSocket:
+        {
+            const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(odd.size(), sizeof(address.sun_path));
+            std::strncpy(address.sun_path, odd.c_str(), sizeof(address.sun_path) - 1);
+            ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+            ::close(socket);
+            break;
+        }
+        case eKind::kLinkToDevice:
+            fs::create_symlink("/dev/null", odd);
+            break;
+        case eKind::kLinkToFifo:
+            ASSERT_EQ(::mkfifo((folders.mRoot + "/pipe").c_str(), 0644), 0);
+            fs::create_symlink(folders.mRoot + "/pipe", odd);
+            break;
+        case eKind::kFileAsFolder:
+            fs::remove_all(folders.mRoot);
+            std::ofstream(folders.mRoot) << "a file where the presets folder belongs";
+            break;
+        }
+        const auto kindOf = [](const std::string& path)
+        {
+            std::error_code error;
+            return fs::symlink_status(path, error).type();
+        };
+        const fs::file_type oddKind = kindOf(odd);
+        const auto entries = [&]
+        {
+            std::set<std::string> names;
+            std::error_code error;
+            for (fs::directory_iterator it(folders.mRoot, error), end; !error && it != end;
+                 it.increment(error))
+            {
+                names.insert(it->path().filename().string());
+            }
+            return names;
+        };
+        const std::set<std::string> namesBefore = entries();
+
+        // Each way in: a connection, the model, the browser through its creator.
+        Vantrel::JuceVantrelLib::IPresetManager manager;
+        auto attempt =
+            std::async(std::launch::async,
+                       [&]
+                       {
+                           std::vector<std::string> reasons;
+                           for (int way = 0; way < 2; ++way)
+                           {
+                               try
+                               {
+                                   if (way == 0)
+                                   {
+                                       Database database(catalogue, 1000, Database::eOpenCheck::kCatalogue);
+                                   }
+                                   else
+                                   {
+                                       PresetBrowserModel model(catalogue, {"Corvana"});
+                                   }
+                                   reasons.emplace_back("opened");
+                               }
+                               catch (const DatabaseError& error)
+                               {
+                                   reasons.emplace_back(error.what());
+                                   EXPECT_EQ(error.code, DatabaseResult::kCannotOpen);
+                               }
+                           }
+                           EXPECT_EQ(CreatePresetBrowserControllerOrNull(catalogue, manager, {"Corvana"},
+                                                                         true, 0, false),
+                                     nullptr);
+                           return reasons;
+                       });
+        if (attempt.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+        {
+            // Lets a blocked open go, so that the test can end.
+            for (const std::string& path : {odd, folders.mRoot + "/pipe"})
+            {
+                const int release = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+                if (release >= 0)
+                {
+                    ::close(release);
+                }
+            }
+            ADD_FAILURE() << "the open waited for a writer";
+        }
+        for (const std::string& reason : attempt.get())
+        {
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        }
+        const std::string told = manager.GetPresetBrowserUnavailableReason();
+        EXPECT_NE(told.find(c.reason), std::string::npos) << told;
+        EXPECT_EQ(kindOf(odd), oddKind);
+        EXPECT_EQ(entries(), namesBefore) << "nothing made, moved or removed";
+        if (beside)
+        {
+            EXPECT_EQ(Vantrel::TestSupport::TempFolder::ReadFile(catalogue), before);
+        }
+    }
+}
+
+// A catalogue on a disk that takes no writes opens read-only: after a clean
+// close (no shared-memory file, which that folder cannot get) as immutable,
+// after a crash (its log and shared-memory file beside it) through them, so
+// that what the log holds is read too. Nothing is written, made or rebuilt;
+// a file of an older schema, which could not be rebuilt there, is one that
+// cannot be opened.
+TEST(CatalogueOpening, ACatalogueThatCannotBeWrittenIsRead)
+{
+    const struct
+    {
+        const char* label;
+        bool crashed;
+        int version;
+        uint64_t rows;
+    } cases[] = {
+        {"closed cleanly", false, 26, 16},
+        {"left by a crash, one row in its log", true, 26, 17},
+        {"of an older schema", false, 25, 16},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Folders folders;
+        const std::string disk = folders.mTemp.MakeFolder("disk");
+        Vantrel::TestSupport::ScopedTmpfs tmpfs(disk, "8m");
+        if (!tmpfs.mMounted)
+        {
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        }
+        const std::string scratch = folders.Catalogue();
+        {
+            PresetBrowserModel model(scratch, {"Corvana"});
+            for (int i = 0; i < 16; ++i)
+            {
+                SqlText insert("INSERT INTO Packs (name, factory) VALUES (");
+                insert.Text("Pack " + std::to_string(i)) << ", 0)";
+                model.GetDatabase().execute(insert);
+            }
+            model.GetDatabase().SetUserVersion(c.version);
+        }
+        std::optional<Database> holder;
+        if (c.crashed)
+        {
+            holder.emplace(scratch, 1000);
+            holder->execute("PRAGMA wal_autocheckpoint=0");
+            holder->execute("INSERT INTO Packs (name, factory) VALUES ('In the log', 0)");
+        }
+        for (const char* suffix : {"", "-wal", "-shm"})
+        {
+            if (fs::exists(scratch + suffix))
+            {
+                fs::copy_file(scratch + suffix, disk + "/db.db3" + suffix);
+            }
+        }
+        holder.reset();
+        ASSERT_TRUE(tmpfs.SetReadOnly(true));
+        const std::string catalogue = disk + "/db.db3";
+        const auto listing = [&]
+        {
+            std::map<std::string, std::string> files;
+            for (const auto& entry : fs::directory_iterator(disk))
+            {
+                files[entry.path().filename().string()] =
+                    Vantrel::TestSupport::TempFolder::ReadFile(entry.path().string());
+            }
+            return files;
+        };
+        const auto before = listing();
+        LogSink log;
+        {
+            Database database(catalogue, 1000, Database::eOpenCheck::kCatalogue);
+            EXPECT_TRUE(database.IsReadOnly());
+            EXPECT_EQ(database.executeToInteger("SELECT COUNT(*) FROM Packs"), c.rows);
+            EXPECT_EQ(Query(database, "PRAGMA integrity_check"), "ok");
+            EXPECT_NE(database.execute("INSERT INTO Packs (name, factory) VALUES ('x', 0)"),
+                      DatabaseResult::kOk);
+        }
+        if (c.version == 26)
+        {
+            PresetBrowserModel model(catalogue, {"Corvana"});
+            EXPECT_EQ(model.GetDatabase().executeToInteger("SELECT COUNT(*) FROM Packs"), c.rows);
+        }
+        else
+        {
+            EXPECT_THROW(PresetBrowserModel(catalogue, {"Corvana"}), DatabaseError);
+        }
+        EXPECT_TRUE(log.Contains("opened read-only")) << log.Text();
+        EXPECT_EQ(listing(), before) << "nothing written";
+        ASSERT_TRUE(tmpfs.SetReadOnly(false));
+    }
 }
 
 // The defaults of a bare row and the two UNIQUE constraints of the schema.

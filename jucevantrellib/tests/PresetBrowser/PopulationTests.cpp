@@ -207,8 +207,9 @@ TEST_F(CataloguePopulation, LockAges)
 
 // A disk that is full or read-only when an instance starts costs nothing:
 // the catalogue is neither marked nor set aside and its rows stay. Once the
-// disk takes writes again the scan starts at the next poll; a connection
-// opened on a read-only disk stays read-only, so there the next start scans.
+// disk takes writes again the scan starts at the next poll. A catalogue on a
+// read-only disk is opened read-only: its presets are listed, nothing is
+// written or tried again, and the next start scans.
 TEST_F(CataloguePopulation, AFullOrReadOnlyDiskIsTriedAgainLater)
 {
     enum class eDisk
@@ -269,7 +270,18 @@ TEST_F(CataloguePopulation, AFullOrReadOnlyDiskIsTriedAgainLater)
         EXPECT_FALSE(controller.GetModel().GetDatabase().IsKnownDamaged());
         EXPECT_FALSE(controller.GetModel().GetDatabase().WasRecreated());
         EXPECT_EQ(controller.GetResultListNotice(), "");
-        EXPECT_TRUE(log.Contains("The catalogue scan could not start")) << log.Text();
+        EXPECT_EQ(controller.GetModel().GetDatabase().IsReadOnly(), c.disk == eDisk::kReadOnly);
+        if (c.disk == eDisk::kReadOnly)
+        {
+            ExpectCatalogued(controller, tree);
+            EXPECT_FALSE(controller.isTimerRunning(0)) << "nothing to try again";
+            EXPECT_TRUE(log.Contains("opened read-only")) << log.Text();
+            EXPECT_FALSE(log.Contains("query failed")) << log.Text();
+        }
+        else
+        {
+            EXPECT_TRUE(log.Contains("The catalogue scan could not start")) << log.Text();
+        }
         EXPECT_FALSE(fs::exists(folders.Catalogue() + ".needs-check"));
         EXPECT_EQ(Vantrel::TestSupport::TempFolder::ReadFile(folders.Catalogue()), catalogue);
         if (c.disk == eDisk::kFull)

@@ -5,7 +5,7 @@ int sqlite3_close(void)
     return 0;
 }
 void sqlite3_interrupt(void) {}
-int sqlite3_open(void)
+int sqlite3_open_v2(void)
 {
     return 0;
 }

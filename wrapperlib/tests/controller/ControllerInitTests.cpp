@@ -19,6 +19,8 @@
 #include <iterator>
 #include <ostream>
 
+#include <sys/stat.h>
+
 using namespace Vantrel::WrapperLib;
 using namespace ControllerTest;
 
@@ -328,19 +330,38 @@ TEST_F(InitTest, PresetBrowserLivesOnTheMessageThread)
         EXPECT_EQ(lock, "0");
     }
 
-    std::filesystem::remove(catalogue);
-    std::filesystem::remove(catalogue + "-wal");
-    std::filesystem::remove(catalogue + "-shm");
-    std::filesystem::create_directories(catalogue);
-    mLog->Clear();
-    controller = Construct();
-    mController = controller;
-    EXPECT_EQ(Initialize(controller), Steinberg::kResultOk);
-    EXPECT_FALSE(controller->GetPresetManager()->HasPresetBrowserController());
-    EXPECT_TRUE(mLog->Contains("Preset browser disabled: ")) << mLog->All();
-    Destroy(controller);
-    mControllers.pop_back();
-    mController = nullptr;
+    // A folder or a FIFO where the catalogue belongs: never opened (a FIFO
+    // would hold initialize until a program writes into it); the manager
+    // keeps the reason, which names the path.
+    for (const bool fifo : {false, true})
+    {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+        std::filesystem::remove_all(catalogue);
+        std::filesystem::remove(catalogue + "-wal");
+        std::filesystem::remove(catalogue + "-shm");
+        if (fifo)
+        {
+            ASSERT_EQ(::mkfifo(catalogue.c_str(), 0644), 0);
+        }
+        else
+        {
+            std::filesystem::create_directories(catalogue);
+        }
+        mLog->Clear();
+        controller = Construct();
+        mController = controller;
+        EXPECT_EQ(Initialize(controller), Steinberg::kResultOk);
+        EXPECT_FALSE(controller->GetPresetManager()->HasPresetBrowserController());
+        EXPECT_TRUE(mLog->Contains("Preset browser disabled: ")) << mLog->All();
+        const std::string reason = controller->GetPresetManager()->GetPresetBrowserUnavailableReason();
+        EXPECT_NE(reason.find(catalogue +
+                              (fifo ? " is a named pipe (FIFO), not a file" : " is a folder, not a file")),
+                  std::string::npos)
+            << reason;
+        Destroy(controller);
+        mControllers.pop_back();
+        mController = nullptr;
+    }
     Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(nullptr);
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,16 @@ namespace Vantrel::JuceVantrelLib
 {
 
 class IPresetManager;
+
+// Thrown by IPresetManager::GetPresetBrowserController without a browser;
+// the interface builder puts an inert stand-in in place of such a widget.
+class PresetBrowserUnavailable : public std::runtime_error
+{
+public:
+    PresetBrowserUnavailable() : std::runtime_error("The preset Browser Controller hasn't been created yet")
+    {
+    }
+};
 
 // Listener of the preset manager, called on the message thread only. The
 // parameter-mapping manager, the samples manager, the edit controller and the
@@ -147,6 +158,10 @@ public:
                                   int32_t value, bool soundStore);
     void SetPresetBrowserController(std::unique_ptr<IPresetBrowserController> controller);
     void ReleasePresetBrowserController();
+    // Why no browser could be made, for the user (the creator sets it);
+    // empty while none was tried or one was set.
+    void SetPresetBrowserUnavailableReason(const std::string& reason) { mBrowserUnavailableReason = reason; }
+    const std::string& GetPresetBrowserUnavailableReason() const { return mBrowserUnavailableReason; }
 
     void SetCurrentPresetId(const PresetDataId& id, int32_t instrument);
     void PostPresetMessage(int32_t kind);
@@ -233,6 +248,7 @@ private:
     std::unique_ptr<IPresetManagerMessageListener> mMessageListener;
     std::once_flag mMessageListenerCreated;
     std::unique_ptr<IPresetBrowserController> mPresetBrowserController;
+    std::string mBrowserUnavailableReason;
     PresetLoader mPresetLoader;
 };
 

@@ -37,6 +37,8 @@ constexpr int kNotADatabase = 26;
 // A statement refused before it ran (more than one statement, a name that
 // is not the catalogue's, a value too large to bind).
 constexpr int kMisuse = 21;
+// The file cannot be opened (or is no file of the catalogue).
+constexpr int kCannotOpen = 14;
 // A statement that ran to its end; WriteBlob's success.
 constexpr int kDone = 101;
 // Every operation of a Database whose SQLite library is not loaded.
@@ -126,12 +128,20 @@ public:
         kFull,
         kCatalogue
     };
+    // Throws DatabaseError, before anything is opened, when the file or one
+    // beside it ("-wal", "-shm", "-journal", the damage mark) is a folder,
+    // FIFO, socket or device, or a folder on the way is a file; and when the
+    // file cannot be opened. A file that exists but that this process may not
+    // write, or whose folder takes no writes, is opened read-only.
     Database(const std::string& path, int32_t busyTimeoutMs, eOpenCheck check = eOpenCheck::kFull);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     bool IsLoaded() const { return mLoaded; }
+    // The file or its folder takes no writes: opened read-only, never
+    // checked, rebuilt or marked.
+    bool IsReadOnly() const { return mReadOnly; }
     const std::string& GetPath() const { return mPath; }
 
     void openDatabase(const std::string& path, int32_t busyTimeoutMs);
@@ -203,6 +213,7 @@ private:
     void LogFailure(int result, const std::string& message, const std::string& text);
     void LogStatement(sqlite3_stmt* statement);
     void ApplyConnectionSettings();
+    void OpenReadOnly();
     void KeepDamagedFiles();
     // Logs the damage, marks it beside the file for later processes and in
     // this process's table, once; the file is kept until an open confirms it.
@@ -219,6 +230,7 @@ private:
     int32_t mBusyTimeout = 0;
     bool mLoaded = false;
     bool mRecreated = false;
+    bool mReadOnly = false;
     bool mRegistered = false;
     // The result of the open's first read of the file.
     int mOpenResult = 0;

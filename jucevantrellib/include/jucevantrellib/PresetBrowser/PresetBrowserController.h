@@ -237,6 +237,8 @@ public:
     // same message.
     void NoteSkippedPresetPath(const std::string& path, const std::string& reason);
     void ShowDamagedPresetFolders();
+    // Once per instance, on the toolbar: a read-only catalogue is not saved to and may miss new files.
+    void ShowReadOnlyNotice();
     // Reads the variation of every row whose variation is invalid from its
     // file again; on the scan's thread, until a stop is requested. A file
     // in read (the scan's files read so far) is not read again; each one
@@ -475,7 +477,8 @@ public:
     {
         return FindPresetInResults(mModel.mCurrentId, mModel.mSelectedRow);
     }
-    void SetPresetToolbar(IPresetToolbarView* toolbar) { mPresetToolbar = toolbar; }
+    // A notice waiting for a toolbar (a read-only catalogue's) shows once one is set.
+    void SetPresetToolbar(IPresetToolbarView* toolbar);
     IPresetToolbarView* GetPresetToolbar() const { return mPresetToolbar; }
     bool IsPreviousPressed() const { return mButtonStates[0]; }
     bool IsNextPressed() const { return mButtonStates[1]; }
@@ -797,6 +800,8 @@ private:
     // The last start of the scan failed with neither a busy nor a damaged
     // file: the next poll starts it again.
     bool mRetryPopulationStart = false;
+    // A read-only catalogue's notice, until a toolbar has shown it.
+    bool mReadOnlyNoticePending = false;
     bool mPopulationRequested = false;
     // The task's own connection while it is open, for a close to interrupt,
     // and whether its statement in progress may be interrupted.
