@@ -98,7 +98,14 @@ bool ProductWindow::Build()
     { view->UpdateViewFromModel(id); };
     const std::string description =
         mOptions.mDescription.empty() ? mOptions.mResources + "/Corvana_gui.xml" : mOptions.mDescription;
-    mPresets.UseIdleCatalogue();
+    if (mOptions.mNoBrowserReason.empty())
+    {
+        mPresets.UseIdleCatalogue();
+    }
+    else
+    {
+        mPresets.SetPresetBrowserUnavailableReason(mOptions.mNoBrowserReason);
+    }
     if (!mOptions.mFirstStart)
     {
         mPresets.SetPreferenceValue(JuceVantrelLib::TutorialAction::kPreference, 0.0f);

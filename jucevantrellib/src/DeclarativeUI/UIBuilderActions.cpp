@@ -88,22 +88,37 @@ bool UIBuilder::BuildActionsNode(const XmlNode* element)
         const std::string name = ReplaceAliases(Text(title), mShared.mStringConstants);
         UILog("gui", 2, "[XML] Add actions ", keyword, " (", name, ")");
         std::unique_ptr<ISmartComponentListener> action;
-        if (keyword == "connect")
+        try
         {
-            BuildConnectNode(node);
-        }
-        else if (keyword == "multi_connect")
-        {
-            BuildMultiConnectNode(node);
-        }
-        else
-        {
-            action.reset(CreateAction(node, keyword, name));
-            if (action == nullptr)
+            if (keyword == "connect")
             {
-                throw CException("Actions - Node not existing " + keyword + " title = " + name, "operator()",
-                                 __LINE__);
+                BuildConnectNode(node);
             }
+            else if (keyword == "multi_connect")
+            {
+                BuildMultiConnectNode(node);
+            }
+            else
+            {
+                action.reset(CreateAction(node, keyword, name));
+                if (action == nullptr)
+                {
+                    throw CException("Actions - Node not existing " + keyword + " title = " + name,
+                                     "operator()", __LINE__);
+                }
+            }
+        }
+        catch (const std::exception& error)
+        {
+            // Without a browser, actions that reach its widgets (stand-ins,
+            // or not built under one) have nothing to connect.
+            if (mBrowserStandIns.empty())
+            {
+                throw;
+            }
+            UILog("gui", 3, "[XML] ", keyword, " (", name,
+                  ") left out without a preset browser: ", error.what());
+            return;
         }
         AddMicros(mActionBuildTimes, keyword, NowMicros() - start);
         if (mShared.mComponents.count(name) != 0)

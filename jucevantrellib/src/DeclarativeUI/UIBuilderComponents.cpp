@@ -2,6 +2,7 @@
 // sections and the included description files.
 #include "jucevantrellib/DeclarativeUI/UIBuilder.h"
 
+#include "DeclarativeUI/BrowserStandIn.h"
 #include "DeclarativeUI/BuilderHelpers.h"
 #include "jucevantrellib/DeclarativeUI/ISmartComponentListener.h"
 #include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
@@ -9,6 +10,7 @@
 #include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 #include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
 #include "jucevantrellib/images/VantrelImageManager.h"
 #include "jucevantrellib/style/ALookAndFeel.h"
 
@@ -177,7 +179,20 @@ SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::st
     }
     SCreationContext context = Context(element, name, buildChildren);
     context.mDeprecatedVariant = row->mSlotRule == ESlotRule::kDeprecatedInQuillaneSlot && quillane;
-    SmartComponent* component = (*creator)(context);
+    SmartComponent* component = nullptr;
+    try
+    {
+        component = (*creator)(context);
+    }
+    catch (const PresetBrowserUnavailable&)
+    {
+        // The editor builds whole without a browser: the widget stands inert
+        // in its place, saying why, and its children are not built.
+        buildChildren = false;
+        mBrowserStandIns.insert(name);
+        UILog("gui", 3, "[XML] ", keyword, " (", name, ") stands inert: no preset browser");
+        return new BrowserStandIn(name, mPresetManager.GetPresetBrowserUnavailableReason());
+    }
     if (row->mChildrenNotBuilt || (row->mSlotRule == ESlotRule::kNoChildrenInSlot && inSlot))
     {
         buildChildren = false;

@@ -44,6 +44,11 @@ template <class T> T* FindChild(SmartComponent& owner, const char* name)
 PresetSavePopup* PresetSavePopup::Create(const DeclarativeUI::XmlNode* node, const std::string& name,
                                          DeclarativeUI::SShared& shared, IPresetManager& presetManager)
 {
+    // Its bank and type lists are the browser's.
+    if (!presetManager.HasPresetBrowserController())
+    {
+        throw PresetBrowserUnavailable();
+    }
     const DeclarativeUI::XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(
         node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
     const bool darkening =

@@ -54,6 +54,8 @@ TEST_F(BuilderFixture, ComponentFactoryRules)
     EXPECT_EQ(deprecated, std::vector<bool>{false});
 
     // An instrument slot: placeholders, and older classes for "Quillane".
+    // The save popup lists the browser's banks: it is built with one.
+    mPresets.UseIdleCatalogue();
     for (const std::string slotName : {"Quillane", "Other"})
     {
         mRoot = std::make_unique<SmartComponent>("View Component");

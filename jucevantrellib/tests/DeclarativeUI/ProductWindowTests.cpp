@@ -147,6 +147,69 @@ TEST_F(BuilderFixture, BrowseOpensThePresetBrowserPage)
     EXPECT_GT(colours.size(), 40u);
 }
 
+// Without a preset browser (its catalogue cannot be opened) the window
+// builds whole: the panels, the keyboard and the footer as always, the
+// preset bar and the browser page inert in their places, each showing the
+// reason; Browse still opens the page. Painted at both sizes in both skins.
+TEST_F(BuilderFixture, WithoutAPresetBrowserTheWindowBuildsWholeAndSaysWhy)
+{
+    const std::string reason =
+        "The preset catalogue cannot be opened: /home/user/.local/share/Vantrel/Presets/"
+        "db.db3 is a folder, not a file.";
+    for (const char* skin : {"Dark", "Light"})
+    {
+        for (const auto& [resolution, scale] : {std::pair<const char*, float>{"100%", 1.0f}, {"75%", 0.75f}})
+        {
+            SCOPED_TRACE(std::string(resolution) + " " + skin);
+            ProductWindowOptions options = WindowChecks::Options(CORVANA_CONTENT_FILE, resolution, skin);
+            options.mNoBrowserReason = reason;
+            ProductWindow window(options);
+            ASSERT_TRUE(window.Build()) << window.Error();
+            EXPECT_FALSE(window.Presets().HasPresetBrowserController());
+            for (const char* name : {"Preset Toolbar", "Preset Browser"})
+            {
+                SmartComponent* standIn = window.Builder().GetComponent(name);
+                ASSERT_NE(standIn, nullptr) << name;
+                EXPECT_EQ(standIn->GetText(), "Presets unavailable: " + reason) << name;
+                EXPECT_EQ(standIn->getNumChildComponents(), 0) << name;
+            }
+            EXPECT_EQ(window.Builder().GetComponent("PRL Body"), nullptr);
+            for (const char* name : {"Keyboard", "Toolbar_Browser", "Footer", "MessagePopup"})
+            {
+                EXPECT_NE(window.Builder().GetComponent(name), nullptr) << name << " was not built";
+            }
+            const std::string tag = std::string(skin) + "_" + std::to_string(static_cast<int>(scale * 100));
+            const juce::Image closed = window.PaintSoftware();
+            EXPECT_TRUE(
+                SavePng(closed, std::string(CORVANA_UI_OUTPUT) + "/window_no_browser_" + tag + ".png"));
+            WindowChecks::ExpectComplete(window, closed, scale == 1.0f);
+
+            auto* browse = dynamic_cast<Vantrel::JuceVantrelLib::Button*>(
+                window.Builder().GetComponent("Toolbar_Browser"));
+            ASSERT_NE(browse, nullptr);
+            browse->SetToggleState(true);
+            SmartComponent* page = window.Builder().GetComponent("Preset Browser");
+            EXPECT_TRUE(page->isVisible());
+            const juce::Image open = window.PaintSoftware();
+            EXPECT_TRUE(
+                SavePng(open, std::string(CORVANA_UI_OUTPUT) + "/window_no_browser_page_" + tag + ".png"));
+            const juce::Rectangle<int> area =
+                window.Base().getLocalArea(page->getParentComponent(), page->getBounds());
+            std::set<juce::uint32> colours;
+            for (int y = area.getY(); y < area.getBottom(); y += 2)
+            {
+                for (int x = area.getX(); x < area.getRight(); x += 2)
+                {
+                    colours.insert(open.getPixelAt(x, y).getARGB());
+                }
+            }
+            EXPECT_GT(colours.size(), 8u) << "the page shows its text";
+            browse->SetToggleState(false);
+            EXPECT_FALSE(page->isVisible());
+        }
+    }
+}
+
 namespace
 {
 void Click(juce::Component& button)

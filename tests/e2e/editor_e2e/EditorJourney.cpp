@@ -14,6 +14,7 @@
 #include "testhost/EditorSteps.h"
 #include "testhost/PluginHost.h"
 #include "testhost/XSession.h"
+#include "testsupport/ScopedTmpfs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -744,6 +745,179 @@ TEST_F(ConcertJourney, ADamagedConcertFileShowsItsPlaylistsAgainAndANewOneLeaves
     {
         EXPECT_TRUE(PlaylistFolder().getChildFile(folder).isDirectory()) << folder;
     }
+}
+
+// The journey's fixture on a preset catalogue that the plug-in cannot
+// write or cannot open at all.
+class CatalogueJourney : public ConcertJourney
+{
+protected:
+    static juce::File Presets() { return Folder("XDG_DATA_HOME").getChildFile("Vantrel/Presets"); }
+    static juce::File CatalogueFile() { return Presets().getChildFile("db.db3"); }
+
+    // The editor open, its welcome question declined.
+    void OpenEditor()
+    {
+        UiMap().deleteFile();
+        ASSERT_TRUE(mHost.OpenEditor());
+        ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [] { return UiMap().existsAsFile(); }));
+        WaitUntilMapSettles(UiMap());
+        DeclineFirstStartTour(mX, UiMap(), kPatienceMs);
+    }
+
+    // The editor at 75 %: the resolution key, then the map at that size.
+    void ToSmallResolution()
+    {
+        // Focused through a click on the header's bare corner, which does nothing.
+        ASSERT_TRUE(mHost.FocusEditor(mX, Entry("Header").mBounds.getTopLeft() + juce::Point<int>(4, 4)));
+        ASSERT_TRUE(mX.Key("Control_L", true) && mX.Key("KP_Subtract", true));
+        PluginHost::Pump(60);
+        ASSERT_TRUE(mX.Key("KP_Subtract", false) && mX.Key("Control_L", false));
+        ASSERT_TRUE(
+            PluginHost::Pump(kPatienceMs, [this] { return Entry("Footer").mBounds.getWidth() == 750; }))
+            << MapNames();
+        WaitUntilMapSettles(UiMap());
+    }
+
+    // Every entry shows its text within its own bounds and inside the editor.
+    void ExpectWhole()
+    {
+        for (const char* name : {"Keyboard", "Footer", "Toolbar_Browser", "Preset Toolbar", "Header"})
+        {
+            EXPECT_TRUE(Entry(name).mShowing) << name << " does not show:\n" << MapNames();
+        }
+    }
+
+    // The log lines from that byte on that name a failed statement or an
+    // interface build that stopped.
+    static std::vector<std::string> FailureLines(juce::int64 from = 0)
+    {
+        juce::MemoryBlock bytes;
+        Log().loadFileAsData(bytes);
+        const auto start =
+            static_cast<size_t>(std::min<juce::int64>(from, static_cast<juce::int64>(bytes.getSize())));
+        juce::StringArray lines;
+        lines.addLines(juce::String::fromUTF8(static_cast<const char*>(bytes.getData()) + start,
+                                              static_cast<int>(bytes.getSize() - start)));
+        std::vector<std::string> failures;
+        for (const juce::String& line : lines)
+        {
+            if (line.contains("query failed") || line.contains("readonly database") ||
+                line.contains("Error on parse file") || line.contains("Error during populateDatabase"))
+            {
+                failures.push_back(line.toStdString());
+            }
+        }
+        return failures;
+    }
+};
+
+// A folder where the catalogue belongs: the editor builds whole, the preset
+// bar and the browser page stand inert and say why, naming the path, and the
+// instrument plays; nothing is written into the folder.
+TEST_F(CatalogueJourney, AFolderNamedLikeTheCatalogueGivesAWholeEditorThatSaysWhy)
+{
+    mHost.Unload();
+    for (const char* suffix : {"", "-wal", "-shm"})
+    {
+        Presets().getChildFile(std::string("db.db3") + suffix).deleteFile();
+    }
+    ASSERT_TRUE(CatalogueFile().createDirectory());
+    LoadAgain();
+    OpenEditor();
+    ExpectWhole();
+    const std::string reason =
+        "The preset catalogue cannot be opened: " + CatalogueFile().getFullPathName().toStdString() +
+        " is a folder, not a file.";
+    EXPECT_EQ(Entry("Preset Toolbar").mText.rfind("Presets unavailable: " + reason, 0), 0u)
+        << Entry("Preset Toolbar").mText;
+    Shot("catalogue-folder-1-editor");
+    ASSERT_TRUE(ClickUntil("Toolbar_Browser", [this] { return Entry("Preset Browser").mShowing; }))
+        << MapNames();
+    EXPECT_EQ(Entry("Preset Browser").mText, Entry("Preset Toolbar").mText);
+    EXPECT_FALSE(Entry("PRL Body").mShowing);
+    Shot("catalogue-folder-2-browser");
+    const SRender render = RenderHeldNote();
+    EXPECT_TRUE(render.mFinite);
+    EXPECT_GT(render.mRmsDb, -60.0) << "the instrument does not play";
+    ToSmallResolution();
+    Shot("catalogue-folder-3-browser-75");
+    ASSERT_TRUE(ClickUntil("Toolbar_Browser", [this] { return !Entry("Preset Browser").mShowing; }));
+    Shot("catalogue-folder-4-editor-75");
+    EXPECT_TRUE(CatalogueFile().isDirectory());
+    EXPECT_EQ(CatalogueFile().getNumberOfChildFiles(
+                  juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"),
+              0)
+        << "something was written into the folder";
+    EXPECT_EQ(FailureLines(), std::vector<std::string>());
+}
+
+// A preset folder on a disk that takes no writes: the catalogue an earlier
+// session wrote is read as it is; its presets are listed and load; the user
+// is told once that changes cannot be saved and files added since are not
+// listed; nothing is written, no statement fails.
+TEST_F(CatalogueJourney, AReadOnlyPresetFolderIsBrowsedAndLoadedAndSaysWhy)
+{
+    // 1. A first session catalogues the factory bank.
+    OpenEditor();
+    ASSERT_TRUE(ClickUntil("Toolbar_Browser", [this] { return Entry("PRL Body").mShowing; })) << MapNames();
+    const std::string allCount =
+        std::to_string(Vantrel::FactoryContent::FactoryBank().size() + 1) + " presets";
+    ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return Entry("PRL Header").mText == allCount; }))
+        << Entry("PRL Header").mText;
+    mHost.Unload();
+
+    // 2. The same folder, on a disk that takes no writes.
+    const juce::File kept = Presets().getSiblingFile("Presets.kept");
+    ASSERT_TRUE(Presets().moveFileTo(kept));
+    ASSERT_TRUE(Presets().createDirectory());
+    Vantrel::TestSupport::ScopedTmpfs disk(Presets().getFullPathName().toStdString(), "64m");
+    if (!disk.mMounted)
+    {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    ASSERT_TRUE(kept.copyDirectoryTo(Presets()));
+    ASSERT_TRUE(disk.SetReadOnly(true));
+    juce::MemoryBlock before;
+    ASSERT_TRUE(CatalogueFile().loadFileAsData(before));
+    const juce::int64 logStart = Log().getSize();
+    LoadAgain();
+    OpenEditor();
+    ExpectWhole();
+    std::string title;
+    ASSERT_TRUE(PluginHost::Pump(kPatienceMs,
+                                 [&] { return !(title = NamedByText("", "Presets read-only")).empty(); }))
+        << "no message:\n"
+        << MapNames();
+    const std::string popup = title.substr(0, title.size() - std::string(" Title").size());
+    const std::string message = Entry(popup + " Message").mText;
+    EXPECT_NE(message.find(Presets().getFullPathName().toStdString()), std::string::npos) << message;
+    EXPECT_NE(message.find("cannot be saved"), std::string::npos) << message;
+    EXPECT_NE(message.find("are not listed"), std::string::npos) << message;
+    Shot("catalogue-read-only-1-message");
+    ASSERT_TRUE(ClickUntil(popup + " Buttons 1", [&] { return !Entry(title).mShowing; })) << MapNames();
+
+    // 3. Its presets listed and loaded.
+    ASSERT_TRUE(ClickUntil("Toolbar_Browser", [this] { return Entry("PRL Body").mShowing; })) << MapNames();
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return Entry("PRL Header").mText == allCount; }))
+        << Entry("PRL Header").mText;
+    const std::string startName = Entry("Toolbar_Preset_Preset").mText;
+    const SMapEntry body = Entry("PRL Body");
+    const juce::Point<int> secondRow{body.mBounds.getCentreX(),
+                                     body.mBounds.getY() + kResultRowHeight * 3 / 2};
+    EXPECT_TRUE(ClickAtUntil(secondRow, [&] { return Entry("Toolbar_Preset_Preset").mText != startName; }))
+        << "the toolbar shows \"" << Entry("Toolbar_Preset_Preset").mText << "\"";
+    Shot("catalogue-read-only-2-loaded");
+    ToSmallResolution();
+    Shot("catalogue-read-only-3-browser-75");
+    PluginHost::Pump(6000);
+    EXPECT_TRUE(NamedByText("", "Presets read-only").empty()) << "told again";
+    mHost.Unload();
+    juce::MemoryBlock after;
+    ASSERT_TRUE(CatalogueFile().loadFileAsData(after));
+    EXPECT_TRUE(after == before);
+    EXPECT_EQ(FailureLines(logStart), std::vector<std::string>());
+    ASSERT_TRUE(disk.SetReadOnly(false));
 }
 
 } // namespace

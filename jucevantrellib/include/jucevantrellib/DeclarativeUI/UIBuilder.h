@@ -14,6 +14,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,8 @@ public:
 
     SFlags mFlags;
 
+    // The widgets that stand inert for want of a preset browser.
+    std::set<std::string> mBrowserStandIns;
     // Accumulated build times in microseconds, by keyword.
     std::map<std::string, int32_t> mComponentBuildTimes;
     std::map<std::string, int32_t> mActionBuildTimes;

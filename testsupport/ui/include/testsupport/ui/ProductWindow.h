@@ -30,6 +30,9 @@ struct ProductWindowOptions
     // False: the welcome question of the first start was already answered,
     // so the window opens as a returning user sees it.
     bool mFirstStart = false;
+    // Not empty: the plug-in has no preset browser, for this reason (as when
+    // its catalogue cannot be opened).
+    std::string mNoBrowserReason;
     // Called when the window's close button is pressed (the window then has
     // one).
     std::function<void()> mOnClose;
