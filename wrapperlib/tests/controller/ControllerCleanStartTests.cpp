@@ -1,19 +1,15 @@
 // The real edit controller on the real catalogue, started and closed as a
 // musician does it with the editor open: a fresh home and a clean close log
 // no error, and a factory preset's favourite shows from the first frame.
-#include "ControllerHarness.h"
+#include "CatalogueFixture.h"
 
-#include "VantrelProcessor/ThisInstrument.h"
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 #include "testsupport/QuietBrowserView.h"
 
-#include <algorithm>
-#include <chrono>
 #include <sstream>
-#include <thread>
 
 using namespace Vantrel::WrapperLib;
 using namespace ControllerTest;
@@ -56,57 +52,22 @@ std::string ErrorLines(const std::string& log)
     return errors;
 }
 
-const char kShippedList[] =
-    "<rootnode version=\"1\"><item path=\"/Corvana/Factory/Factory/Init\"/></rootnode>";
-
-class CleanStart : public ControllerFixture
+class CleanStart : public CatalogueFixture
 {
 protected:
     void SetUp() override
     {
-        ControllerFixture::SetUp();
+        CatalogueFixture::SetUp();
         // The fixture's levels, and the start's information lines.
         mFolder.WriteFile("log.conf", "gui notice\nstate notice\nmidi info\naudio_engine notice\n"
                                       "description notice\ninit info\n");
-        jvl::RegisterPresetBrowserControllerCreator(&jvl::CreatePresetBrowserControllerOrNull);
-        mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
-        mFolder.WriteFile("Resources/presets/Corvana/presets.featured.xml", kShippedList);
         // A few factory presets, so that the browser has rows to read.
         for (const char* name : {"Init", "Bright", "Warm", "Dark"})
         {
-            jvl::PresetData preset;
-            preset.mId = jvl::PresetDataId("Factory", name, "Keys", "", 0);
-            preset.mId.mInstrumentId = static_cast<int32_t>(GetThisInstrumentId());
-            preset.mId.mFactory = true;
-            preset.mParamValues["Tuning"] = 0.5f;
-            ASSERT_TRUE(jvl::WritePresetFile(
-                mFolder / ("Resources/presets/Corvana/Factory/Factory/" + std::string(name)), preset));
+            WriteFactoryPreset(name);
         }
-    }
-    void TearDown() override
-    {
-        ControllerFixture::TearDown();
-        jvl::RegisterPresetBrowserControllerCreator(nullptr);
     }
 
-    // A new process: the logger made again, the presets folder seeded again;
-    // the controller initialised, nothing asked of it yet.
-    BaseController* Launch()
-    {
-        if (mLog)
-        {
-            mLogText += mLog->All();
-        }
-        mLog.reset();
-        CLog::GetInstance()->LoadConf(mFolder / "log.conf");
-        mLog = std::make_unique<LogCapture>();
-        jvl::ForgetSeededRoots();
-        BaseController* controller = Create();
-        mBrowser = dynamic_cast<jvl::PresetBrowserController*>(
-            &controller->GetPresetManager()->GetPresetBrowserController());
-        EXPECT_NE(mBrowser, nullptr) << mLog->All();
-        return controller;
-    }
     // The editor opens: its toolbar and browser window attach, the browser
     // reads its lists off the message thread and the catalogue is scanned.
     void OpenEditor(BaseController* controller)
@@ -121,45 +82,21 @@ protected:
                 parts.mWindow = &mWindow;
                 mBrowser->InitBrowserView(parts);
             });
-        bool idle = false;
-        for (int poll = 0; poll < 3000 && !idle; ++poll)
-        {
-            OnMessageThread(
-                [&]
-                {
-                    idle = mBrowser->IsPopulateIdle() && !mBrowser->IsPopulationPending() &&
-                           !mBrowser->IsResultRequestPending();
-                });
-            if (!idle)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }
-        EXPECT_TRUE(idle) << "the scan and the lists end";
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        SyncMessageThread();
+        EXPECT_TRUE(WaitForScan(true)) << "the scan and the lists end";
     }
     // The editor closes, then the host ends the instance.
     void Close(BaseController* controller)
     {
         OnMessageThread([&] { mBrowser->SetBrowserViewReady(false); });
-        mBrowser = nullptr;
-        mControllers.erase(std::remove(mControllers.begin(), mControllers.end(), controller),
-                           mControllers.end());
-        Destroy(controller);
-        mController = nullptr;
+        End(controller);
         SyncMessageThread();
     }
     std::string FactoryPreset(BaseController* controller) const
     {
         return controller->GetPresetManager()->mPresetsFolder + "/Corvana/Factory/Factory/Init";
     }
-    std::string LogText() const { return mLogText + (mLog ? mLog->All() : std::string()); }
-
-    jvl::PresetBrowserController* mBrowser = nullptr;
     QuietToolbar mToolbar;
     QuietWindow mWindow;
-    std::string mLogText;
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 // good copy of it exists, the damaged bytes stay on the disk (or the file is
 // restored whole), every other file keeps its bytes, and the log says what
 // happened.
-#include "ControllerHarness.h"
+#include "CatalogueFixture.h"
 
 #include "VantrelProcessor/ThisInstrument.h"
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
@@ -18,13 +18,11 @@
 
 #include "VST3/PluginFiles.h"
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
-#include <thread>
 
 using namespace Vantrel::WrapperLib;
 using namespace ControllerTest;
@@ -190,55 +188,26 @@ std::vector<SCase> AllCases()
     return cases;
 }
 
-const char kShippedList[] =
-    "<rootnode version=\"1\"><item path=\"/Corvana/Factory/Factory/Init\"/></rootnode>";
 const char kFactoryMidi[] =
     "<rootnode><defaultmidiconfig name=\"Stage\"/><midiconfig name=\"Stage\">"
     "<assignment controller=\"7\" channel=\"0\" paramid=\"0\"/></midiconfig></rootnode>";
 const char kTourPreference[] = "Pref_WelcomeTourSeen";
 
-class SideFilesTest : public ControllerFixture, public ::testing::WithParamInterface<SCase>
+class SideFilesTest : public CatalogueFixture, public ::testing::WithParamInterface<SCase>
 {
 protected:
     void SetUp() override
     {
-        ControllerFixture::SetUp();
-        jvl::RegisterPresetBrowserControllerCreator(&jvl::CreatePresetBrowserControllerOrNull);
-        mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
+        CatalogueFixture::SetUp();
         mFolder.WriteFile("Resources/plugin.prefmidi.xml", kFactoryMidi);
-        mFolder.WriteFile("Resources/presets/Corvana/presets.featured.xml", kShippedList);
-        jvl::PresetData init;
-        init.mId = jvl::PresetDataId("Factory", "Init", "Keys", "", 0);
-        init.mId.mInstrumentId = static_cast<int32_t>(GetThisInstrumentId());
-        init.mId.mFactory = true;
-        init.mParamValues["Tuning"] = 0.5f;
-        ASSERT_TRUE(jvl::WritePresetFile(mFolder / "Resources/presets/Corvana/Factory/Factory/Init", init));
-    }
-    void TearDown() override
-    {
-        ControllerFixture::TearDown();
-        jvl::RegisterPresetBrowserControllerCreator(nullptr);
+        WriteFactoryPreset("Init");
     }
 
     // A start as a musician makes it: the controller initialised, the editor
     // opened (its toolbar attached and the catalogue scanned).
     BaseController* Start()
     {
-        // Each start is a new process: the logger is made again (the last
-        // instance's end let it go) and the presets folder is seeded again.
-        if (mLog)
-        {
-            mLogText += mLog->All();
-        }
-        mLog.reset();
-        CLog::GetInstance()->LoadConf(mFolder / "log.conf");
-        mLog = std::make_unique<LogCapture>();
-        jvl::ForgetSeededRoots();
-        BaseController* controller = Create();
-        mController = controller;
-        mBrowser = dynamic_cast<jvl::PresetBrowserController*>(
-            &controller->GetPresetManager()->GetPresetBrowserController());
-        EXPECT_NE(mBrowser, nullptr) << mLog->All();
+        BaseController* controller = Launch();
         if (mBrowser == nullptr)
         {
             return controller;
@@ -250,19 +219,7 @@ protected:
                 mBrowser->SetPresetToolbar(&mToolbar);
                 mBrowser->RequestPopulation();
             });
-        bool idle = false;
-        for (int poll = 0; poll < 3000 && !idle; ++poll)
-        {
-            OnMessageThread([&] { idle = mBrowser->IsPopulateIdle() && !mBrowser->IsPopulationPending(); });
-            if (!idle)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }
-        EXPECT_TRUE(idle) << "the scan ends";
-        // The end of the update runs on the message thread a moment later.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        SyncMessageThread();
+        EXPECT_TRUE(WaitForScan(false)) << "the scan ends";
         return controller;
     }
     // Closing the instance: terminate writes the user's files, then the host
@@ -270,11 +227,7 @@ protected:
     void Stop(BaseController* controller)
     {
         OnMessageThread([&] { mBrowser->SetPresetToolbar(nullptr); });
-        mBrowser = nullptr;
-        mControllers.erase(std::remove(mControllers.begin(), mControllers.end(), controller),
-                           mControllers.end());
-        Destroy(controller);
-        mController = nullptr;
+        End(controller);
     }
     std::string CatalogueKey(const std::string& path)
     {
@@ -376,11 +329,7 @@ protected:
         return found;
     }
 
-    std::string LogText() const { return mLogText + mLog->All(); }
-
     SWorld mWorld;
-    std::string mLogText;
-    jvl::PresetBrowserController* mBrowser = nullptr;
     RecordingToolbar mToolbar;
 };
 
