@@ -8,6 +8,10 @@
 
 #include "BundleHost.h"
 
+#include "testsupport/ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
 #include <atomic>
@@ -132,6 +136,40 @@ private:
 
     std::mutex mMutex;
     std::vector<SCall> mCalls;
+};
+
+// The built bundle, loaded once for the test program and kept mapped.
+inline BundleTest::BundleLibrary& Library()
+{
+    static BundleTest::BundleLibrary library;
+    return library;
+}
+
+// A host of the built bundle in user folders of the test program's own: each
+// test enters the module and takes its factory, and lets both go at its end.
+class BundleFixture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { Vantrel::TestSupport::UsePrivateUserFolders(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(Library().IsLoaded()) << dlerror();
+        ASSERT_TRUE(Library().Enter());
+        mFactory = Library().Factory();
+        ASSERT_NE(mFactory, nullptr);
+    }
+    void TearDown() override
+    {
+        if (mFactory != nullptr)
+        {
+            mFactory->release();
+        }
+        Library().Exit();
+    }
+
+    HostApplication mHost;
+    IPluginFactory* mFactory = nullptr;
 };
 
 } // namespace SdkHostTest

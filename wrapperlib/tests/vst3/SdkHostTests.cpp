@@ -7,7 +7,6 @@
 
 #include "audioanalysis/AudioAnalysis.h"
 #include "testsupport/AllocationCounter.h"
-#include "testsupport/ScopedEnv.h"
 
 #include <pluginterfaces/base/ustring.h>
 #include <pluginterfaces/gui/iplugview.h>
@@ -36,12 +35,6 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int32 kBlock = 512;
 
-BundleLibrary& Library()
-{
-    static BundleLibrary library;
-    return library;
-}
-
 std::string Narrow(const TChar* text)
 {
     std::string narrow;
@@ -52,17 +45,12 @@ std::string Narrow(const TChar* text)
     return narrow;
 }
 
-class SdkHostFixture : public ::testing::Test
+class SdkHostFixture : public BundleFixture
 {
 protected:
-    static void SetUpTestSuite() { Vantrel::TestSupport::UsePrivateUserFolders(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(Library().IsLoaded()) << dlerror();
-        ASSERT_TRUE(Library().Enter());
-        mFactory = Library().Factory();
-        ASSERT_NE(mFactory, nullptr);
+        ASSERT_NO_FATAL_FAILURE(BundleFixture::SetUp());
         void* obj = nullptr;
         ASSERT_EQ(mFactory->createInstance(kProcessorCid, IComponent::iid, &obj), kResultOk);
         mComponent = owned(static_cast<IComponent*>(obj));
@@ -118,11 +106,7 @@ protected:
         mController = nullptr;
         mProcessor = nullptr;
         mComponent = nullptr;
-        if (mFactory != nullptr)
-        {
-            mFactory->release();
-        }
-        Library().Exit();
+        BundleFixture::TearDown();
         // Every message either component sent its peer came on this thread.
         if (mToController && mToComponent)
         {
@@ -247,9 +231,7 @@ protected:
         return stream;
     }
 
-    HostApplication mHost;
     ThreadRecordingHandler mHandler;
-    IPluginFactory* mFactory = nullptr;
     IPtr<IComponent> mComponent;
     FUnknownPtr<IAudioProcessor> mProcessor;
     IPtr<IEditController> mController;

@@ -4,12 +4,11 @@
 // processing runs: saving changes no sample, every saved state restores, a
 // restored value reads back at once, and the audio threads allocate nothing.
 // In the ThreadSanitizer tree these runs are also the race checks.
-#include "BundleHost.h"
+#include "SdkHost.h"
 
 #include "jucevantrellib/Preset/PresetData.h"
 
 #include "testsupport/AllocationCounter.h"
-#include "testsupport/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +25,7 @@
 #include <vector>
 
 using namespace BundleTest;
+using namespace SdkHostTest;
 
 namespace
 {
@@ -51,12 +51,6 @@ constexpr ParamID kDelayOn = 43;
 constexpr ParamID kPowerAmpOn = 80;
 // The state's key of Hammer Noise.
 constexpr const char* kHammerNoiseKey = "Hammer Noise";
-
-BundleLibrary& Library()
-{
-    static BundleLibrary library;
-    return library;
-}
 
 std::string Bytes(MemoryStream& stream)
 {
@@ -226,26 +220,13 @@ struct SAudioRun
     }
 };
 
-class StateWhilePlayingFixture : public ::testing::Test
+class StateWhilePlayingFixture : public BundleFixture
 {
 protected:
-    static void SetUpTestSuite() { Vantrel::TestSupport::UsePrivateUserFolders(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(Library().IsLoaded()) << dlerror();
-        ASSERT_TRUE(Library().Enter());
-        mFactory = Library().Factory();
-        ASSERT_NE(mFactory, nullptr);
-    }
     void TearDown() override
     {
         mInstances.clear();
-        if (mFactory != nullptr)
-        {
-            mFactory->release();
-        }
-        Library().Exit();
+        BundleFixture::TearDown();
     }
 
     // Instances that sound, made in pairs of twins: each finishes its set-up
@@ -358,8 +339,6 @@ protected:
         return instances;
     }
 
-    HostApplication mHost;
-    IPluginFactory* mFactory = nullptr;
     std::vector<std::unique_ptr<Instance>> mInstances;
 };
 
