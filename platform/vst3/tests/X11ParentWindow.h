@@ -6,6 +6,8 @@
 
 #include <X11/Xlib.h>
 
+#include <vector>
+
 namespace Vantrel::Testing
 {
 
@@ -45,6 +47,35 @@ public:
     Display* GetDisplay() const { return mDisplay; }
     Window Id() const { return mWindow; }
     void* Handle() const { return reinterpret_cast<void*>(mWindow); }
+
+    // The window's children once the server has done every request so far.
+    std::vector<Window> Children()
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        XSync(mDisplay, False);
+        std::vector<Window> result;
+        if (XQueryTree(mDisplay, mWindow, &root, &parent, &children, &count) != 0 && children != nullptr)
+        {
+            result.assign(children, children + count);
+            XFree(children);
+        }
+        return result;
+    }
+    // Maps or unmaps the window, as a host hides its plug-in window.
+    void SetMapped(bool mapped)
+    {
+        if (mapped)
+        {
+            XMapWindow(mDisplay, mWindow);
+        }
+        else
+        {
+            XUnmapWindow(mDisplay, mWindow);
+        }
+        XSync(mDisplay, False);
+    }
 
 protected:
     Display* mDisplay = nullptr;

@@ -63,34 +63,6 @@ class HostWindow : public Vantrel::Testing::X11ParentWindow
 {
 public:
     HostWindow() : X11ParentWindow(RecordXError) {}
-    size_t ChildCount()
-    {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        XSync(mDisplay, False);
-        if (XQueryTree(mDisplay, mWindow, &root, &parent, &children, &count) == 0)
-        {
-            return 0;
-        }
-        if (children != nullptr)
-        {
-            XFree(children);
-        }
-        return count;
-    }
-    void SetMapped(bool mapped)
-    {
-        if (mapped)
-        {
-            XMapWindow(mDisplay, mWindow);
-        }
-        else
-        {
-            XUnmapWindow(mDisplay, mWindow);
-        }
-        XSync(mDisplay, False);
-    }
     // The keyboard focus, and a key through XTest: both done, their events
     // sent, when the call returns.
     void Focus(unsigned long window)
@@ -306,7 +278,7 @@ TEST_F(EditorViewTest, SizesBeforeAttachingAndBadArguments)
     EXPECT_EQ(OnHost([&] { return mView->attached(nullptr, "X11EmbedWindowID"); }), Steinberg::kResultFalse);
     EXPECT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "NSView"); }), Steinberg::kResultFalse);
     EXPECT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), nullptr); }), Steinberg::kResultFalse);
-    EXPECT_EQ(mWindow.ChildCount(), 0u);
+    EXPECT_EQ(mWindow.Children().size(), 0u);
     EXPECT_FALSE(Vst3::RunLoopBridge::IsActive());
 }
 
@@ -317,7 +289,7 @@ TEST_F(EditorViewTest, AFrameWithoutRunLoopIsRefused)
     EXPECT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "X11EmbedWindowID"); }),
               Steinberg::kResultFalse);
     EXPECT_TRUE(mLog.Contains("host frame offers no run loop: editor not attached"));
-    EXPECT_EQ(mWindow.ChildCount(), 0u);
+    EXPECT_EQ(mWindow.Children().size(), 0u);
     EXPECT_TRUE(Vst3::MessageThread::IsRunning());
     OnHost([&] { return mView->setFrame(nullptr); });
 }
@@ -377,10 +349,10 @@ TEST_F(EditorViewTest, AttachAndRemoveThreeTimesThroughTheHostLoop)
         ASSERT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "X11EmbedWindowID"); }),
                   Steinberg::kResultOk);
         EXPECT_TRUE(Vst3::MessageThread::IsSuspended());
-        EXPECT_EQ(mWindow.ChildCount(), 1u) << round;
+        EXPECT_EQ(mWindow.Children().size(), 1u) << round;
         EXPECT_TRUE(WaitUntil([&] { return mView->IsGuiVisible(); }));
         EXPECT_EQ(OnHost([&] { return mView->removed(); }), Steinberg::kResultOk);
-        EXPECT_EQ(mWindow.ChildCount(), 0u) << round;
+        EXPECT_EQ(mWindow.Children().size(), 0u) << round;
         EXPECT_TRUE(Vst3::MessageThread::IsRunning());
         if (round < 2)
         {
@@ -461,7 +433,7 @@ TEST_F(EditorViewTest, ReleasingAnAttachedViewHandsTheLoopBack)
     mView = nullptr;
     EXPECT_FALSE(Vst3::RunLoopBridge::IsActive());
     EXPECT_TRUE(Vst3::MessageThread::IsRunning());
-    EXPECT_EQ(mWindow.ChildCount(), 0u);
+    EXPECT_EQ(mWindow.Children().size(), 0u);
     EXPECT_EQ(mHost.GetReferenceCount(), 0);
 }
 

@@ -78,25 +78,6 @@ class HostWindow : public Vantrel::Testing::X11ParentWindow
 {
 public:
     HostWindow() : X11ParentWindow(HostErrorHandler) {}
-    std::vector<Window> Children()
-    {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        XSync(mDisplay, False);
-        std::vector<Window> result;
-        if (XQueryTree(mDisplay, mWindow, &root, &parent, &children, &count) != 0 && children != nullptr)
-        {
-            result.assign(children, children + count);
-            XFree(children);
-        }
-        return result;
-    }
-    void SetMapped(bool mapped)
-    {
-        mapped ? XMapWindow(mDisplay, mWindow) : XUnmapWindow(mDisplay, mWindow);
-        XSync(mDisplay, False);
-    }
     // Ctrl + a keypad key through XTest, into our child window.
     void PressWithControl(KeySym key)
     {

@@ -43,21 +43,6 @@ int CountXError(Display*, XErrorEvent*)
     return 0;
 }
 
-std::vector<Window> Children(Display* display, Window window)
-{
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    XSync(display, False);
-    std::vector<Window> result;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0 && children != nullptr)
-    {
-        result.assign(children, children + count);
-        XFree(children);
-    }
-    return result;
-}
-
 // A host with a counting X error handler, the bundle's controller and its
 // editor view, attached to our parent window and removed again.
 class EditorOnBareServer : public ::testing::Test
@@ -112,7 +97,7 @@ protected:
                 attached = mView->attached(mWindow.Handle(), kPlatformTypeX11EmbedWindowID);
             });
         ASSERT_EQ(attached, kResultOk);
-        const std::vector<Window> children = Children(mWindow.GetDisplay(), mWindow.Id());
+        const std::vector<Window> children = mWindow.Children();
         ASSERT_EQ(children.size(), 1u);
         if (mClient == 0)
         {
