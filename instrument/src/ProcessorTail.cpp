@@ -111,6 +111,25 @@ double GuitarAmpSeconds(const STailSettings& s)
            double(dsp::CircuitConvolver::kMaxTaps + dsp::CircuitConvolver::kPathLineSize) / fs;
 }
 
+double EffectSeconds(int32_t type, const STailSettings& s)
+{
+    switch (type)
+    {
+    case FxProcessor::kFlanger:
+        return FlangerSeconds(s);
+    case FxProcessor::kPhaser:
+        return PhaserSeconds(s);
+    case FxProcessor::kChorus:
+        return ChorusSeconds(s);
+    case FxProcessor::kDelay:
+        return DelaySeconds(s);
+    default:
+        // The compressor and the overdrive have no memory beyond their
+        // filters and envelopes: without input they are silent.
+        return 0.0;
+    }
+}
+
 } // namespace
 
 int64_t TailFrames(const STailSettings& s)
@@ -128,27 +147,8 @@ int64_t TailFrames(const STailSettings& s)
         if (type < 0 || type >= FxProcessor::kFxTypeCount || used[type])
             continue;
         used[type] = true;
-        if (!s.mOn[type])
-            continue;
-        switch (type)
-        {
-        case FxProcessor::kFlanger:
-            seconds += FlangerSeconds(s);
-            break;
-        case FxProcessor::kPhaser:
-            seconds += PhaserSeconds(s);
-            break;
-        case FxProcessor::kChorus:
-            seconds += ChorusSeconds(s);
-            break;
-        case FxProcessor::kDelay:
-            seconds += DelaySeconds(s);
-            break;
-        default:
-            // The compressor and the overdrive have no memory beyond their
-            // filters and envelopes: without input they are silent.
-            break;
-        }
+        if (s.mOn[type])
+            seconds += EffectSeconds(type, s);
     }
     if (s.mAmpChoice == 0 && s.mGuitarAmpOn)
         seconds += GuitarAmpSeconds(s);
