@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace Vantrel::TestSupport
 {
@@ -31,8 +32,10 @@ namespace
 {
 std::optional<std::string> Made(const std::optional<std::string>& path)
 {
+    // A test may put a file where a folder belongs: it is left as it is.
+    std::error_code kept;
     if (path && !path->empty())
-        std::filesystem::create_directories(*path);
+        std::filesystem::create_directories(*path, kept);
     return path;
 }
 } // namespace

@@ -17,10 +17,11 @@
 // --playlist file is appended to a new playlist "Tree" after the scan. The
 // report holds one record a line, fields separated by tabs, with "\\", "\n"
 // and "\t" escaped: uid, browser, idle, init_ms, scan_ms, read_bytes (what the
-// process read, /proc/self/io), integrity (the catalogue's integrity check),
-// root, one "row <visible> <file> <name>" per catalogue row, one "message"
-// per toolbar message, notice, one "entry <playlist> <key> <file>" per
-// playlist entry, and one "log" per log line.
+// process read, /proc/self/io), unavailable (why there is no browser),
+// integrity (the catalogue's integrity check), root, one "row <visible>
+// <file> <name>" per catalogue row, one "message" per toolbar message,
+// notice, one "entry <playlist> <key> <file>" per playlist entry, and one
+// "log" per log line.
 #include "ControllerHarness.h"
 
 #include "wrapperlib/Params/ParameterDescriptors.h"
@@ -172,6 +173,8 @@ public:
         }
         report << "uid\t" << ::getuid() << "\n";
         report << "browser\t" << (browser != nullptr) << "\n";
+        report << "unavailable\t"
+               << Escape(controller->GetPresetManager()->GetPresetBrowserUnavailableReason()) << "\n";
         report << "init_ms\t"
                << std::chrono::duration_cast<std::chrono::milliseconds>(created - begin).count() << "\n";
         RecordingToolbar toolbar;

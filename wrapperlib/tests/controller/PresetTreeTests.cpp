@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -91,6 +92,11 @@ struct STreeCase
     bool mPlaylist = false;
     // What else holds after the two starts.
     std::function<void(const STree&)> mCheck = nullptr;
+    // The catalogue cannot be opened: the plug-in runs without a browser.
+    bool mNoBrowser = false;
+    // What each later start tells the user: in the toolbar's messages, or
+    // without a browser in the reason the editor shows.
+    std::function<std::string(const STree&)> mSays = nullptr;
 };
 
 constexpr off_t kHugeFile = off_t(2) << 30;
@@ -302,6 +308,100 @@ const STreeCase kCases[] = {
      false,
      {},
      true},
+    // A FIFO, a folder or a file where the catalogue or its folder belongs:
+    // nothing is opened there, the start is prompt and says why.
+    {"fifo_named_like_the_catalogue",
+     [](STree& t)
+     {
+         for (const char* suffix : {"", "-wal", "-shm"})
+         {
+             fs::remove(t / (std::string("db.db3") + suffix));
+         }
+         ASSERT_EQ(::mkfifo((t / "db.db3").c_str(), 0644), 0);
+     },
+     {},
+     {},
+     nullptr,
+     false,
+     {},
+     false,
+     [](const STree& t)
+     {
+         struct stat info
+         {
+         };
+         EXPECT_TRUE(::lstat((t / "db.db3").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+     },
+     true,
+     [](const STree& t) { return t / "db.db3" + " is a named pipe (FIFO), not a file"; }},
+    {"folder_named_like_the_catalogue",
+     [](STree& t)
+     {
+         for (const char* suffix : {"", "-wal", "-shm"})
+         {
+             fs::remove(t / (std::string("db.db3") + suffix));
+         }
+         fs::create_directory(t / "db.db3");
+     },
+     {},
+     {},
+     nullptr,
+     false,
+     {},
+     false,
+     [](const STree& t) { EXPECT_TRUE(fs::is_directory(t / "db.db3") && fs::is_empty(t / "db.db3")); },
+     true,
+     [](const STree& t) { return t / "db.db3" + " is a folder, not a file"; }},
+    {"data_folder_that_is_a_file",
+     [](STree& t)
+     {
+         const std::string other = t.mFolder + "/other-home";
+         fs::create_directories(other);
+         std::ofstream(other + "/data") << "a file named like the data folder\n";
+         t.mUserFolder = other;
+     },
+     {},
+     {},
+     nullptr,
+     false,
+     {},
+     false,
+     [](const STree& t)
+     {
+         EXPECT_EQ(TempFolder::ReadFile(t.mUserFolder + "/data"), "a file named like the data folder\n")
+             << "nothing written into it";
+     },
+     true,
+     [](const STree& t) { return t.mUserFolder + "/data is a file, not a folder"; }},
+    // The whole preset folder read-only: its catalogue is read as it is.
+    {"read_only_preset_folder",
+     [](STree& t)
+     {
+         const auto readOnly = [](const fs::path& path)
+         {
+             std::error_code ignored;
+             fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                             fs::perm_options::remove, ignored);
+         };
+         readOnly(t.Root());
+         for (fs::recursive_directory_iterator it(t.Root()), end; it != end; ++it)
+         {
+             if (!it->is_symlink())
+             {
+                 readOnly(it->path());
+             }
+         }
+     },
+     {},
+     {},
+     nullptr,
+     false,
+     {},
+     false,
+     nullptr,
+     false,
+     [](const STree& t)
+     { return "Presets read-only | The preset folder " + t.Root() + " cannot be written"; }},
 };
 
 void PrintTo(const STreeCase& tree, std::ostream* out)
@@ -363,7 +463,7 @@ protected:
     }
     void TearDown() override { RestoreModes(mFolder.Path()); }
 
-    StartReport Start(bool playlist = false)
+    StartReport Start(bool playlist = false, bool browser = true)
     {
         SStartOptions options;
         options.mFolder = mTree.mFolder;
@@ -378,9 +478,12 @@ protected:
         {
             EXPECT_EQ(report.Value("uid"), std::to_string(kUnprivilegedId)) << "permissions bite";
         }
-        EXPECT_EQ(report.Value("browser"), "1") << report.Log();
-        EXPECT_EQ(report.Value("idle"), "1") << "the scan ends";
-        EXPECT_EQ(report.Value("integrity"), "ok") << report.Log();
+        EXPECT_EQ(report.Value("browser"), browser ? "1" : "0") << report.Log();
+        if (browser)
+        {
+            EXPECT_EQ(report.Value("idle"), "1") << "the scan ends";
+            EXPECT_EQ(report.Value("integrity"), "ok") << report.Log();
+        }
         return report;
     }
 
@@ -423,7 +526,7 @@ TEST_P(PresetTreeTest, TwoStartsListEveryReadablePresetOnce)
     ino_t catalogue = ::lstat((mTree / "db.db3").c_str(), &info) == 0 ? info.st_ino : 0;
     tree.mMake(mTree);
     ASSERT_FALSE(HasFatalFailure());
-    if (catalogue != 0)
+    if (catalogue != 0 && !tree.mNoBrowser)
     {
         // A home copied elsewhere holds a catalogue of its own.
         ASSERT_EQ(::lstat((mTree / "db.db3").c_str(), &info), 0);
@@ -446,7 +549,19 @@ TEST_P(PresetTreeTest, TwoStartsListEveryReadablePresetOnce)
     for (int start = 1; start <= 2; ++start)
     {
         SCOPED_TRACE("start " + std::to_string(start));
-        const StartReport report = Start();
+        const StartReport report = Start(false, !tree.mNoBrowser);
+        if (tree.mSays)
+        {
+            const std::string said = tree.mNoBrowser ? report.Value("unavailable") : report.Messages();
+            EXPECT_NE(said.find(tree.mSays(mTree)), std::string::npos) << said;
+            EXPECT_EQ(report.Log().find("readonly database"), std::string::npos) << report.Log();
+        }
+        if (tree.mNoBrowser)
+        {
+            EXPECT_EQ(report.All("row").size(), 0u);
+            EXPECT_NE(report.Log().find("Preset browser disabled: "), std::string::npos) << report.Log();
+            continue;
+        }
         EXPECT_EQ(report.Value("root"), mTree.Root());
         EXPECT_EQ(Listed(report), expected) << report.Log();
         const long readBytes = std::stol("0" + report.Value("read_bytes"));
