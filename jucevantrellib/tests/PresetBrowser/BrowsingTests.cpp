@@ -6,7 +6,7 @@
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
-#include "testsupport/QuietBrowserView.h"
+#include "testsupport/QuietBrowserViews.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/BrowserWindowRows.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
-#include "testsupport/QuietBrowserView.h"
+#include "testsupport/QuietBrowserViews.h"
 #include "testsupport/ScopedTmpfs.h"
 
 #include <gtest/gtest.h>
@@ -29,19 +29,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-class RecordingToolbar : public IPresetToolbarView
-{
-public:
-    bool IsPopupShowing() const override { return false; }
-    void ShowLoadResult(int32_t) override {}
-    void RefreshAfterPresetLoad() override {}
-    void ShowMessage(const std::string& title, const std::string& message) override
-    {
-        mMessages.push_back(title + " | " + message);
-    }
-    std::vector<std::string> mMessages;
-};
-
 // The browser window's result list as far as its stars go: its rows are
 // built from the controller's rows, as the window builds them.
 class StarList : public Vantrel::TestSupport::QuietBrowserView
@@ -199,7 +186,7 @@ protected:
     Vantrel::TestSupport::ScopedTmpfs mDisk{mFolders.mRoot, "8m"};
     std::unique_ptr<PresetBrowserController> mController;
     StarList mList;
-    RecordingToolbar mToolbar;
+    Vantrel::TestSupport::RecordingToolbar mToolbar;
     int32_t mOwn = 0;
     std::map<std::string, std::string> mPaths;
 };

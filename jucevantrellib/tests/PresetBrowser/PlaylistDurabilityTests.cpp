@@ -4,7 +4,7 @@
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 #include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
-#include "testsupport/QuietBrowserView.h"
+#include "testsupport/QuietBrowserViews.h"
 
 #include <gtest/gtest.h>
 

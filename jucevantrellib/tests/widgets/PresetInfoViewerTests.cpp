@@ -11,7 +11,7 @@
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
-#include "testsupport/QuietBrowserView.h"
+#include "testsupport/QuietBrowserViews.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"

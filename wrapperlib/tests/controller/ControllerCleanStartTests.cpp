@@ -7,7 +7,7 @@
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
-#include "testsupport/QuietBrowserView.h"
+#include "testsupport/QuietBrowserViews.h"
 
 #include <sstream>
 
@@ -17,14 +17,6 @@ namespace jvl = Vantrel::JuceVantrelLib;
 
 namespace
 {
-
-class QuietToolbar : public jvl::IPresetToolbarView
-{
-public:
-    bool IsPopupShowing() const override { return false; }
-    void ShowLoadResult(int32_t) override {}
-    void RefreshAfterPresetLoad() override {}
-};
 
 // The browser window as far as the controller asks it while it opens.
 class QuietWindow : public Vantrel::TestSupport::QuietBrowserView
@@ -95,7 +87,7 @@ protected:
     {
         return controller->GetPresetManager()->mPresetsFolder + "/Corvana/Factory/Factory/Init";
     }
-    QuietToolbar mToolbar;
+    Vantrel::TestSupport::RecordingToolbar mToolbar;
     QuietWindow mWindow;
 };
 

@@ -15,6 +15,7 @@
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 #include "testsupport/DamagedFiles.h"
+#include "testsupport/QuietBrowserViews.h"
 
 #include "VST3/PluginFiles.h"
 
@@ -33,21 +34,6 @@ namespace jvl = Vantrel::JuceVantrelLib;
 
 namespace
 {
-
-// The preset toolbar of an open editor, as far as the browser talks to it.
-class RecordingToolbar : public jvl::IPresetToolbarView
-{
-public:
-    bool IsPopupShowing() const override { return false; }
-    void ShowLoadResult(int32_t result) override { mLoadResults.push_back(result); }
-    void RefreshAfterPresetLoad() override {}
-    void ShowMessage(const std::string& title, const std::string& message) override
-    {
-        mMessages.push_back(title + " | " + message);
-    }
-    std::vector<std::string> mMessages;
-    std::vector<int32_t> mLoadResults;
-};
 
 // Where the user's files of one test lie, known after the first start.
 struct SWorld
@@ -330,7 +316,8 @@ protected:
     }
 
     SWorld mWorld;
-    RecordingToolbar mToolbar;
+    // The preset toolbar of an open editor, as far as the browser talks to it.
+    Vantrel::TestSupport::RecordingToolbar mToolbar;
 };
 
 TEST_P(SideFilesTest, TwoStartsLoseNothingThatHasAGoodCopy)

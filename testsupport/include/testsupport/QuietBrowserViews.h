@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Vantrel::TestSupport
 {
@@ -27,6 +28,23 @@ public:
     JuceVantrelLib::IPresetManager* GetPresetManager() const override { return mManager; }
 
     JuceVantrelLib::IPresetManager* mManager = nullptr;
+};
+
+// A preset toolbar with no popup open, recording the messages and the load
+// results it is given.
+class RecordingToolbar : public JuceVantrelLib::IPresetToolbarView
+{
+public:
+    bool IsPopupShowing() const override { return false; }
+    void ShowLoadResult(int32_t result) override { mLoadResults.push_back(result); }
+    void RefreshAfterPresetLoad() override {}
+    void ShowMessage(const std::string& title, const std::string& message) override
+    {
+        mMessages.push_back(title + " | " + message);
+    }
+
+    std::vector<std::string> mMessages;
+    std::vector<int32_t> mLoadResults;
 };
 
 } // namespace Vantrel::TestSupport
