@@ -4,12 +4,13 @@
 // then its close; it writes what the start saw into a report file.
 //
 //   corvana_preset_tree_start --folder DIR --report FILE [--user-folder DIR]
-//       [--as-user UID:GID] [--playlist PRESET]...
+//       [--as-user UID:GID] [--playlist PRESET]... [--unset VARIABLE]...
 //
 // DIR/Resources is the bundle's resources folder (the content description,
 // the mapping and a bare interface description are written there when they
 // are missing; put the shipped presets in DIR/Resources/presets); HOME, XDG_DATA_HOME and XDG_CONFIG_HOME are
-// "home", "data" and "config" below the user folder (DIR/user unless given).
+// "home", "data" and "config" below the user folder (DIR/user unless given);
+// each --unset names one of them the start runs without.
 // Started by root with --as-user, it takes that user and group (and no
 // supplementary groups) before anything else runs, so permissions bite as
 // they do for a musician; tests run it through RunPresetTreeStart
@@ -34,12 +35,14 @@
 
 #include "basictools/Resources.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -63,6 +66,7 @@ struct SArgs
     long mUid = -1;
     long mGid = -1;
     std::vector<std::string> mPlaylist;
+    std::vector<std::string> mUnset;
 };
 
 std::string Escape(const std::string& text)
@@ -128,7 +132,16 @@ public:
         // The fixture's set-up with the given folders.
         InstrumentParamDescArray::DestroyInstance();
         ProcessorDescriptors::DestroyInstance();
-        mUserFolders = std::make_unique<Vantrel::TestSupport::ScopedUserFolders>(args.mUserFolder);
+        const auto folder = [&args](const char* variable, const char* name) -> std::optional<std::string>
+        {
+            if (std::find(args.mUnset.begin(), args.mUnset.end(), variable) != args.mUnset.end())
+            {
+                return std::nullopt;
+            }
+            return args.mUserFolder + "/" + name;
+        };
+        mUserFolders = std::make_unique<Vantrel::TestSupport::ScopedUserFolders>(
+            folder("HOME", "home"), folder("XDG_DATA_HOME", "data"), folder("XDG_CONFIG_HOME", "config"));
         const std::string resources = args.mFolder + "/Resources";
         fs::create_directories(resources);
         for (const auto& [name, source] :
@@ -330,6 +343,10 @@ int main(int argc, char** argv)
         {
             args.mPlaylist.push_back(value);
         }
+        else if (key == "--unset")
+        {
+            args.mUnset.push_back(value);
+        }
         else if (key != "--as-user" || !ParseIds(value, args.mUid, args.mGid))
         {
             std::cerr << "unknown argument " << key << "\n";
@@ -340,7 +357,8 @@ int main(int argc, char** argv)
     {
         std::cerr
             << "usage: " << argv[0]
-            << " --folder DIR --report FILE [--user-folder DIR] [--as-user UID:GID] [--playlist FILE]...\n";
+            << " --folder DIR --report FILE [--user-folder DIR] [--as-user UID:GID] [--playlist FILE]...\n"
+               "    [--unset HOME|XDG_DATA_HOME|XDG_CONFIG_HOME]...\n";
         return 2;
     }
     if (args.mUserFolder.empty())

@@ -35,6 +35,8 @@ struct SStartOptions
     bool mUnprivileged = true;
     // Appended to a new playlist "Tree" after the scan.
     std::vector<std::string> mPlaylist;
+    // HOME, XDG_DATA_HOME or XDG_CONFIG_HOME, left unset for the start.
+    std::vector<std::string> mUnset;
 };
 
 class StartReport
@@ -155,6 +157,10 @@ inline StartReport RunPresetTreeStart(const SStartOptions& options)
     for (const std::string& preset : options.mPlaylist)
     {
         args.insert(args.end(), {"--playlist", preset});
+    }
+    for (const std::string& variable : options.mUnset)
+    {
+        args.insert(args.end(), {"--unset", variable});
     }
     if (options.mUnprivileged && ::geteuid() == 0)
     {

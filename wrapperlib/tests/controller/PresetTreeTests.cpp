@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +98,10 @@ struct STreeCase
     // What each later start tells the user: in the toolbar's messages, or
     // without a browser in the reason the editor shows.
     std::function<std::string(const STree&)> mSays = nullptr;
+    // HOME, XDG_DATA_HOME or XDG_CONFIG_HOME, unset for the later starts.
+    std::vector<std::string> mUnset = {};
+    // What each later start's log says.
+    std::function<std::string(const STree&)> mLogs = nullptr;
 };
 
 constexpr off_t kHugeFile = off_t(2) << 30;
@@ -128,6 +133,34 @@ std::vector<std::string> Named(const std::string& folder, const std::string& pre
         }
     }
     return found;
+}
+
+// The preferences files a start keeps, and copies of them beside the tree.
+const char* const kPreferencesFiles[] = {"plugin.pref.xml", "plugin.prefmidi.xml"};
+
+std::string ConfigFolder(const STree& t)
+{
+    return t.mUserFolder + "/config/Vantrel/Corvana";
+}
+
+void CopyPreferences(const STree& t)
+{
+    for (const char* name : kPreferencesFiles)
+    {
+        ASSERT_TRUE(fs::exists(ConfigFolder(t) + "/" + name)) << name << " saved by the first start";
+        fs::copy_file(ConfigFolder(t) + "/" + name, t.mFolder + "/before-" + name);
+    }
+}
+
+void ExpectPreferencesKept(const STree& t)
+{
+    for (const char* name : kPreferencesFiles)
+    {
+        EXPECT_EQ(TempFolder::ReadFile(ConfigFolder(t) + "/" + name),
+                  TempFolder::ReadFile(t.mFolder + "/before-" + name))
+            << name;
+        EXPECT_EQ(Named(ConfigFolder(t), std::string(name) + ".").size(), 0u) << "no temporary file left";
+    }
 }
 
 const STreeCase kCases[] = {
@@ -402,6 +435,49 @@ const STreeCase kCases[] = {
      false,
      [](const STree& t)
      { return "Presets read-only | The preset folder " + t.Root() + " cannot be written"; }},
+    // Without HOME the XDG folders serve; without a configuration folder
+    // too, nothing of the preferences is read or written.
+    {"home_unset", [](STree&) {}, {}, {}, nullptr, false, {}, false, nullptr, false, nullptr, {"HOME"}},
+    {"home_and_config_home_unset",
+     CopyPreferences,
+     {},
+     {},
+     nullptr,
+     false,
+     {},
+     false,
+     ExpectPreferencesKept,
+     false,
+     nullptr,
+     {"HOME", "XDG_CONFIG_HOME"},
+     [](const STree&) { return "preferences will not be saved"; }},
+    // The preferences cannot be saved: the files there are kept as they are
+    // and the log says so.
+    {"read_only_config_folder",
+     [](STree& t)
+     {
+         // A mark a rewrite would lose.
+         std::ofstream(ConfigFolder(t) + "/plugin.pref.xml", std::ios::app) << "\n";
+         CopyPreferences(t);
+         for (const std::string& path :
+              {ConfigFolder(t), t.mUserFolder + "/config/Vantrel", t.mUserFolder + "/config"})
+         {
+             fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                             fs::perm_options::remove);
+         }
+     },
+     {},
+     {},
+     nullptr,
+     false,
+     {},
+     false,
+     ExpectPreferencesKept,
+     false,
+     nullptr,
+     {},
+     [](const STree& t)
+     { return "Failed to save preferences on file " + ConfigFolder(t) + "/plugin.pref.xml"; }},
 };
 
 void PrintTo(const STreeCase& tree, std::ostream* out)
@@ -463,9 +539,10 @@ protected:
     }
     void TearDown() override { RestoreModes(mFolder.Path()); }
 
-    StartReport Start(bool playlist = false, bool browser = true)
+    StartReport Start(bool playlist = false, bool browser = true, const std::vector<std::string>& unset = {})
     {
         SStartOptions options;
+        options.mUnset = unset;
         options.mFolder = mTree.mFolder;
         options.mUserFolder = mTree.mUserFolder;
         if (playlist)
@@ -549,7 +626,15 @@ TEST_P(PresetTreeTest, TwoStartsListEveryReadablePresetOnce)
     for (int start = 1; start <= 2; ++start)
     {
         SCOPED_TRACE("start " + std::to_string(start));
-        const StartReport report = Start(false, !tree.mNoBrowser);
+        const StartReport report = Start(false, !tree.mNoBrowser, tree.mUnset);
+        if (tree.mLogs)
+        {
+            EXPECT_NE(report.Log().find(tree.mLogs(mTree)), std::string::npos) << report.Log();
+        }
+        std::string lowerLog = report.Log();
+        std::transform(lowerLog.begin(), lowerLog.end(), lowerLog.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        EXPECT_EQ(lowerLog.find("crash"), std::string::npos) << "nothing logged as a crash";
         if (tree.mSays)
         {
             const std::string said = tree.mNoBrowser ? report.Value("unavailable") : report.Messages();
