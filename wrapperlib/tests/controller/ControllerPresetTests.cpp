@@ -115,15 +115,17 @@ TEST_F(PresetTest, BankSelectProgramChangeAndStateReachTheRealBrowser)
     OnMessageThread([&] { browser->RequestPopulation(); });
     ASSERT_TRUE(ScanEnds(*browser));
 
-    // Outside the scanned folders: the catalogue rows are the test's own.
+    // In the preset folder, so that a scan a poll starts on a slow machine
+    // keeps their rows; the test writes the rows itself before that.
     Vantrel::Tools::SPresetTreeOptions options;
-    options.mRoot = mFolder.MakeFolder("Generated");
+    options.mRoot = jvl::GetPresetsRootFolder();
     options.mCount = 8;
     options.mSeed = 5;
     std::vector<Vantrel::Tools::SPresetTreeEntry> presets;
     for (const auto& entry : Vantrel::Tools::GeneratePresetTree(options).mEntries)
     {
-        if (entry.mExpected.mInstrumentId == static_cast<int32_t>(GetThisInstrumentId()) &&
+        if (entry.mCatalogued &&
+            entry.mExpected.mInstrumentId == static_cast<int32_t>(GetThisInstrumentId()) &&
             presets.size() < 2)
         {
             presets.push_back(entry);
