@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -79,7 +80,13 @@ void StackChildren(SmartComponent& container)
             shift += bottom + gap - y;
             y = bottom + gap;
         }
-        const juce::Rectangle<int> bounds = child->getBounds().withY(y);
+        // Across and wide as described at the current scale: a list can emit before its
+        // container has laid the others out at a new resolution. One not laid out yet at
+        // this scale takes its described height (a list tells again once laid out).
+        const int width = scaled(described.getWidth());
+        const bool laidOut = std::abs(child->getWidth() - width) <= 1;
+        const juce::Rectangle<int> bounds(scaled(described.getX()), y, width,
+                                          laidOut ? child->getHeight() : scaled(described.getHeight()));
         // Kept where placed when the container's height changes, scaled with the view.
         child->SetResizeMode(SmartComponent::kUsingScale);
         container.UpdateEntryBounds(child, bounds);

@@ -255,6 +255,44 @@ void ZoomableComponent::UpdateAfterChildrenLoading()
     LayoutChildren();
 }
 
+juce::Rectangle<int> ZoomableComponent::FollowScale(juce::Rectangle<int> kept, juce::Rectangle<int> placed)
+{
+    // A new resolution scales the attached component with the rest of the
+    // view: an axis still where the child list put it takes the new place,
+    // one zoomed or grown by its content is scaled by the change.
+    const float scale = GetScale();
+    juce::Rectangle<int> bounds = kept;
+    if (mLaidOutScale > 0.0f && scale != mLaidOutScale)
+    {
+        const float ratio = scale / mLaidOutScale;
+        const auto scaled = [ratio](int value)
+        { return juce::roundToInt(static_cast<float>(value) * ratio); };
+        if (kept.getX() == mPlaced.getX() && kept.getWidth() == mPlaced.getWidth())
+        {
+            bounds.setX(placed.getX());
+            bounds.setWidth(placed.getWidth());
+        }
+        else
+        {
+            bounds.setX(scaled(kept.getX()));
+            bounds.setWidth(scaled(kept.getWidth()));
+        }
+        if (kept.getY() == mPlaced.getY() && kept.getHeight() == mPlaced.getHeight())
+        {
+            bounds.setY(placed.getY());
+            bounds.setHeight(placed.getHeight());
+        }
+        else
+        {
+            bounds.setY(scaled(kept.getY()));
+            bounds.setHeight(scaled(kept.getHeight()));
+        }
+    }
+    mLaidOutScale = scale;
+    mPlaced = placed;
+    return bounds;
+}
+
 void ZoomableComponent::LayoutChildren()
 {
     // The child list would put the attached component back at its
@@ -265,7 +303,7 @@ void ZoomableComponent::LayoutChildren()
     UpdateDrawablesSize();
     if (attached != nullptr)
     {
-        attached->setBounds(kept);
+        attached->setBounds(FollowScale(kept, attached->getBounds()));
     }
     mViewport->setBounds(0, 0, getWidth(), getHeight());
     mViewport->setScrollBarThickness(static_cast<int>(GetScale() * mUnscaledThickness));

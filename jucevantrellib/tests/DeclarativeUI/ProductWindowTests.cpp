@@ -9,13 +9,16 @@
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 #include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/SmartFilledComponent.h"
 #include "testsupport/ui/MenuRunner.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProductWindow.h"
 #include "testsupport/ui/WidgetBuilder.h"
 #include "testsupport/ui/WindowChecks.h"
 #include "widgets/BrowserToolbarPreset.h"
+#include "widgets/FilterItem.h"
 
+#include <map>
 #include <set>
 
 namespace BuilderTest
@@ -145,6 +148,92 @@ TEST_F(BuilderFixture, BrowseOpensThePresetBrowserPage)
         }
     }
     EXPECT_GT(colours.size(), 40u);
+}
+
+// The browser page left open while the window goes from 100 % to 75 %: the
+// scrolled filter content and the result rows follow the new size like the
+// rest of the page; every bank and type chip stays inside its panel at three
+// quarters of its height, its text with it. In both skins.
+TEST_F(BuilderFixture, TheOpenBrowserPageFollowsASwitchTo75Percent)
+{
+    for (const char* skin : {"Dark", "Light"})
+    {
+        SCOPED_TRACE(skin);
+        ProductWindow window(WindowChecks::Options(CORVANA_CONTENT_FILE, "100%", skin));
+        ASSERT_TRUE(window.Build()) << window.Error();
+        auto* controller =
+            dynamic_cast<PresetBrowserController*>(&window.Presets().GetPresetBrowserController());
+        ASSERT_NE(controller, nullptr);
+        // Chips of unequal widths in every list: a line wider than the panel shows.
+        const char* const packs[] = {"Night Drive", "Stage Colours", "Studio Keys"};
+        const char* const types[] = {"Standard", "Processed", "Experimental"};
+        for (int i = 0; i < 9; ++i)
+        {
+            PresetDataId id(packs[i % 3], "Preset " + std::to_string(i), types[i % 3], "Ann", 0);
+            id.mInstrumentId = GetThisInstrumentId();
+            ASSERT_GT(controller->addOrUpdatePreset(
+                          id, GetPresetsRootFolder() + "/" + packs[i % 3] + "/" + id.mName, 100, true),
+                      0);
+        }
+        controller->filterResultList(true, false);
+        const auto until = juce::Time::getMillisecondCounter() + 20000;
+        while ((controller->IsResultRequestPending() ||
+                dynamic_cast<Vantrel::JuceVantrelLib::SmartFilledComponent*>(
+                    window.Builder().GetComponent("Types Filter"))
+                        ->GetVisibleItemCount() == 0) &&
+               juce::Time::getMillisecondCounter() < until)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        }
+        auto* browse =
+            dynamic_cast<Vantrel::JuceVantrelLib::Button*>(window.Builder().GetComponent("Toolbar_Browser"));
+        ASSERT_NE(browse, nullptr);
+        browse->SetToggleState(true);
+        auto placed = [&](juce::Component& c) { return window.Base().getLocalArea(&c, c.getLocalBounds()); };
+        using Vantrel::JuceVantrelLib::SmartFilledComponent;
+        const char* const lists[] = {"Packs Filter", "Types Filter"};
+        struct SChip
+        {
+            int mHeight;
+            float mFont;
+        };
+        std::map<std::string, SChip> before;
+        for (const char* name : lists)
+        {
+            auto* list = dynamic_cast<SmartFilledComponent*>(window.Builder().GetComponent(name));
+            ASSERT_NE(list, nullptr) << name;
+            ASSERT_GT(list->GetVisibleItemCount(), 0) << name;
+            const auto* chip = list->GetItem(0);
+            before[name] = {chip->getHeight(), chip->GetFont().getHeight()};
+        }
+        const int results = window.Builder().GetComponent("PRL Body")->getWidth();
+        const std::string tag = std::string("/window_browser_open_") + skin + "_";
+        EXPECT_TRUE(SavePng(window.PaintSoftware(), std::string(CORVANA_UI_OUTPUT) + tag + "100.png"));
+
+        window.Builder().SetResolution("75%");
+        ASSERT_EQ(window.View().getWidth(), 750);
+        EXPECT_EQ(window.Builder().GetComponent("PRL Body")->getWidth(), juce::roundToInt(results * 0.75f));
+        const juce::Rectangle<int> panel = placed(*window.Builder().GetComponent("Filter Viewport"));
+        for (const char* name : lists)
+        {
+            SCOPED_TRACE(name);
+            auto* list = dynamic_cast<SmartFilledComponent*>(window.Builder().GetComponent(name));
+            for (int i = 0; i < list->GetVisibleItemCount(); ++i)
+            {
+                auto* chip = list->GetItem(i);
+                if (chip == nullptr || !chip->isVisible())
+                {
+                    continue;
+                }
+                const juce::Rectangle<int> at = placed(*chip);
+                EXPECT_GE(at.getX(), panel.getX()) << chip->GetText();
+                EXPECT_LE(at.getRight(), panel.getRight()) << chip->GetText() << " " << at.toString();
+                EXPECT_NEAR(chip->getHeight(), before[name].mHeight * 0.75f, 1.0f) << chip->GetText();
+                EXPECT_NEAR(chip->GetFont().getHeight(), before[name].mFont * 0.75f, 1.0f) << chip->GetText();
+            }
+        }
+        EXPECT_TRUE(SavePng(window.PaintSoftware(), std::string(CORVANA_UI_OUTPUT) + tag + "75.png"));
+    }
 }
 
 // Without a preset browser (its catalogue cannot be opened) the window

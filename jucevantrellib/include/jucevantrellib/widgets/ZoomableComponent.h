@@ -98,6 +98,9 @@ public:
 
 private:
     void StepZoom(int axis, int point, float factor);
+    // The attached component's bounds after a layout, from those it had and
+    // those the child list gave it.
+    juce::Rectangle<int> FollowScale(juce::Rectangle<int> kept, juce::Rectangle<int> placed);
 
     std::string mAttachedName;
     std::string mControllerName;
@@ -117,6 +120,10 @@ private:
     double mAspectRatio = -1.0;
     double mPreviousAspectRatio = -1.0;
     double mUnscaledThickness = 5.0;
+    // The resolution scale of the last layout and where the child list put
+    // the attached component then (0 and empty before the first one).
+    float mLaidOutScale = 0.0f;
+    juce::Rectangle<int> mPlaced;
     bool mScrolling = false;
     IntSignal mIsScrolling;
 };
