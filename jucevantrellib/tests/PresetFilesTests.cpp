@@ -4,6 +4,7 @@
 #include "TestLog.h"
 
 #include "basictools/Resources.h"
+#include "testsupport/BytesRead.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScopedTmpfs.h"
 #include "testsupport/TempFolder.h"
@@ -181,22 +182,6 @@ TEST_F(PresetFiles, SeedingKeepsShippedAndUserEditedFiles)
 
 namespace
 {
-// What this process has read so far, in bytes.
-long ReadSoFar()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    long value = 0;
-    while (io >> key >> value)
-    {
-        if (key == "rchar:")
-        {
-            return value;
-        }
-    }
-    return -1;
-}
-
 constexpr off_t kHuge = off_t(2) << 30;
 
 void MakeSparse(const std::string& path, off_t size)
@@ -218,9 +203,9 @@ TEST_F(PresetFiles, SeedingKeepsAHugeFileAsideWithoutReadingIt)
     ASSERT_EQ(SeedFactoryFiles(source, Root()), 0);
     const std::string folder = Root() + "/Corvana/Factory/Factory/";
     MakeSparse(folder + "Init", kHuge);
-    const long before = ReadSoFar();
+    const long before = Vantrel::TestSupport::BytesReadSoFar();
     EXPECT_EQ(SeedFactoryFiles(source, Root()), 0);
-    EXPECT_LT(ReadSoFar() - before, 1L << 20) << "the huge file is not read";
+    EXPECT_LT(Vantrel::TestSupport::BytesReadSoFar() - before, 1L << 20) << "the huge file is not read";
     EXPECT_EQ(TempFolder::ReadFile(folder + "Init"), shipped);
     std::vector<std::string> asides;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -272,12 +257,12 @@ TEST_F(PresetFiles, ThePresetReaderJudgesKindAndSizeBeforeItOpens)
     {
         const std::string path = folder + "/" + c.name;
         c.make(path);
-        const long before = ReadSoFar();
+        const long before = Vantrel::TestSupport::BytesReadSoFar();
         std::string bytes = "left over";
         std::string reason;
         EXPECT_EQ(ReadPresetFileBytes(path, bytes, &reason), c.read) << c.name;
         EXPECT_EQ(CheckPresetFile(path), c.check) << c.name;
-        EXPECT_LT(ReadSoFar() - before, long(3 * kMaxPresetFileBytes)) << c.name;
+        EXPECT_LT(Vantrel::TestSupport::BytesReadSoFar() - before, long(3 * kMaxPresetFileBytes)) << c.name;
         if (c.read == EPresetFileRead::kRead)
         {
             EXPECT_EQ(bytes.size(), fs::file_size(path)) << c.name;

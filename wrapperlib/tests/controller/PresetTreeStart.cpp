@@ -35,6 +35,8 @@
 
 #include "basictools/Resources.h"
 
+#include "testsupport/BytesRead.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -106,21 +108,6 @@ public:
     }
     std::vector<std::string> mMessages;
 };
-
-long ReadBytesSoFar()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    long value = 0;
-    while (io >> key >> value)
-    {
-        if (key == "rchar:")
-        {
-            return value;
-        }
-    }
-    return -1;
-}
 
 class TreeStart : public ControllerFixture
 {
@@ -211,7 +198,7 @@ public:
         Destroy(controller);
         mController = nullptr;
         SyncMessageThread();
-        report << "read_bytes\t" << ReadBytesSoFar() << "\n";
+        report << "read_bytes\t" << Vantrel::TestSupport::BytesReadSoFar() << "\n";
         std::istringstream lines(mLog->All());
         for (std::string line; std::getline(lines, line);)
         {
