@@ -221,7 +221,9 @@ TEST_P(AllModules, BadParameterValuesAreSurvived)
         mModule->ProcessBlock(ins, outs, kBlock, mFs);
     if (mModule->ResetClearsSignal())
     {
-        EXPECT_TRUE(std::isfinite(outL[0]) && std::isfinite(outR[kBlock - 1]));
+        // A mono module writes only the first output.
+        const float* last = mModule->Outputs() > 1 ? outR : outL;
+        EXPECT_TRUE(std::isfinite(outL[0]) && std::isfinite(last[kBlock - 1]));
     }
 }
 
