@@ -472,10 +472,6 @@ bool PresetBrowserController::ReadScannedFile(const std::string& path, PresetDat
 
 bool PresetBrowserController::SetAsideDamagedUserPreset(const std::string& path)
 {
-    if (CheckPresetFile(path) != EPresetFileCheck::kDamaged)
-    {
-        return false;
-    }
     const std::string moved = MoveToDamaged(path);
     if (moved.empty())
     {

@@ -215,9 +215,9 @@ public:
     // fileRead says how the file itself read.
     bool ReadScannedFile(const std::string& path, PresetDataId& id, const std::string* rowKey,
                          EPresetFileRead* fileRead = nullptr);
-    // A user's preset that reads whole and is not a preset (or is too large
-    // to be one) goes to "Damaged/" beside it and its folder is noted for the
-    // message; true when it was moved.
+    // A user's preset that the scan found damaged (read whole and not a
+    // preset, or too large to be one) goes to "Damaged/" beside it and its
+    // folder is noted for the message; true when it was moved.
     bool SetAsideDamagedUserPreset(const std::string& path);
     // A factory preset whose favourite side file is there and cannot be
     // read: written again as a favourite when the row of rowKey (none for a
