@@ -276,6 +276,26 @@ void FxProcessor::ResetType(int type)
     }
 }
 
+void FxProcessor::Reset()
+{
+    // Switching a type on resets it (ResetType); the restarts also put back
+    // what that leaves running (phases, feedback fades, envelopes, glides).
+    for (int type = 0; type < kFxTypeCount; ++type)
+        mMix[type] = 0.0f;
+    ResetType(kFlanger);
+    ResetType(kDelay);
+    ResetType(kOverdrive);
+    mChorus->Restart();
+    mPhaser->Restart();
+    mCompressor->Restart();
+    mAmp->Restart();
+    mToneBass->Reset();
+    mToneTone->Reset();
+    mPreamp->Reset();
+    mPowerAmp->Reset();
+    mSmoothedLevel = 0.0f;
+}
+
 bool FxProcessor::SetModuleChannel(int32_t channel, float value)
 {
     if (channel >= kFirstCellChannel && channel <= FxChannel::kLastCell)

@@ -113,6 +113,10 @@ public:
     // std::runtime_error for an unknown module.
     int32_t BindModuleParam(const char* module, const char* parameter, int32_t channel);
     void Process(const float* inLeft, const float* inRight, float* outLeft, float* outRight, bool realtime);
+    // Audio thread: every section's sound state (lines, feedback paths,
+    // modulation phases, filters, fades, the level's glide) back to where a
+    // new chain starts; the settings stay. Clears preallocated memory only.
+    void Reset();
 
     bool SetModuleChannel(int32_t channel, float value);
     void SetLevel(float linear) { mLevel = linear; }

@@ -163,10 +163,16 @@ void EngineInstance::SnapSmoothers()
 
 int64_t EngineInstance::Reset()
 {
-    const double fs = mParams[TONE_PARAM_SAMPLE_RATE];
-    for (int slot : mActive)
-        mVoices[slot].BeginFade(0.002, fs);
-    mWaiting.clear();
+    // What follows a reset is what a new instance plays: every voice ends at
+    // once, the slots are handed out in their first order again and the wah
+    // and the glides start from rest.
+    KillAll();
+    mFree.clear();
+    for (int i = kPoolSize - 1; i >= 0; --i)
+        mFree.push_back(i);
+    mWah.Clear();
+    mSounding = 0;
+    mParams[TONE_PARAM_SOUNDING_VOICES] = 0.0f;
     Seed();
     SnapSmoothers();
     return TONE_OK;

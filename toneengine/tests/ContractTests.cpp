@@ -778,20 +778,24 @@ TEST(ToneEngineContract, Determinism)
         EXPECT_EQ(outB.mRight, aloneOther.mRight);
     }
 
-    // After a reset and its fade, the same performance gives the same bits.
+    // A reset ends every voice at once: the same performance right after it
+    // gives the bits of a new instance, whether or not silence came between.
+    for (const bool silenceBetween : {false, true})
     {
         EngineSession s;
         SStereo once, again;
         Perform(s, once);
         s.Set(TONE_PARAM_PITCH_BEND, 0.0f); // parameters survive the reset
         s.Reset();
-        SStereo tail;
-        s.Render(tail, 256);
-        const size_t end = tail.mLeft.size();
-        EXPECT_EQ(tail.mLeft[end - 1], 0.0f);
+        if (silenceBetween)
+        {
+            SStereo tail;
+            s.Render(tail, 256);
+            EXPECT_EQ(A::Peak(tail.mLeft.data(), tail.mLeft.size()), 0.0);
+        }
         Perform(s, again);
-        EXPECT_EQ(once.mLeft, again.mLeft);
-        EXPECT_EQ(once.mRight, again.mRight);
+        EXPECT_EQ(once.mLeft, again.mLeft) << silenceBetween;
+        EXPECT_EQ(once.mRight, again.mRight) << silenceBetween;
     }
 }
 

@@ -440,7 +440,7 @@ TEST(ToneEngineSound, SilenceAfterTheDampersAndAfterReset)
                   0.0);
     }
 
-    // Reset: exact zeros within 2 ms plus one block, at any rate.
+    // Reset: exact zeros from its first frame on, at any rate.
     for (int rate : {11025, 48000, 192000})
     {
         EngineSession s(rate);
@@ -450,11 +450,9 @@ TEST(ToneEngineSound, SilenceAfterTheDampersAndAfterReset)
         SStereo out;
         s.Render(out, size_t(rate / 5));
         s.Reset();
-        SStereo fade;
-        const size_t limit = size_t(0.002 * rate) + 32;
-        s.Render(fade, limit + 256);
-        EXPECT_EQ(A::Peak(fade.mLeft.data() + limit, 256) + A::Peak(fade.mRight.data() + limit, 256), 0.0)
-            << rate;
+        SStereo after;
+        s.Render(after, 256);
+        EXPECT_EQ(A::Peak(after.mLeft.data(), 256) + A::Peak(after.mRight.data(), 256), 0.0) << rate;
     }
 }
 

@@ -320,9 +320,12 @@ int MerrowinSoftwareAudioKernel::SetInternalParameter(int32_t channel, uint32_t 
     }
     if (channel == 18)
     {
+        // Every reset (a host's, the processor's own, a panic) comes here:
+        // the voices and the chain's sound state go, the settings stay.
         ToneBlock block{};
         Engine(TONE_OP_RESET, Instance(), &block);
         ResendUserParameters();
+        mFx.Reset();
         return 0;
     }
     if (channel == 19)

@@ -413,6 +413,93 @@ namespace Vantrel
 namespace
 {
 
+// A reset after a loud passage: each type alone, then flanger, phaser,
+// chorus and a long, high-feedback delay together through each amplifier
+// choice (the guitar amplifier with its reverb and tremolo, the
+// preamplifier's vibrato into the power amplifier, none). What follows is,
+// bit for bit, what a new chain with the same settings gives for the same
+// input, and the reset allocates nothing.
+TEST(FxChain, ResetGivesWhatANewChainGives)
+{
+    struct SRow
+    {
+        std::vector<int> mTypes;
+        int mAmp;
+    };
+    const std::vector<int> all = {FxProcessor::kFlanger, FxProcessor::kPhaser, FxProcessor::kChorus,
+                                  FxProcessor::kDelay};
+    const SRow rows[] = {{{FxProcessor::kFlanger}, 2},
+                         {{FxProcessor::kPhaser}, 2},
+                         {{FxProcessor::kChorus}, 2},
+                         {{FxProcessor::kDelay}, 2},
+                         {{FxProcessor::kCompressor}, 2},
+                         {{FxProcessor::kOverdrive}, 2},
+                         {all, 0},
+                         {all, 1},
+                         {all, 2}};
+    const auto configure = [](FxProcessor& fx, const SRow& row)
+    {
+        for (size_t slot = 0; slot < row.mTypes.size(); ++slot)
+        {
+            const int type = row.mTypes[slot];
+            fx.SetSlotType(static_cast<int32_t>(slot), type);
+            Voice(fx, type);
+            fx.SetModuleChannel(SwitchChannel(type), 1.0f);
+        }
+        fx.SetModuleChannel(56, 1.0f);  // delay time
+        fx.SetModuleChannel(57, 0.9f);  // delay feedback
+        fx.SetModuleChannel(41, 0.99f); // phaser feedback
+        fx.SetAmpChoice(row.mAmp);
+        if (row.mAmp == 0)
+        {
+            fx.SetAmpEnabled(1.0f);
+            for (int p = 0; p < 11; ++p)
+                fx.SetAmpParameter(p, 0.6f);
+            fx.SetAmpParameter(5, 1.0f);
+        }
+        else if (row.mAmp == 1)
+        {
+            for (int p = 0; p < 6; ++p)
+                fx.SetPreampParameter(p, 0.7f);
+            fx.SetPowerAmpEnabled(1);
+        }
+    };
+    const bool counting = TestSupport::AllocationCounter::IsSupported();
+    SSignal s(700);
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(::testing::Message() << "first type " << row.mTypes[0] << " of " << row.mTypes.size()
+                                          << ", amplifier choice " << row.mAmp);
+        Chain used;
+        configure(*used, row);
+        std::vector<float> l, r;
+        used.Run(s, 0, 400, l, r);
+        {
+            TestSupport::AllocationCounter counter;
+            used->Reset();
+            if (counting)
+            {
+                EXPECT_EQ(counter.Count(), 0);
+            }
+        }
+        std::vector<float> afterL, afterR;
+        used.Run(s, 400, 700, afterL, afterR);
+        Chain fresh;
+        configure(*fresh, row);
+        std::vector<float> newL, newR;
+        fresh.Run(s, 400, 700, newL, newR);
+        size_t differing = 0;
+        size_t first = 0;
+        for (size_t i = 400 * kN; i < 700 * kN; ++i)
+        {
+            const bool differs = afterL[i] != newL[i] || afterR[i] != newR[i];
+            first = differs && differing == 0 ? i - 400 * kN : first;
+            differing += differs ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u) << "first at frame " << first;
+    }
+}
+
 TEST(FxChain, RateChangesAllocateNothing)
 {
     if (!TestSupport::AllocationCounter::IsSupported())

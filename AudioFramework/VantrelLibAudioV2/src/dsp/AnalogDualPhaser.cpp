@@ -209,6 +209,14 @@ void AnalogDualPhaser::Reset()
     mDryWet.setValue(mParams.values[kDryWet]);
 }
 
+void AnalogDualPhaser::Restart()
+{
+    Reset();
+    mFeedbackState[0] = mFeedbackState[1] = 0.0f;
+    mFade = 0.0f;
+    mDryWet.setValue(0.0f);
+}
+
 void AnalogDualPhaser::SetSampleRate(float fs)
 {
     mDryWet.setSampleRate(ClampSampleRate(fs));

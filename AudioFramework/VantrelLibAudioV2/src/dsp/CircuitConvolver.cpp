@@ -468,6 +468,17 @@ void CircuitConvolver::Reset()
     mPos = 0;
 }
 
+void CircuitConvolver::Restart()
+{
+    const float* values = mParams.values;
+    float held[kNumParameters];
+    std::copy(values, values + kNumParameters, held);
+    std::fill(mParams.values, mParams.values + kNumParameters, 0.0f);
+    UpdateControls(true);
+    std::copy(held, held + kNumParameters, mParams.values);
+    Reset();
+}
+
 void CircuitConvolver::UpdatePathRead()
 {
     const float d = (1.0f - mMic) * mD13 + mMic * mD2;

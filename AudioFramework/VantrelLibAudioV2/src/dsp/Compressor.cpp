@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <iterator>
 
 namespace Vantrel::dsp
 {
@@ -40,6 +41,18 @@ void Compressor::Init(int32_t)
 int32_t Compressor::BindParameter(const char* name, float* source, int32_t channel)
 {
     return BindParameterByName(mParams, kParamNames, name, source, channel);
+}
+
+void Compressor::Restart()
+{
+    // A new compressor's controls glide from those of all-zero values.
+    mEnvelope = 0.0f;
+    mSmoothInput = mSmoothOutput = mSmoothRatio = mSmoothThreshold = 0.0f;
+    float held[kParamCount];
+    std::copy(std::begin(mParams.values), std::end(mParams.values), held);
+    std::fill(std::begin(mParams.values), std::end(mParams.values), 0.0f);
+    Update(true);
+    std::copy(held, held + kParamCount, mParams.values);
 }
 
 void Compressor::SetSampleRate(float rate)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace Vantrel::dsp
 {
@@ -59,6 +60,13 @@ void ModularChorus::Reset()
     mRight.Init(InterpolatedDelayLine::kQuadratic, 1.0f);
     ChorusModulationTable::Get();
     mSmoothed[0] = 0.0f;
+}
+
+void ModularChorus::Restart()
+{
+    Reset();
+    std::fill(std::begin(mSmoothed), std::end(mSmoothed), 0.0f);
+    std::fill(std::begin(mPhase), std::end(mPhase), 0.0f);
 }
 
 int32_t ModularChorus::BindParameter(const char* name, float* source, int32_t channel)

@@ -41,6 +41,9 @@ public:
 
     void Init(int32_t argument);
     void Reset();
+    // Reset, and the feedback paths, their fade-in and the dry/wet glide back
+    // to where a new phaser starts them. Settings stay.
+    void Restart();
     ModuleParamSlots<kParamCount>* GetParameters() { return &mParams; }
     void SetSampleRate(float fs);
     int32_t BindParameter(const char* name, float* source, int32_t channel);

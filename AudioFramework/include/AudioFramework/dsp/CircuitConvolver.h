@@ -103,6 +103,9 @@ public:
     // the set-up. Returns at once.
     void AnticipateUsualRates();
     void Reset();
+    // Reset, and the controls' glides back to where a new amplifier starts
+    // them (from the values of its construction). Settings stay.
+    void Restart();
     int32_t Process(const float* const* in, int32_t inCount, float* const* out, int32_t outCount,
                     const ModuleProcessInfo* info);
     void UpdateControls(bool force);

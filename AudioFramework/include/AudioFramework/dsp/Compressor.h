@@ -31,6 +31,9 @@ public:
 
     void Init(int32_t argument);
     void Reset() {}
+    // The envelope and the control glides back to where a new compressor
+    // starts them. Settings stay.
+    void Restart();
     ModuleParamSlots<kParamCount>* GetParameters() { return &mParams; }
     void SetSampleRate(float fs);
     int32_t BindParameter(const char* name, float* source, int32_t channel);

@@ -49,6 +49,10 @@ public:
 
     void Init(int32_t argument = 0);
     void Reset();
+    // Reset, and the LFO phases and the control glides back to their start
+    // too, as in a new chorus (Reset leaves them running, so a chorus
+    // switched on again continues its sweep). Settings stay.
+    void Restart();
     ModuleParamSlots<kParamCount>* GetParameters() { return &mParams; }
     // Every rate-dependent quantity comes from the process info.
     void SetSampleRate(float) {}
