@@ -462,16 +462,20 @@ tresult PLUGIN_API BaseProcessor::setProcessing(TBool state)
 
 void BaseProcessor::ResetEngineState()
 {
-    // A render starts from silent voices and a freshly seeded noise, so that
-    // one passage renders the same samples every time: the engine's reset
-    // reaches it before the next block's notes. Every press resets, so the
-    // control is never released.
+    // What follows a host's reset is what a new instance plays: nothing of
+    // the last pass (voices, echoes, the effects' phases and glides, a seeded
+    // noise) carries into the next, so one passage renders the same samples
+    // every time. The engine's reset reaches the processor before the next
+    // block's notes. Every press resets, so the control is never released.
     uint32_t id = 0;
     if (!mInitialized || !mPlugInsManager || !mProcessDataManager ||
         !mParamDescProxy.FindParamIdByName(0, kAllSoundsOffName, id))
     {
         return;
     }
+    // The slots' block buffers hold the last frames played before the reset:
+    // they start empty, as in a new instance.
+    mPlugInsManager->ResetSlots();
     const float pressed = 1.0f;
     mProcessDataManager->PushParamDataFromProcessorNotify(static_cast<int32_t>(id), &pressed, 4,
                                                           *mPlugInsManager);

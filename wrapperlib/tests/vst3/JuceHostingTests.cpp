@@ -142,3 +142,58 @@ TEST_F(JuceHosting, ARateOutsideThePluginsRangeRendersSilence)
         plugin->releaseResources();
     }
 }
+
+// A host that releases the plug-in's resources and prepares it again (JUCE's
+// reset of a VST 3 plug-in) in the middle of the effects' tails: the blocks
+// after it are those of a new instance with the same settings given the
+// same input, bit for bit.
+TEST_F(JuceHosting, PreparedAgainItPlaysAsANewInstance)
+{
+    const std::pair<const char*, float> settings[] = {{"Delay On/Off", 1.0f},
+                                                      {"Delay Time", 1.0f},
+                                                      {"Delay Feedback", 0.8f},
+                                                      {"Delay Mix", 0.5f},
+                                                      {"Chorus On/Off", 1.0f},
+                                                      {"Chorus Amount", 1.0f},
+                                                      {"Chorus Mix", 1.0f},
+                                                      {"Phaser On/Off", 1.0f},
+                                                      {"Phaser Feedback", 0.99f},
+                                                      {"Phaser Depth", 1.0f},
+                                                      {"Guitar Amp On", 1.0f},
+                                                      {"Guitar Amp Volume", 0.5f},
+                                                      {"Guitar Amp Master Volume", 0.5f},
+                                                      {"Guitar Amp Reverb", 1.0f},
+                                                      {"Guitar Amp Speed", 0.5f},
+                                                      {"Guitar Amp Intensity", 1.0f}};
+    auto used = Create(512, true);
+    auto fresh = Create(512, true);
+    ASSERT_NE(used, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    for (auto* plugin : {used.get(), fresh.get()})
+    {
+        for (const auto& [name, value] : settings)
+        {
+            auto* parameter = FindParameter(*plugin, name);
+            ASSERT_NE(parameter, nullptr) << name;
+            parameter->setValue(value);
+        }
+    }
+    // A note, and 1.4 s later the reset, the delay's first echo still in its
+    // line.
+    Render(*used, 512, static_cast<int>(kRate * 1.4), A4(0));
+    used->releaseResources();
+    used->prepareToPlay(kRate, 512);
+    const int frames = static_cast<int>(kRate * 2.2);
+    const SRender after = Render(*used, 512, frames, A4());
+    const SRender reference = Render(*fresh, 512, frames, A4());
+    EXPECT_GT(Peak(reference.mLeft.data(), reference.mLeft.size()), 1e-3);
+    ASSERT_EQ(after.mLeft.size(), reference.mLeft.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < after.mLeft.size(); ++i)
+    {
+        differing += after.mLeft[i] != reference.mLeft[i] || after.mRight[i] != reference.mRight[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u) << "largest difference " << MaxDifference(after, reference);
+    used->releaseResources();
+    fresh->releaseResources();
+}

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -1106,4 +1107,160 @@ TEST_F(SdkHostFixture, RestoreBeforeTheEditorFirstOpensHoldsThroughItsFirstBuild
     expectChain("the editor built");
     view = nullptr;
     expectChain("the editor closed");
+}
+
+// A host's reset in the middle of an effect's tail, as hosts reset before a
+// bounce: deactivated and activated again, or processing stopped and started.
+// Each effect alone at a long, high-feedback setting and all of them
+// together: a note, the reset 1.4 s later, then silence and the same note.
+// What follows the reset is, bit for bit, what follows a reset after nothing
+// but silence; the passes after a reset are bounces (offline), the one before
+// the first kind a live take.
+TEST_F(SdkHostFixture, AResetMidTailLeavesNothingOfWhatPlayedBefore)
+{
+    using Vantrel::JuceVantrelLib::PresetData;
+    using SSettings = std::vector<std::pair<const char*, float>>;
+    const SSettings delay = {
+        {"Delay On/Off", 1.0F}, {"Delay Time", 1.0F}, {"Delay Feedback", 0.8F}, {"Delay Mix", 0.5F}};
+    const SSettings chorus = {{"Chorus On/Off", 1.0F},
+                              {"Chorus Rate", 0.3F},
+                              {"Chorus Amount", 1.0F},
+                              {"Chorus Delay", 1.0F},
+                              {"Chorus Mix", 1.0F}};
+    // The flanger has no slot by default: it takes the first chain slot.
+    const SSettings flanger = {{"FX in slot 2", 0.0F},  {"Flanger On/Off", 1.0F}, {"Flanger Res", 1.0F},
+                               {"Flanger Depth", 1.0F}, {"Flanger Rate", 0.3F},   {"Flanger Delay", 1.0F}};
+    const SSettings phaser = {
+        {"Phaser On/Off", 1.0F}, {"Phaser Feedback", 0.99F}, {"Phaser Depth", 1.0F}, {"Phaser Rate", 0.3F}};
+    const SSettings amplifier = {
+        {"Guitar Amp On", 1.0F},     {"Guitar Amp Volume", 0.5F}, {"Guitar Amp Master Volume", 0.5F},
+        {"Guitar Amp Reverb", 1.0F}, {"Guitar Amp Speed", 0.5F},  {"Guitar Amp Intensity", 1.0F}};
+    // Flanger, phaser, chorus and delay in the four chain slots.
+    SSettings all = {{"FX in slot 3", 0.2F}, {"FX in slot 4", 0.4F}, {"FX in slot 5", 0.6F}};
+    for (const SSettings* part : {&delay, &chorus, &flanger, &phaser, &amplifier})
+    {
+        all.insert(all.end(), part->begin(), part->end());
+    }
+    const struct
+    {
+        const char* mLabel;
+        const SSettings& mSettings;
+    } rows[] = {{"delay", delay},   {"chorus", chorus},       {"flanger", flanger},
+                {"phaser", phaser}, {"amplifier", amplifier}, {"all together", all}};
+
+    const auto read = [](IPtr<MemoryStream> stream)
+    {
+        PresetData record;
+        std::istringstream text(std::string(stream->getData(), static_cast<size_t>(stream->getSize())));
+        Vantrel::JuceVantrelLib::ReadPresetArchive(record, text);
+        return record;
+    };
+    const auto restore = [this](const PresetData& record)
+    {
+        std::ostringstream archive;
+        Vantrel::JuceVantrelLib::WritePresetArchive(archive, record);
+        const std::string bytes = archive.str();
+        const auto stream = [&bytes]
+        {
+            IPtr<MemoryStream> state = owned(new MemoryStream);
+            state->write(const_cast<char*>(bytes.data()), static_cast<int32>(bytes.size()), nullptr);
+            state->seek(0, IBStream::kIBSeekSet, nullptr);
+            return state;
+        };
+        Stop();
+        ASSERT_EQ(mComponent->setState(stream()), kResultOk);
+        Start();
+        ASSERT_EQ(mController->setComponentState(stream()), kResultOk);
+    };
+    // Silence, then A4 held for 0.4 s, as a bounce of the range renders it.
+    constexpr int kNoteBlock = 47;
+    constexpr int kPassBlocks = 210;
+    // Allocations on the audio thread in the last pass.
+    int64_t allocations = 0;
+    const bool counting = Vantrel::TestSupport::AllocationCounter::IsSupported();
+    const auto pass = [&](int blocks, int noteBlock, ProcessModes mode)
+    {
+        allocations = 0;
+        std::vector<float> left;
+        Block block(kBlock);
+        for (int i = 0; i < blocks; ++i)
+        {
+            block.mEvents.Clear();
+            if (i == noteBlock)
+            {
+                block.mEvents.AddNoteOn(0, 0, 69, 0.8f);
+            }
+            if (i == noteBlock + 40)
+            {
+                block.mEvents.AddNoteOff(0, 0, 69);
+            }
+            block.Mark(0.0f);
+            ProcessData& data = block.Data();
+            data.processMode = mode;
+            {
+                Vantrel::TestSupport::AllocationCounter counter;
+                EXPECT_EQ(mProcessor->process(data), kResultOk);
+                allocations += counter.Count();
+            }
+            left.insert(left.end(), block.Channel(0).begin(), block.Channel(0).end());
+        }
+        return left;
+    };
+    const PresetData defaults = read(ComponentState());
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mLabel);
+        PresetData record = defaults;
+        for (const auto& [name, value] : row.mSettings)
+        {
+            ASSERT_EQ(record.mParamValues.count(name), 1u) << name;
+            record.mParamValues[name] = value;
+        }
+        ASSERT_NO_FATAL_FAILURE(restore(record));
+        for (const bool deactivate : {true, false})
+        {
+            SCOPED_TRACE(deactivate ? "deactivated and activated" : "processing stopped and started");
+            const auto reset = [&]
+            {
+                if (deactivate)
+                {
+                    Stop();
+                    Start();
+                }
+                else
+                {
+                    ASSERT_EQ(mProcessor->setProcessing(false), kResultOk);
+                    ASSERT_EQ(mProcessor->setProcessing(true), kResultOk);
+                }
+            };
+            pass(20, -1, kOffline);
+            reset();
+            const std::vector<float> reference = pass(kPassBlocks, kNoteBlock, kOffline);
+            ASSERT_GT(Peak(reference), 1e-3f);
+            const std::vector<float> before = pass(131, 0, deactivate ? kRealtime : kOffline);
+            reset();
+            const std::vector<float> after = pass(kPassBlocks, kNoteBlock, kOffline);
+            if (counting)
+            {
+                EXPECT_EQ(allocations, 0) << "allocations on the audio thread after the reset";
+            }
+            ASSERT_EQ(after.size(), reference.size());
+            size_t differing = 0;
+            size_t first = after.size();
+            float largest = 0.0f;
+            for (size_t i = 0; i < after.size(); ++i)
+            {
+                if (after[i] != reference[i])
+                {
+                    first = std::min(first, i);
+                    largest = std::max(largest, std::fabs(after[i] - reference[i]));
+                    ++differing;
+                }
+            }
+            const std::vector<float> lead(after.begin(), after.begin() + kNoteBlock * kBlock);
+            EXPECT_EQ(differing, 0u) << "first at frame " << first << ", largest difference " << largest
+                                     << ", before its note at " << 20.0 * std::log10(Peak(lead) + 1e-30)
+                                     << " dBFS, the pass before the reset at " << Peak(before);
+        }
+    }
 }
