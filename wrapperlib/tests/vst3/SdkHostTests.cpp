@@ -1120,6 +1120,7 @@ TEST_F(SdkHostFixture, AResetMidTailLeavesNothingOfWhatPlayedBefore)
 {
     using Vantrel::JuceVantrelLib::PresetData;
     using SSettings = std::vector<std::pair<const char*, float>>;
+    const SSettings none;
     const SSettings delay = {
         {"Delay On/Off", 1.0F}, {"Delay Time", 1.0F}, {"Delay Feedback", 0.8F}, {"Delay Mix", 0.5F}};
     const SSettings chorus = {{"Chorus On/Off", 1.0F},
@@ -1145,8 +1146,9 @@ TEST_F(SdkHostFixture, AResetMidTailLeavesNothingOfWhatPlayedBefore)
     {
         const char* mLabel;
         const SSettings& mSettings;
-    } rows[] = {{"delay", delay},   {"chorus", chorus},       {"flanger", flanger},
-                {"phaser", phaser}, {"amplifier", amplifier}, {"all together", all}};
+    } rows[] = {{"everything off", none}, {"delay", delay},   {"chorus", chorus},
+                {"flanger", flanger},     {"phaser", phaser}, {"amplifier", amplifier},
+                {"all together", all}};
 
     const auto read = [](IPtr<MemoryStream> stream)
     {
