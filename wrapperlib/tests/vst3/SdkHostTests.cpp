@@ -1219,6 +1219,7 @@ TEST_F(SdkHostFixture, AResetMidTailLeavesNothingOfWhatPlayedBefore)
             record.mParamValues[name] = value;
         }
         ASSERT_NO_FATAL_FAILURE(restore(record));
+        const PresetData settled = read(ComponentState());
         for (const bool deactivate : {true, false})
         {
             SCOPED_TRACE(deactivate ? "deactivated and activated" : "processing stopped and started");
@@ -1264,5 +1265,7 @@ TEST_F(SdkHostFixture, AResetMidTailLeavesNothingOfWhatPlayedBefore)
                                      << ", before its note at " << 20.0 * std::log10(Peak(lead) + 1e-30)
                                      << " dBFS, the pass before the reset at " << Peak(before);
         }
+        // Only sound goes: the settings are those restored.
+        EXPECT_EQ(read(ComponentState()).mParamValues, settled.mParamValues);
     }
 }
