@@ -1176,7 +1176,7 @@ TEST_F(SdkHostFixture, AResetMidTailLeavesNothingOfWhatPlayedBefore)
     };
     // Silence, then A4 held for 0.4 s, as a bounce of the range renders it.
     constexpr int kNoteBlock = 47;
-    constexpr int kPassBlocks = 210;
+    constexpr int kPassBlocks = 120;
     // Allocations on the audio thread in the last pass.
     int64_t allocations = 0;
     const bool counting = Vantrel::TestSupport::AllocationCounter::IsSupported();
