@@ -1,5 +1,7 @@
 #include "OutputMeter.h"
 
+#include "StopSignals.h"
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -84,15 +86,11 @@ void Measure(const float* left, const float* right, int from, int to, float& pea
 
 } // namespace
 
-// Quiet frames kept back at most (both channels: 64 MiB); beyond, they are
-// handed on and the file holds them.
-constexpr std::size_t kMaxHeldFrames = std::size_t(1) << 23;
-
 OutputMeter::OutputMeter(double rate, int64_t dropped, int64_t silenceFrom, int64_t last,
-                         const AudioSink& sink, bool progress)
+                         const AudioSink& sink, bool progress, std::size_t heldInMemory)
     : mRate(rate), mDropped(dropped), mWatchFrom(silenceFrom), mTailEnd(silenceFrom), mLast(last),
       mSilenceFrames(std::max<int64_t>(1, int64_t(std::llround(kSilenceSeconds * rate)))),
-      mQuietSince(silenceFrom), mSink(sink), mProgress(progress),
+      mQuietSince(silenceFrom), mHeld(heldInMemory), mSink(sink), mProgress(progress),
       mWallStart(std::chrono::steady_clock::now()), mCpuStart(CpuNow())
 {
 }
@@ -124,21 +122,15 @@ bool OutputMeter::Emit(const float* left, const float* right, int64_t from, int6
     return !mSink || mSink(left + begin, right + begin, end - begin);
 }
 
-bool OutputMeter::EmitHeld(int64_t to, SRenderResult& result)
+bool OutputMeter::EmitHeld(SRenderResult& result)
 {
-    const int64_t held = int64_t(mHeldLeft.size());
-    const int64_t count = std::clamp<int64_t>(to - mEmitted, 0, held);
-    bool ok = true;
-    for (int64_t k = 0; k < count && ok; k += 1 << 20)
-    {
-        const int64_t n = std::min<int64_t>(1 << 20, count - k);
-        ok = Emit(mHeldLeft.data() + k, mHeldRight.data() + k, mEmitted + k, mEmitted + k + n, mEmitted + k,
-                  result);
-    }
-    mHeldLeft.erase(mHeldLeft.begin(), mHeldLeft.begin() + count);
-    mHeldRight.erase(mHeldRight.begin(), mHeldRight.begin() + count);
-    mEmitted += count;
-    return ok;
+    return mHeld.Release(
+        [&](const float* left, const float* right, int frames)
+        {
+            const int64_t from = mEmitted;
+            mEmitted += frames;
+            return Emit(left, right, from, from + frames, from, result);
+        });
 }
 
 bool OutputMeter::Take(int64_t start, const float* left, const float* right, int frames,
@@ -167,25 +159,21 @@ bool OutputMeter::Take(int64_t start, const float* left, const float* right, int
     // ones after it wait for the file's end.
     const int64_t sure =
         mDone ? std::max(mQuietSince + mSilenceFrames, mEmitted) : mQuietSince + mSilenceFrames;
-    bool ok = EmitHeld(sure, result);
+    bool ok = sure <= mEmitted || EmitHeld(result);
     if (ok && mEmitted < std::min(sure, end))
     {
         ok = Emit(left, right, std::max(mEmitted, start), std::min(sure, end), start, result);
         mEmitted = std::min(sure, end);
     }
-    if (!mDone && mEmitted < end)
+    if (ok && !mDone && mEmitted < end)
     {
         const int64_t from = std::max(mEmitted, start);
-        mHeldLeft.insert(mHeldLeft.end(), left + (from - start), left + frames);
-        mHeldRight.insert(mHeldRight.end(), right + (from - start), right + frames);
-        if (mHeldLeft.size() > kMaxHeldFrames)
-            ok = EmitHeld(end, result) && ok;
+        // A hold calls no sink, which is where a stop signal is seen
+        // otherwise: it ends the render at the next block all the same.
+        ok = mHeld.Append(left + (from - start), right + (from - start), end - from) && !StopSignal();
     }
     if (mDone)
-    {
-        mHeldLeft.clear();
-        mHeldRight.clear();
-    }
+        mHeld.Drop();
     mProgress.Update(double(std::max<int64_t>(end - mDropped, 0)) / mRate,
                      double(std::min(mLast, mTailEnd + mSilenceFrames) - mDropped) / mRate);
     return ok;
@@ -198,7 +186,7 @@ bool OutputMeter::EndsSounding() const
 
 bool OutputMeter::Finish(SRenderResult& result)
 {
-    const bool ok = mDone || EmitHeld(mTaken, result);
+    const bool ok = mDone || EmitHeld(result);
     result.mCpuSeconds = CpuNow() - mCpuStart;
     result.mWallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - mWallStart).count();

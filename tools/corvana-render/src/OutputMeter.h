@@ -1,11 +1,12 @@
 #pragma once
 
+#include "HeldFrames.h"
 #include "Progress.h"
 #include "Renderer.h"
 
 #include <chrono>
 #include <cstdint>
-#include <vector>
+#include <string>
 
 namespace Vantrel::Render
 {
@@ -17,17 +18,20 @@ namespace Vantrel::Render
 // over) the file ends half a second after the last sample at or above
 // -90 dBFS, at that sample whatever the block size; once the file's tail is
 // known (SetTail), that end holds only if the output stays below -90 dBFS
-// until the tail has passed: the quiet frames meanwhile are kept back, and
-// handed on only if the output sounds again. Wall and CPU time count from
-// construction: make it right before the block loop.
+// until the tail has passed: the quiet frames meanwhile are kept back (up
+// to `heldInMemory` of them in memory, the older ones in a temporary file),
+// handed on only if the output sounds again or the render ends without
+// finding the file's end, and dropped once it is found. Wall and CPU time
+// count from construction: make it right before the block loop.
 class OutputMeter
 {
 public:
     OutputMeter(double rate, int64_t dropped, int64_t silenceFrom, int64_t last, const AudioSink& sink,
-                bool progress);
+                bool progress, std::size_t heldInMemory = HeldFrames::kDefaultMemoryFrames);
 
     // One block of `frames` that starts at frame `start`. False when the sink
-    // refused the audio.
+    // refused the audio, the held frames could not be kept (Error() says
+    // why) or a stop signal came while they were being kept.
     bool Take(int64_t start, const float* left, const float* right, int frames, SRenderResult& result);
     // The file's end is found (the render may stop).
     bool Done() const { return mDone; }
@@ -41,14 +45,21 @@ public:
 
     // Hands on what is kept back where the render ended without finding its
     // end, and fills in the audio length, peak, RMS, wall and CPU time. False
-    // when the sink refused the audio.
+    // when the sink refused the audio or the held frames could not be read
+    // back.
     bool Finish(SRenderResult& result);
+
+    // Why the held frames could not be kept or read back; empty when the
+    // sink refused the audio.
+    const std::string& Error() const { return mHeld.Error(); }
 
 private:
     // Measures frames [from, to) and hands them to the sink.
     bool Emit(const float* left, const float* right, int64_t from, int64_t to, int64_t at,
               SRenderResult& result);
-    bool EmitHeld(int64_t to, SRenderResult& result);
+    // Hands on every held frame. Sound that comes back always comes after
+    // them, so they are handed on whole or dropped whole.
+    bool EmitHeld(SRenderResult& result);
 
     double mRate;
     int64_t mDropped;
@@ -60,7 +71,7 @@ private:
     int64_t mEmitted = 0; // every frame before it is handed on (or dropped)
     int64_t mTaken = 0;   // frames rendered so far
     // The quiet frames kept back, from mEmitted on.
-    std::vector<float> mHeldLeft, mHeldRight;
+    HeldFrames mHeld;
     const AudioSink& mSink;
     Progress mProgress;
     std::chrono::steady_clock::time_point mWallStart;
@@ -70,5 +81,11 @@ private:
     int64_t mOutFrames = 0;
     bool mDone = false;
 };
+
+// The reason a render gives when the meter's Take or Finish failed.
+inline std::string WriteError(const OutputMeter& meter)
+{
+    return meter.Error().empty() ? "cannot write the output" : meter.Error();
+}
 
 } // namespace Vantrel::Render

@@ -473,7 +473,7 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
         }
         if (!meter.Take(start, buffer.getReadPointer(0), buffer.getReadPointer(1), frames, result))
         {
-            error = "cannot write the output";
+            error = WriteError(meter);
             return false;
         }
         if (meter.Done())
@@ -486,7 +486,7 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
     instance->releaseResources();
     instance->setPlayHead(nullptr);
     if (!written)
-        error = "cannot write the output";
+        error = WriteError(meter);
     return written;
 }
 

@@ -162,7 +162,7 @@ bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult&
         }
         if (!meter.Take(start, left.data(), right.data(), frames, result))
         {
-            error = "cannot write the output";
+            error = WriteError(meter);
             return false;
         }
         if (meter.Done())
@@ -173,7 +173,7 @@ bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult&
         result.mCutWarning = TailCutWarning(options, rate, result.mReportedTailFrames);
     if (!meter.Finish(result))
     {
-        error = "cannot write the output";
+        error = WriteError(meter);
         return false;
     }
     host.Stop();

@@ -2,9 +2,18 @@
 // measurements and the end after half a second of silence.
 #include "OutputMeter.h"
 
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -27,7 +36,7 @@ struct SMetered
 // end at or after `silenceFrom` is set after the first block, the last frame
 // is the signal's.
 SMetered Meter(const std::vector<float>& signal, int size, int64_t dropped, int64_t silenceFrom,
-               int64_t tailEnd = -1)
+               int64_t tailEnd = -1, std::size_t heldInMemory = HeldFrames::kDefaultMemoryFrames)
 {
     SMetered out;
     const AudioSink sink = [&out](const float* left, const float*, int frames)
@@ -35,7 +44,7 @@ SMetered Meter(const std::vector<float>& signal, int size, int64_t dropped, int6
         out.mLeft.insert(out.mLeft.end(), left, left + frames);
         return true;
     };
-    OutputMeter meter(kRate, dropped, silenceFrom, int64_t(signal.size()), sink, false);
+    OutputMeter meter(kRate, dropped, silenceFrom, int64_t(signal.size()), sink, false, heldInMemory);
     for (int64_t start = 0; start < int64_t(signal.size()) && !out.mDone; start += size)
     {
         const int frames = int(std::min<int64_t>(size, int64_t(signal.size()) - start));
@@ -210,6 +219,189 @@ TEST(OutputMeter, MeasuresAsThePlainSumWhateverTheBlockSizeAndSkip)
                 if (std::isfinite(sum))
                     EXPECT_NEAR(result.mRmsDb, 20.0 * std::log10(std::sqrt(sum / (2.0 * frames))), 1e-9);
             }
+}
+
+// A burst at 0..99, quiet (-120 dBFS) after it, an echo of 100 frames at
+// -60 dBFS at `echoAt` where it is >= 0; the file is over at frame 100.
+std::vector<float> BurstAndEcho(std::size_t length, int64_t echoAt)
+{
+    std::vector<float> signal(length, 1e-6f);
+    for (std::size_t i = 0; i < 100; ++i)
+        signal[i] = 0.5f;
+    for (int64_t i = echoAt; echoAt >= 0 && i < echoAt + 100; ++i)
+        signal[std::size_t(i)] = 1e-3f;
+    return signal;
+}
+
+// Held frames past the memory's cap go to a file and come back from it: the
+// file is the one an unbounded hold gives, whatever the block size and the
+// cap (a cap of one frame, one that divides no block, a hold longer than a
+// piece read back at once).
+TEST(OutputMeter, AHoldPastItsMemoryGivesTheFileOfAnUnboundedHold)
+{
+    std::vector<int> everySize;
+    for (int size = 1; size <= 8192; ++size)
+        everySize.push_back(size);
+    const std::vector<int> someSizes = {1, 2, 7, 64, 700, 8192};
+    struct SCase
+    {
+        const char* mName;
+        std::size_t mLength;
+        int64_t mEchoAt;
+        int64_t mTailEnd;
+        std::size_t mHeldInMemory;
+        const std::vector<int>* mSizes;
+        std::size_t mFrames; // 0: not done, the whole signal
+    };
+    const SCase cases[] = {
+        {"the sound comes back", 4000, 1500, 1800, 256, &everySize, 2100},
+        {"the end is found", 4000, -1, 3000, 256, &everySize, 600},
+        {"the render ends before its end", 4000, -1, 100000, 256, &everySize, 0},
+        {"the sound comes back, one frame in memory", 4000, 1500, 1800, 1, &someSizes, 2100},
+        {"the render ends before its end, one frame in memory", 4000, -1, 100000, 1, &someSizes, 0},
+        {"the sound comes back, 7 frames in memory", 4000, 1500, 1800, 7, &someSizes, 2100},
+        {"the sound comes back after a long hold", 250000, 200000, 200500, 70001, &someSizes, 200600},
+        {"the render ends before its end after a long hold", 250000, -1, 1000000, 70001, &someSizes, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        const std::vector<float> signal = BurstAndEcho(c.mLength, c.mEchoAt);
+        const std::size_t frames = c.mFrames ? c.mFrames : signal.size();
+        for (int size : *c.mSizes)
+        {
+            SCOPED_TRACE(std::string(c.mName) + " size " + std::to_string(size));
+            const SMetered m = Meter(signal, size, 0, 100, c.mTailEnd, c.mHeldInMemory);
+            ASSERT_EQ(m.mDone, c.mFrames != 0);
+            ASSERT_EQ(m.mLeft.size(), frames);
+            ASSERT_TRUE(std::equal(m.mLeft.begin(), m.mLeft.end(), signal.begin()));
+            ASSERT_NEAR(m.mResult.mAudioSeconds, double(frames) / kRate, 1e-12);
+        }
+    }
+}
+
+// The files this process holds open in `folder` (the hold's file has no
+// name there) and their bytes.
+int OpenFilesIn(const std::string& folder, int64_t& bytes)
+{
+    namespace fs = std::filesystem;
+    int count = 0;
+    bytes = 0;
+    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code error;
+        const std::string target = fs::read_symlink(fd.path(), error).string();
+        struct stat st = {};
+        if (!error && target.rfind(folder + "/", 0) == 0 && stat(fd.path().c_str(), &st) == 0)
+        {
+            ++count;
+            bytes += int64_t(st.st_size);
+        }
+    }
+    return count;
+}
+
+// While the hold is past its memory, its older frames are in one file
+// without a name in $TMPDIR; the file goes when the sound comes back and
+// when the end is found.
+TEST(OutputMeter, TheHoldsFileHasNoNameAndGoesWhenTheHoldEnds)
+{
+    const TestSupport::TempFolder temp;
+    const std::string folder = temp.MakeFolder("spill");
+    const TestSupport::ScopedEnvVar tmpdir("TMPDIR", folder);
+    for (const int64_t echoAt : {int64_t(2000), int64_t(-1)})
+    {
+        SCOPED_TRACE(echoAt);
+        const std::vector<float> signal = BurstAndEcho(4000, echoAt);
+        std::vector<float> out;
+        const AudioSink sink = [&out](const float* left, const float*, int frames)
+        {
+            out.insert(out.end(), left, left + frames);
+            return true;
+        };
+        OutputMeter meter(kRate, 0, 100, int64_t(signal.size()), sink, false, 100);
+        meter.SetTail(3000, int64_t(signal.size()));
+        SRenderResult result;
+        int64_t start = 0;
+        for (; start < 2000; start += 50)
+            ASSERT_TRUE(
+                meter.Take(start, &signal[std::size_t(start)], &signal[std::size_t(start)], 50, result));
+        // 1,400 frames held since frame 600: 1,300 of them in the file.
+        int64_t bytes = 0;
+        EXPECT_EQ(OpenFilesIn(folder, bytes), 1);
+        EXPECT_EQ(bytes, 1300 * 8);
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+        for (; start < 4000 && !meter.Done(); start += 50)
+            ASSERT_TRUE(
+                meter.Take(start, &signal[std::size_t(start)], &signal[std::size_t(start)], 50, result));
+        EXPECT_TRUE(meter.Done());
+        EXPECT_EQ(OpenFilesIn(folder, bytes), 0);
+        ASSERT_TRUE(meter.Finish(result));
+        const std::size_t frames = echoAt < 0 ? 600 : 2600;
+        ASSERT_EQ(out.size(), frames);
+        EXPECT_TRUE(std::equal(out.begin(), out.end(), signal.begin()));
+    }
+}
+
+// Holds 200,000 quiet frames, 1,000 of them in memory, with $TMPDIR at
+// `folder`: false with the reason once the file cannot take them.
+bool HoldLong(const std::string& folder, std::string& error)
+{
+    const TestSupport::ScopedEnvVar tmpdir("TMPDIR", folder);
+    const std::vector<float> signal = BurstAndEcho(200000, -1);
+    const AudioSink sink = [](const float*, const float*, int) { return true; };
+    OutputMeter meter(kRate, 0, 100, 400000, sink, false, 1000);
+    meter.SetTail(400000, 400000);
+    SRenderResult result;
+    for (int64_t start = 0; start < int64_t(signal.size()); start += 4096)
+    {
+        const int frames = int(std::min<int64_t>(4096, int64_t(signal.size()) - start));
+        if (!meter.Take(start, &signal[std::size_t(start)], &signal[std::size_t(start)], frames, result))
+        {
+            error = meter.Error();
+            return false;
+        }
+    }
+    return true;
+}
+
+// A folder that cannot take the file fails the hold with the folder and
+// the system's reason.
+TEST(OutputMeter, AHoldsFileThatCannotBeMadeFailsWithItsReason)
+{
+    const TestSupport::TempFolder temp;
+    const std::string file = temp.WriteFile("a-file", "x");
+    struct SCase
+    {
+        std::string mFolder;
+        int mErrno;
+    };
+    const SCase cases[] = {{file, ENOTDIR}, {temp / "missing", ENOENT}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mFolder);
+        std::string error;
+        ASSERT_FALSE(HoldLong(c.mFolder, error));
+        EXPECT_EQ(error, "cannot make a temporary file for the held quiet frames in " + c.mFolder + ": " +
+                             std::strerror(c.mErrno));
+    }
+    std::string error;
+    EXPECT_TRUE(HoldLong(temp.Path(), error)) << error;
+}
+
+TEST(OutputMeter, AFullFolderFailsTheHoldWithItsReason)
+{
+    const TestSupport::TempFolder temp;
+    const std::string folder = temp.MakeFolder("small");
+    // 1 MiB: the 200,000 frames take 1.6 MB.
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+                     << "; needs root): the full-disk case is not run";
+    std::string error;
+    const bool held = HoldLong(folder, error);
+    EXPECT_EQ(umount2(folder.c_str(), MNT_DETACH), 0) << std::strerror(errno);
+    ASSERT_FALSE(held);
+    EXPECT_EQ(error, "cannot write the held quiet frames to a temporary file in " + folder + ": " +
+                         std::strerror(ENOSPC));
 }
 
 } // namespace

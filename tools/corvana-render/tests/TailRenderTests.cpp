@@ -12,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Vantrel::Render
@@ -74,6 +78,12 @@ protected:
 
     SRun Run(const std::string& settings, const std::string& extra)
     {
+        return ToolRun::Shell(Command(settings, kRate, "out.wav") + " " + extra);
+    }
+
+    // The tool's command line in the folder, from `cd` to its output.
+    std::string Command(const std::string& settings, int rate, const std::string& output)
+    {
         mTemp.WriteFile("settings.txt", settings);
         std::string command = "cd '" + mTemp.Path() + "' && '" + CORVANA_RENDER_PROGRAM + "' --no-progress ";
 #ifdef CORVANA_TAIL_PLUGIN_MODE
@@ -81,17 +91,18 @@ protected:
 #else
         command += "--processor '" + (mTemp / "libcorvanaProcessor.so") + "' ";
 #endif
-        return ToolRun::Shell(command + "-r " + std::to_string(kRate) +
-                              " --format float -p settings.txt note.mid -o out.wav " + extra);
+        return command + "-r " + std::to_string(rate) + " --format float -p settings.txt note.mid -o " +
+               output;
     }
 
     // The processor host with the tool's first block (the built-in defaults,
     // every other setting at 0, then `settings`), the note after the
-    // pre-roll, rendered for kReferenceSeconds; the pre-roll dropped.
-    void Reference(const std::string& settings, std::vector<float>& left, std::vector<float>& right)
+    // pre-roll, rendered for `seconds`; the pre-roll dropped.
+    void Reference(const std::string& settings, std::vector<float>& left, std::vector<float>& right,
+                   int rate = kRate, double seconds = kReferenceSeconds)
     {
         ProcessorHost host;
-        ASSERT_TRUE(host.Load(mTemp / "libcorvanaProcessor.so") && host.Start(kRate, false)) << host.Error();
+        ASSERT_TRUE(host.Load(mTemp / "libcorvanaProcessor.so") && host.Start(rate, false)) << host.Error();
         std::vector<SParamEntry> entries;
         for (size_t i = 0; i < host.ParamInfos().size(); ++i)
             entries.push_back({host.ParamIds()[i], host.ParamInfos()[i].mName, host.ParamInfos()[i].mValuesNb,
@@ -103,9 +114,9 @@ protected:
         for (const auto& [id, value] : ParseParameterText(settings, "settings", entries, nullptr))
             values[id] = value;
 
-        const int64_t preRoll = std::llround(0.25 * kRate);
-        const int64_t noteOff = preRoll + std::llround(kNoteSeconds * kRate);
-        const int64_t total = preRoll + std::llround(kReferenceSeconds * kRate);
+        const int64_t preRoll = std::llround(0.25 * rate);
+        const int64_t noteOff = preRoll + std::llround(kNoteSeconds * rate);
+        const int64_t total = preRoll + std::llround(seconds * rate);
         std::vector<float> l(ProcessorHost::kHostBlock), r(ProcessorHost::kHostBlock);
         for (int64_t start = 0; start < total; start += ProcessorHost::kHostBlock)
         {
@@ -238,6 +249,114 @@ TEST_F(TailRender, AnExplicitTailCapsTheEchoes)
     ASSERT_NE(warning, std::string::npos) << cut.mOutput;
     EXPECT_LT(summary, warning);
     EXPECT_NE(cut.mOutput.find("the settings' tail is ", warning), std::string::npos);
+}
+
+// The delay's feedback at 0.7 at 48 kHz: the echoes die away by about 13 s,
+// while the settings' tail is a bound of about 245 s, so the quiet frames
+// held until it has passed outgrow the memory the meter keeps them in.
+class LooseTailRender : public TailRender
+{
+protected:
+    static constexpr int kLooseRate = 48000;
+    const std::string mSettings =
+        "Delay On/Off = step 1\nDelay Time = 0.6\nDelay Feedback = 0.7\nDelay Mix = 0.5\n";
+
+    // The reference for 30 s, cut half a second after its last sample at or
+    // above -90 dBFS.
+    void CutReference(std::vector<float>& left, std::vector<float>& right)
+    {
+        Reference(mSettings, left, right, kLooseRate, 30.0);
+        size_t last = left.size();
+        while (last > 0 && std::fabs(left[last - 1]) < kSilence && std::fabs(right[last - 1]) < kSilence)
+            --last;
+        ASSERT_LT(last + kLooseRate, left.size()) << "the reference has not died away";
+        ASSERT_GT(last, size_t(10 * kLooseRate)) << "the echoes end early";
+        left.resize(last + kLooseRate / 2);
+        right.resize(left.size());
+    }
+
+    // Runs the tool with the audio to `output`: "file" (out.wav), "FIFO"
+    // (its reader's copy in from-fifo.wav) or "standard output"
+    // (stdout.wav); `environment` (shell commands) goes before it. Answers the file
+    // that holds what was written.
+    std::string RenderTo(const std::string& output, const std::string& environment, SRun& run)
+    {
+        if (output == "file")
+        {
+            run = ToolRun::Shell(environment + Command(mSettings, kLooseRate, "out.wav"));
+            return mTemp / "out.wav";
+        }
+        if (output == "standard output")
+        {
+            run =
+                ToolRun::Shell("{ " + environment + Command(mSettings, kLooseRate, "-") + " > stdout.wav; }");
+            return mTemp / "stdout.wav";
+        }
+        const std::string fifo = mTemp / "fifo.wav";
+        EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::thread reader(
+            [&]
+            {
+                std::ifstream in(fifo, std::ios::binary);
+                std::ofstream(mTemp / "from-fifo.wav", std::ios::binary) << in.rdbuf();
+            });
+        run = ToolRun::Shell(environment + Command(mSettings, kLooseRate, "fifo.wav"));
+        if (!std::filesystem::exists(mTemp / "from-fifo.wav"))
+            std::ofstream(fifo).put('x'); // lets the reader go where the tool never opened the FIFO
+        reader.join();
+        std::filesystem::remove(fifo);
+        return mTemp / "from-fifo.wav";
+    }
+};
+
+TEST_F(LooseTailRender, EveryOutputEndsHalfASecondAfterTheLastLoudSample)
+{
+    std::vector<float> left, right;
+    CutReference(left, right);
+    for (const char* output : {"file", "FIFO", "standard output"})
+    {
+        SCOPED_TRACE(output);
+        SRun run;
+        const std::string path = RenderTo(output, "", run);
+        ASSERT_EQ(run.mExit, 0) << run.mOutput;
+        EXPECT_EQ(run.mOutput.find("warning"), std::string::npos) << run.mOutput;
+        SWav wav;
+        ASSERT_TRUE(ReadWav(path, wav)) << run.mOutput;
+        ASSERT_EQ(wav.mLeft.size(), left.size()) << "seconds: " << double(wav.mLeft.size()) / kLooseRate;
+        EXPECT_TRUE(wav.mLeft == left && wav.mRight == right) << "the file is not the reference's start";
+    }
+}
+
+// A hold whose file cannot be made fails the render with its reason: a file
+// output keeps its old version and leaves no temporary file; a stream ends
+// after what was written before (the file's whole sound here).
+TEST_F(LooseTailRender, AHoldThatCannotSpillFailsTheRender)
+{
+    std::vector<float> left, right;
+    CutReference(left, right);
+    const std::string notAFolder = mTemp.WriteFile("not-a-folder", "");
+    for (const char* output : {"file", "standard output"})
+    {
+        SCOPED_TRACE(output);
+        mTemp.WriteFile("out.wav", "the old version");
+        SRun run;
+        const std::string path = RenderTo(output, "export TMPDIR='" + notAFolder + "'; ", run);
+        EXPECT_EQ(run.mExit, 1) << run.mOutput;
+        EXPECT_NE(run.mOutput.find("corvana-render: error: cannot make a temporary file for the held quiet "
+                                   "frames in " +
+                                   notAFolder + ": Not a directory\n"),
+                  std::string::npos)
+            << run.mOutput;
+        EXPECT_EQ(TestSupport::TempFolder::ReadFile(mTemp / "out.wav"), "the old version");
+        for (const auto& entry : std::filesystem::directory_iterator(mTemp.Path()))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary file left: " << entry.path();
+        if (std::string(output) == "standard output")
+        {
+            SWav wav;
+            ASSERT_TRUE(ReadWav(path, wav)) << run.mOutput;
+            EXPECT_TRUE(wav.mLeft == left && wav.mRight == right) << wav.mLeft.size() << " frames";
+        }
+    }
 }
 
 } // namespace
