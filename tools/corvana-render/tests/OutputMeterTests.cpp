@@ -254,12 +254,12 @@ TEST(OutputMeter, AHoldPastItsMemoryGivesTheFileOfAnUnboundedHold)
         std::size_t mFrames; // 0: not done, the whole signal
     };
     const SCase cases[] = {
-        {"the sound comes back", 4000, 1500, 1800, 256, &everySize, 2100},
-        {"the end is found", 4000, -1, 3000, 256, &everySize, 600},
-        {"the render ends before its end", 4000, -1, 100000, 256, &everySize, 0},
-        {"the sound comes back, one frame in memory", 4000, 1500, 1800, 1, &someSizes, 2100},
-        {"the render ends before its end, one frame in memory", 4000, -1, 100000, 1, &someSizes, 0},
-        {"the sound comes back, 7 frames in memory", 4000, 1500, 1800, 7, &someSizes, 2100},
+        {"the sound comes back", 1600, 900, 1000, 64, &everySize, 1500},
+        {"the end is found", 1600, -1, 1400, 64, &everySize, 600},
+        {"the render ends before its end", 1600, -1, 100000, 64, &everySize, 0},
+        {"the sound comes back, one frame in memory", 1600, 900, 1000, 1, &someSizes, 1500},
+        {"the render ends before its end, one frame in memory", 1600, -1, 100000, 1, &someSizes, 0},
+        {"the sound comes back, 7 frames in memory", 1600, 900, 1000, 7, &someSizes, 1500},
         {"the sound comes back after a long hold", 250000, 200000, 200500, 70001, &someSizes, 200600},
         {"the render ends before its end after a long hold", 250000, -1, 1000000, 70001, &someSizes, 0},
     };

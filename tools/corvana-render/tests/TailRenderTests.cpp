@@ -257,6 +257,15 @@ TEST_F(TailRender, AnExplicitTailCapsTheEchoes)
 class LooseTailRender : public TailRender
 {
 protected:
+    void SetUp() override
+    {
+#if defined(CORVANA_SANITIZED_BUILD) || defined(__SANITIZE_THREAD__)
+        GTEST_SKIP()
+            << "renders of four minutes at 48 kHz, too slow under a sanitizer: run in the Release tree";
+#endif
+        TailRender::SetUp();
+    }
+
     static constexpr int kLooseRate = 48000;
     const std::string mSettings =
         "Delay On/Off = step 1\nDelay Time = 0.6\nDelay Feedback = 0.7\nDelay Mix = 0.5\n";
