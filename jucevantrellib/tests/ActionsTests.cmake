@@ -20,5 +20,18 @@ corvana_add_gtest(actions_tests LABEL unit XVFB
         "${_act_tests}/ProductActionsTests.cpp"
     LIBS declarativeui ui_test_support)
 target_include_directories(actions_tests PRIVATE "${_act_tests}")
+
+# The sweep of the product window's buttons clicks through the X server
+# (XTest): the test host's X session, built over this binary's JUCE.
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+    pkg_check_modules(CORVANA_ACTIONS_X QUIET IMPORTED_TARGET x11 xtst)
+endif()
+if(TARGET PkgConfig::CORVANA_ACTIONS_X)
+    target_sources(actions_tests PRIVATE "${_act_tests}/ClickableButtonsTests.cpp"
+        "${PROJECT_SOURCE_DIR}/testsupport/host/XSession.cpp")
+    target_include_directories(actions_tests PRIVATE "${PROJECT_SOURCE_DIR}/testsupport/host/include")
+    target_link_libraries(actions_tests PRIVATE PkgConfig::CORVANA_ACTIONS_X)
+endif()
 target_compile_definitions(actions_tests PRIVATE CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
     CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
