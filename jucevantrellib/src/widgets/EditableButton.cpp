@@ -228,6 +228,9 @@ Button* EditableButton::MakeIconButton(const std::string& suffix, const std::str
         SetToggleAttributes(*child, toggle);
     }
     child->SetBgColour(juce::Colours::transparentBlack);
+    // A transparent button without image refuses every point when its alpha
+    // decides: the glyph's box takes the clicks instead of the row below.
+    child->SetBoundsOnlyHitTest(true);
     child->SetTextColoursOnOff(GetTextColourOn(), GetTextColourOff());
     child->SetTextColor(GetTextColour());
     Button* raw = child.release();
