@@ -62,4 +62,35 @@ SEditableButtonLayout LayoutEditableButton(int width, int height, int iconSize, 
     return layout;
 }
 
+SEditableButtonLayout LayoutEditableButton(int width, int height, int iconSize, int optionalTextHeight,
+                                           bool hasExpandButton, int labelX, int actionIconSize)
+{
+    SEditableButtonLayout layout =
+        LayoutEditableButton(width, height, iconSize, optionalTextHeight, hasExpandButton, labelX);
+    if (actionIconSize < 0)
+    {
+        return layout;
+    }
+    const int a = actionIconSize;
+    const int margin = std::max(0, (height - layout.mIconSize) / 2);
+    const int y = std::max(0, (height - a) / 2);
+    layout.mDelete = {width - margin - a, y, a, a};
+    layout.mEdit = {layout.mDelete.mX - a / 4 - a, y, a, a};
+    return layout;
+}
+
+int LabelEndBesideIcons(const SEditableButtonLayout& layout, int width, bool hasDelete, bool hasEdit)
+{
+    int end = width;
+    if (hasDelete)
+    {
+        end = std::min(end, layout.mDelete.mX);
+    }
+    if (hasEdit)
+    {
+        end = std::min(end, layout.mEdit.mX);
+    }
+    return end;
+}
+
 } // namespace Vantrel::JuceVantrelLib::WidgetModels

@@ -47,6 +47,11 @@ int32_t PlaylistRowHeight(float scale, bool playlistRow)
     return static_cast<int32_t>(scale * (playlistRow ? 88.0f : 71.0f));
 }
 
+int32_t PlaylistActionIconSize(float scale, bool playlistRow)
+{
+    return PlaylistRowHeight(scale, playlistRow) * 2 / 5;
+}
+
 SBlockEntry RowToBlockEntry(const std::vector<int32_t>& blockEntryCounts, int32_t row)
 {
     if (blockEntryCounts.empty())

@@ -38,6 +38,9 @@ int32_t SeparatorThickness(float scale);
 
 // The list's row heights: playlist rows 88, entry rows 71 unscaled.
 int32_t PlaylistRowHeight(float scale, bool playlistRow);
+// The side of a row's delete and edit buttons: two fifths of its height,
+// small enough that both sit right of a short name.
+int32_t PlaylistActionIconSize(float scale, bool playlistRow);
 
 // The live view. Blocks are the playlists in order; each counts one header
 // row and one row per entry.

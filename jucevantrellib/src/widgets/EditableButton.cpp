@@ -5,6 +5,8 @@
 #include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/ComponentFlasher.h"
 
+#include <algorithm>
+
 namespace Vantrel::JuceVantrelLib
 {
 
@@ -342,8 +344,9 @@ std::string EditableButton::GetOptionalText() const
 void EditableButton::LayoutChildren()
 {
     Button::LayoutChildren();
-    const Maths::SEditableButtonLayout layout = Maths::LayoutEditableButton(
-        getWidth(), getHeight(), mIconSize, mOptionalTextHeight, mExpandButton != nullptr, GetTextX());
+    const Maths::SEditableButtonLayout layout =
+        Maths::LayoutEditableButton(getWidth(), getHeight(), mIconSize, mOptionalTextHeight,
+                                    mExpandButton != nullptr, GetTextX(), mActionIconSize);
     auto place = [](juce::Component* child, const Maths::SBox& box)
     {
         if (child != nullptr)
@@ -360,6 +363,14 @@ void EditableButton::LayoutChildren()
     place(mDeleteButton, layout.mDelete);
     place(mEditButton, layout.mEdit);
     place(mOptionalText, layout.mOptionalText);
+    if (mActionIconSize >= 0 && (mDeleteButton != nullptr || mEditButton != nullptr) && getWidth() > 0)
+    {
+        // The label stops short of the icons, shown or not, so that hovering
+        // never moves it.
+        const int end =
+            Maths::LabelEndBesideIcons(layout, getWidth(), mDeleteButton != nullptr, mEditButton != nullptr);
+        SetTextWidth(std::max(0, end - mActionIconSize / 4 - GetTextX()));
+    }
     repaint();
 }
 

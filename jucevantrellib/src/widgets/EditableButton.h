@@ -37,6 +37,9 @@ public:
     void SetDraggable(bool enabled, const std::string& description);
     void SetMaxDisplayLength(int length) { mMaxDisplayLength = length; }
     void SetIconSize(int size) { mIconSize = size; }
+    // Side of the delete and edit buttons, placed beside the label at the
+    // right edge; -1 = the icon size, placed as the expand button's peers.
+    void SetActionIconSize(int size) { mActionIconSize = size; }
     void SetOptionalTextHeight(int height) { mOptionalTextHeight = height; }
     void SetRespectTextDisplay(bool on) { mRespectTextDisplay = on; }
     bool GetRespectTextDisplay() const { return mRespectTextDisplay; }
@@ -110,6 +113,7 @@ private:
     bool mRespectTextDisplay = false;
     std::string mDragDescription;
     int mIconSize = -1;
+    int mActionIconSize = -1;
     int mOptionalTextHeight = -1;
     juce::Colour mSavedBackground{0x00000000u};
     bool mBackgroundSaved = false;

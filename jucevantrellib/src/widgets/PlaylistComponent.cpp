@@ -306,6 +306,8 @@ void PlaylistComponent::ApplyRowStyle(EditableButton& row, bool playlistRow)
     row.SetHoverColour(SmartComponent::GetHoverColour());
     row.SetToggleState(false);
     row.SetIconSize(row.getHeight() / 3);
+    // A long name stops before the row's icons with an ellipsis.
+    row.SetEllipsize(true);
 }
 
 void PlaylistComponent::StyleFoldButton(EditableButton& row)
@@ -411,6 +413,7 @@ void PlaylistComponent::LayoutChildren()
         }
         const bool playlistRow = dynamic_cast<PlaylistDetailComponent*>(row) != nullptr;
         row->SetIconSize(button);
+        row->SetActionIconSize(Maths::PlaylistActionIconSize(s, playlistRow));
         row->setSize(getWidth(), Maths::PlaylistRowHeight(s, playlistRow));
         if (playlistRow)
         {

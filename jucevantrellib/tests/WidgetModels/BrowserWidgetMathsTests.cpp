@@ -59,4 +59,42 @@ TEST(BrowserWidgetMaths, ButtonLayout)
     const SEditableButtonLayout big = LayoutEditableButton(100, 10, 12, 6, false, 0);
     EXPECT_EQ(big.mDelete, (SBox{86, 0, 12, 12}));
     EXPECT_EQ(big.mOptionalText, (SBox{100 - 24 - 8, 2, 12, 6}));
+
+    // Without a side of their own the delete and edit buttons stay where
+    // they were.
+    const SEditableButtonLayout same = LayoutEditableButton(200, 24, -1, -1, false, 5, -1);
+    EXPECT_EQ(same.mDelete, plain.mDelete);
+    EXPECT_EQ(same.mEdit, plain.mEdit);
+}
+
+// The playlist rows at the list's two scales: the fold arrow, the label, the
+// pencil and the bin side by side from left to right, never over each other,
+// with room left for a short name.
+TEST(BrowserWidgetMaths, RowIconsLieBesideTheLabel)
+{
+    struct SCase
+    {
+        int mWidth;
+        int mHeight;
+        int mIcon;
+        int mAction;
+    };
+    const SCase cases[] = {{234, 88, 71, 35}, {234, 71, 71, 28}, {175, 66, 53, 26}, {175, 53, 53, 21}};
+    for (const SCase& c : cases)
+    {
+        const SEditableButtonLayout l =
+            LayoutEditableButton(c.mWidth, c.mHeight, c.mIcon, -1, true, 0, c.mAction);
+        const std::string where = std::to_string(c.mWidth) + " x " + std::to_string(c.mHeight);
+        EXPECT_LE(l.mExpand.mX + l.mExpand.mW, l.mLabelX) << where;
+        EXPECT_LE(l.mEdit.mX + l.mEdit.mW, l.mDelete.mX) << where;
+        EXPECT_LE(l.mDelete.mX + l.mDelete.mW, c.mWidth) << where;
+        EXPECT_EQ(l.mDelete.mW, c.mAction) << where;
+        EXPECT_EQ(l.mEdit.mY, (c.mHeight - c.mAction) / 2) << where;
+        // A quarter of the row at least for the name.
+        const int end = LabelEndBesideIcons(l, c.mWidth, true, true);
+        EXPECT_EQ(end, l.mEdit.mX) << where;
+        EXPECT_GE(end - l.mLabelX, c.mWidth / 4) << where;
+        EXPECT_EQ(LabelEndBesideIcons(l, c.mWidth, true, false), l.mDelete.mX) << where;
+        EXPECT_EQ(LabelEndBesideIcons(l, c.mWidth, false, false), c.mWidth) << where;
+    }
 }

@@ -29,6 +29,8 @@ TEST(PlaylistViewMaths, FoldRangesSeparatorsAndRowHeights)
     EXPECT_EQ(PlaylistRowHeight(1.0f, true), 88);
     EXPECT_EQ(PlaylistRowHeight(1.0f, false), 71);
     EXPECT_EQ(PlaylistRowHeight(0.75f, false), 53);
+    EXPECT_EQ(PlaylistActionIconSize(1.0f, true), 35);
+    EXPECT_EQ(PlaylistActionIconSize(0.75f, false), 21);
 }
 
 TEST(PlaylistViewMaths, LiveBlocksRowsAndClicks)

@@ -55,4 +55,15 @@ struct SEditableButtonLayout
 SEditableButtonLayout LayoutEditableButton(int width, int height, int iconSize, int optionalTextHeight,
                                            bool hasExpandButton, int labelX);
 
+// The same with the delete and edit buttons as squares of actionIconSize
+// (-1: the icon size, placed as above), right-aligned with the expand
+// button's margin and a quarter of their side between them, so that they
+// sit beside the label instead of over it.
+SEditableButtonLayout LayoutEditableButton(int width, int height, int iconSize, int optionalTextHeight,
+                                           bool hasExpandButton, int labelX, int actionIconSize);
+
+// Where the label must end so that it is never drawn under the delete and
+// edit buttons that exist (width when neither does).
+int LabelEndBesideIcons(const SEditableButtonLayout& layout, int width, bool hasDelete, bool hasEdit);
+
 } // namespace Vantrel::JuceVantrelLib::WidgetModels
