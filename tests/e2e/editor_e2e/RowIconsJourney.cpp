@@ -1,0 +1,396 @@
+// The icon buttons of the playlist rows and of the toolbar, end to end: the
+// built bundle in JUCE's VST 3 host on a 1920 x 1200 virtual screen with
+// fresh, writable user folders, driven through XTest as a person moves and
+// clicks: the pointer rests on a row, its bin or pencil is clicked. What the
+// clicks changed is read back from the panel (the UI map), the catalogue and
+// the concert file, also after a clean close and a new start.
+#include "EditorTestProcess.h"
+#include "ReadOnlyCatalogue.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "testhost/EditorChecks.h"
+#include "testhost/EditorSteps.h"
+#include "testhost/PluginHost.h"
+#include "testhost/XSession.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace Vantrel::TestSupport::Host;
+
+constexpr int kPatienceMs = 10000;
+const char* const kPlaylist = "Gig Set";
+const char* const kPreset = "Warm Tine";
+// The result list's row height at the editor's full resolution.
+constexpr int kResultRowHeight = 24;
+
+juce::File Folder(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr ? juce::File(value) : juce::File();
+}
+
+class RowIconsJourney : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StartEditorTestProcess("row-icons-e2e.log", "row-icons-e2e-ui-map.json"); }
+    static void TearDownTestSuite() { StopEditorTestProcess(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(mX.IsOpen() && mX.HasXTest()) << "no X display with XTest";
+        mX.DisablePointerAcceleration();
+    }
+    void TearDown() override { mHost.Unload(); }
+
+    static juce::File& UiMap() { return EditorTestProcess().mUiMap; }
+    static juce::File PlaylistFolder()
+    {
+        return Folder("XDG_DATA_HOME").getChildFile("Vantrel/Corvana/User/Playlist");
+    }
+    static juce::File ConcertFile() { return PlaylistFolder().getChildFile("plugin.concert.xml"); }
+
+    // The concert file of an earlier session: one playlist holding one
+    // preset, whose private copy lies in the playlist folder.
+    static void WriteConcert()
+    {
+        using namespace Vantrel::JuceVantrelLib;
+        PresetData preset;
+        preset.mId = PresetDataId("Stage Pack", kPreset, "Standard", "Someone", 0);
+        preset.mId.mInstrumentId = GetThisInstrumentId();
+        preset.mId.mPlaylistPreset = 1;
+        const std::string relative = std::string("0a1b2c3d4e/User/Stage Pack/") + kPreset;
+        const juce::File copy = PlaylistFolder().getChildFile(kPlaylist).getChildFile(relative);
+        ASSERT_TRUE(copy.getParentDirectory().createDirectory());
+        ASSERT_TRUE(WritePresetFile(copy.getFullPathName().toStdString(), preset));
+        ASSERT_TRUE(ConcertFile().replaceWithText(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<playlist index=\"0\" name=\"" +
+            std::string(kPlaylist) + "\">\n\t\t<preset name=\"" + kPreset + "\" path=\"" + relative +
+            "\" index=\"0\"/>\n\t</playlist>\n\t<info current_index=\"-1\"/>\n</rootnode>\n"));
+    }
+
+    void Start()
+    {
+        SHostOptions options;
+        options.mBundle = CORVANA_BUNDLE_DIR;
+        juce::String error;
+        ASSERT_TRUE(mHost.Load(options, error)) << error;
+        UiMap().deleteFile();
+        ASSERT_TRUE(mHost.OpenEditor());
+        ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [] { return UiMap().existsAsFile(); }));
+        WaitUntilMapSettles(UiMap());
+        DeclineFirstStartTour(mX, UiMap(), kPatienceMs);
+    }
+
+    // A clean close of the plug-in, and a new start of it.
+    void Restart()
+    {
+        mHost.Unload();
+        Start();
+    }
+
+    // The browser page with the playlist section unfolded.
+    void OpenPlaylists()
+    {
+        ASSERT_TRUE(ClickUntil("Toolbar_Browser", [this] { return Entry("PRL Body").mShowing; }))
+            << MapNames();
+        if (!Entry("Playlists Zoomable").mShowing)
+        {
+            ASSERT_TRUE(
+                ClickUntil("Fold Playlists Filter", [this] { return Entry("Playlists Zoomable").mShowing; }))
+                << MapNames();
+        }
+    }
+
+    SMapEntry Entry(const std::string& name) const { return MapEntry(UiMap(), name); }
+
+    bool ClickUntil(const std::string& name, const std::function<bool()>& until)
+    {
+        const SMapEntry entry = Entry(name);
+        if (!entry.mShowing)
+        {
+            ADD_FAILURE() << name << " does not show in the UI map";
+            return false;
+        }
+        return ClickAtUntil(entry.mBounds.getCentre(), until);
+    }
+    bool ClickAtUntil(juce::Point<int> at, const std::function<bool()>& until)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            mX.Click(at);
+            if (PluginHost::Pump(kPatienceMs / 3, until))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The showing playlist row with the text (its entries' names start with
+    // the same prefix); empty without one.
+    static std::string RowNamed(const std::string& text)
+    {
+        std::string error;
+        for (const auto& [name, entry] : ReadUiMap(UiMap(), error))
+        {
+            if (entry.mShowing && entry.mText == text && name.rfind("Playlists Filter_Item_", 0) == 0 &&
+                name.find(' ') == std::string::npos)
+            {
+                return name;
+            }
+        }
+        return {};
+    }
+    static std::string NamedByText(const std::string& text)
+    {
+        std::string error;
+        for (const auto& [name, entry] : ReadUiMap(UiMap(), error))
+        {
+            if (entry.mShowing && entry.mText == text)
+            {
+                return name;
+            }
+        }
+        return {};
+    }
+    static std::string MapNames()
+    {
+        std::string error;
+        std::string out;
+        for (const auto& [name, entry] : ReadUiMap(UiMap(), error))
+        {
+            out += std::string(entry.mShowing ? "  " : "  (hidden) ") + name + " (" +
+                   entry.mBounds.toString().toStdString() + ") \"" + entry.mText + "\"\n";
+        }
+        return out;
+    }
+
+    // Rests the pointer on the row until its icon shows, then clicks the
+    // icon's centre until until() holds.
+    bool RestAndClick(const std::string& row, const std::string& icon, const std::function<bool()>& until)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            mX.MoveTo(Entry(row).mBounds.getCentre());
+            if (!PluginHost::Pump(kPatienceMs / 3, [&] { return Entry(row + icon).mShowing; }))
+            {
+                continue;
+            }
+            mX.Click(Entry(row + icon).mBounds.getCentre());
+            if (PluginHost::Pump(kPatienceMs / 3, until))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Type(const std::string& text)
+    {
+        for (const char c : text)
+        {
+            const std::string key = c == ' ' ? std::string("space") : std::string(1, c);
+            ASSERT_TRUE(mX.Key(key, true) && mX.Key(key, false)) << key;
+            PluginHost::Pump(40);
+        }
+    }
+
+    void Shot(const std::string& artefact)
+    {
+        WaitUntilMapSettles(UiMap());
+        const juce::Image shot = mHost.EditorScreenshot(mX);
+        ASSERT_TRUE(shot.isValid());
+        EXPECT_TRUE(SavePng(shot, juce::File(CORVANA_E2E_ARTEFACTS).getChildFile(artefact + ".png")));
+    }
+
+    // The concert file's playlists by name, with their entry counts.
+    static std::map<std::string, int> OnFile()
+    {
+        std::map<std::string, int> out;
+        const auto root = juce::parseXML(ConcertFile());
+        for (auto* playlist = root != nullptr ? root->getChildByName("playlist") : nullptr;
+             playlist != nullptr; playlist = playlist->getNextElementWithTagName("playlist"))
+        {
+            out[playlist->getStringAttribute("name").toStdString()] = playlist->getNumChildElements();
+        }
+        return out;
+    }
+    // Playlist name to its occupied entries in the catalogue.
+    static std::map<std::string, int> InCatalogue()
+    {
+        ReadOnlyCatalogue catalogue(
+            Folder("XDG_DATA_HOME").getChildFile("Vantrel/Presets/db.db3").getFullPathName().toStdString());
+        std::map<std::string, int> out;
+        for (const auto& row :
+             catalogue.Rows("SELECT pl.name, COUNT(NULLIF(pp.preset_key, -1)) FROM Playlists pl "
+                            "LEFT JOIN Preset_Playlists pp ON pp.playlist_key = pl.key_id "
+                            "GROUP BY pl.key_id"))
+        {
+            out[row[0]] = std::stoi(row[1]);
+        }
+        return out;
+    }
+
+    PluginHost mHost;
+    XSession mX;
+};
+
+using Playlists = std::map<std::string, int>;
+
+// The bin of a playlist's row asks, and Ok deletes the playlist: gone from
+// the panel, the catalogue and, after a clean close, the concert file; a new
+// start does not bring it back.
+TEST_F(RowIconsJourney, ThePlaylistsBinDeletesItAfterTheQuestion)
+{
+    WriteConcert();
+    Start();
+    OpenPlaylists();
+    ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [] { return !RowNamed(kPlaylist).empty(); })) << MapNames();
+    ASSERT_EQ(InCatalogue(), (Playlists{{kPlaylist, 1}}));
+    const std::string row = RowNamed(kPlaylist);
+    std::string question;
+    ASSERT_TRUE(
+        RestAndClick(row, " delete", [&] { return !(question = NamedByText("Delete Playlist")).empty(); }))
+        << "no question:\n"
+        << MapNames();
+    Shot("row-icons-1-delete-question");
+    const std::string popup = question.substr(0, question.size() - std::string(" Title").size());
+    ASSERT_EQ(Entry(popup + " Buttons 1").mText, "Ok") << MapNames();
+    ASSERT_TRUE(ClickUntil(popup + " Buttons 1", [] { return RowNamed(kPlaylist).empty(); })) << MapNames();
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [] { return InCatalogue().empty(); }));
+    Shot("row-icons-2-deleted");
+    mHost.Unload();
+    EXPECT_EQ(OnFile(), Playlists{});
+    Start();
+    OpenPlaylists();
+    EXPECT_FALSE(PluginHost::Pump(2000, [] { return !RowNamed(kPlaylist).empty(); })) << MapNames();
+    EXPECT_EQ(InCatalogue(), Playlists{});
+}
+
+// The pencil opens the name in the row; typed and confirmed with Return, the
+// new name is the playlist's, also after a clean close and a new start.
+TEST_F(RowIconsJourney, ThePencilRenamesThePlaylistInItsRow)
+{
+    WriteConcert();
+    Start();
+    OpenPlaylists();
+    ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [] { return !RowNamed(kPlaylist).empty(); })) << MapNames();
+    const std::string row = RowNamed(kPlaylist);
+    ASSERT_TRUE(RestAndClick(row, " edit", [&] { return Entry(row + "_textEditor").mShowing; }))
+        << MapNames();
+    PluginHost::Pump(200);
+    Type("Encore");
+    ASSERT_TRUE(mX.Key("Return", true) && mX.Key("Return", false));
+    ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [] { return !RowNamed("Encore").empty(); })) << MapNames();
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [] { return InCatalogue() == Playlists{{"Encore", 1}}; }));
+    Shot("row-icons-3-renamed");
+    Restart();
+    EXPECT_EQ(OnFile(), (Playlists{{"Encore", 1}}));
+    OpenPlaylists();
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [] { return !RowNamed("Encore").empty(); })) << MapNames();
+    EXPECT_TRUE(RowNamed(kPlaylist).empty());
+}
+
+// A preset of the library dragged into a new playlist, then the bin of its
+// entry: the entry goes, the preset stays in the library.
+TEST_F(RowIconsJourney, AnEntrysBinRemovesItAndThePresetStays)
+{
+    Start();
+    OpenPlaylists();
+    const std::string header = Entry("PRL Header").mText;
+    const SMapEntry body = Entry("PRL Body");
+    const juce::Point<int> firstRow{body.mBounds.getCentreX(), body.mBounds.getY() + kResultRowHeight / 2};
+    std::string duplication;
+    for (int attempt = 0; attempt < 3 && duplication.empty(); ++attempt)
+    {
+        const juce::Point<int> to = Entry(RowNamed("New playlist")).mBounds.getCentre();
+        mX.MoveTo(firstRow);
+        PluginHost::Pump(100);
+        mX.Button(1, true);
+        for (int step = 1; step <= 40; ++step)
+        {
+            mX.MoveTo(firstRow + (to - firstRow) * step / 40);
+            PluginHost::Pump(25);
+        }
+        PluginHost::Pump(300);
+        mX.Button(1, false);
+        PluginHost::Pump(kPatienceMs / 3,
+                         [&] { return !(duplication = NamedByText("Add to playlist")).empty(); });
+    }
+    ASSERT_FALSE(duplication.empty()) << MapNames();
+    const std::string base = duplication.substr(0, duplication.size() - std::string(" Title").size());
+    ASSERT_TRUE(ClickUntil(base + " Buttons 1", [&] { return !Entry(duplication).mShowing; }));
+    ASSERT_TRUE(PluginHost::Pump(kPatienceMs,
+                                 [] {
+                                     return InCatalogue() == Playlists{{"New playlist", 1}};
+                                 }));
+    // The entry's row is the one after its playlist's.
+    const std::string entry = "Playlists Filter_Item_1";
+    ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return Entry(entry).mText.rfind("1 - ", 0) == 0; }))
+        << MapNames();
+    const std::string preset = Entry(entry).mText.substr(4);
+    ASSERT_TRUE(RestAndClick(entry, " delete",
+                             [] {
+                                 return InCatalogue() == Playlists{{"New playlist", 0}};
+                             }))
+        << MapNames();
+    Shot("row-icons-4-entry-removed");
+    EXPECT_EQ(Entry("PRL Header").mText, header);
+    ReadOnlyCatalogue catalogue(
+        Folder("XDG_DATA_HOME").getChildFile("Vantrel/Presets/db.db3").getFullPathName().toStdString());
+    EXPECT_EQ(catalogue.Rows("SELECT COUNT(*) FROM Preset_Id WHERE hide_in_browser = 0 AND name = '" +
+                             preset + "'"),
+              (std::vector<std::vector<std::string>>{{"1"}}))
+        << preset;
+}
+
+// The values the host holds for the amplifier's parameters.
+std::vector<float> HostValues(PluginHost& host)
+{
+    std::vector<float> values;
+    for (const juce::AudioProcessorParameter* parameter : host.Plugin()->getParameters())
+    {
+        if (parameter->getName(64).startsWith("Guitar Amp"))
+        {
+            values.push_back(parameter->getValue());
+        }
+    }
+    EXPECT_FALSE(values.empty()) << "the host sees no amplifier parameter";
+    return values;
+}
+
+// The toolbar's image buttons: the amplifier's next and previous presets
+// change the sound's settings, and the A/B copy gives B what A shows.
+TEST_F(RowIconsJourney, TheToolbarsCopyAndAmplifierStepsTakeTheirClicks)
+{
+    Start();
+    const std::vector<float> start = HostValues(mHost);
+    ASSERT_TRUE(ClickUntil("Toolbar_Amp_Next", [&] { return HostValues(mHost) != start; })) << MapNames();
+    PluginHost::Pump(300);
+    const std::vector<float> next = HostValues(mHost);
+    ASSERT_TRUE(ClickUntil("Toolbar_Amp_Previous", [&] { return HostValues(mHost) != next; })) << MapNames();
+    ASSERT_TRUE(ClickUntil("Toolbar_Amp_Next", [&] { return HostValues(mHost) == next; })) << MapNames();
+    // B still holds the start; after the copy it holds what A shows.
+    ASSERT_TRUE(ClickUntil("Toolbar_AB_Switch", [&] { return HostValues(mHost) != next; })) << MapNames();
+    ASSERT_TRUE(ClickUntil("Toolbar_AB_Switch", [&] { return HostValues(mHost) == next; })) << MapNames();
+    mX.Click(Entry("Toolbar_AB_Copy").mBounds.getCentre());
+    PluginHost::Pump(500);
+    mX.Click(Entry("Toolbar_AB_Switch").mBounds.getCentre());
+    PluginHost::Pump(1000);
+    EXPECT_EQ(HostValues(mHost), next) << "B does not hold A's settings after the copy";
+    Shot("row-icons-5-toolbar");
+}
+
+} // namespace
