@@ -110,7 +110,10 @@ bool Takes(const juce::Component& button, const juce::Component* hit)
 // lets clicks through (the fold arrow of a row) the button it lies on.
 const juce::Component& Owner(const Button& button)
 {
-    if (!button.getInterceptsMouseClicks())
+    bool self = true;
+    bool children = true;
+    button.getInterceptsMouseClicks(self, children);
+    if (!self)
     {
         if (const auto* under = button.findParentComponentOfClass<Button>())
         {
@@ -189,6 +192,7 @@ protected:
         const std::string path = mFolder.Path() + "/Warm Tine";
         ASSERT_TRUE(WritePresetFile(path, preset));
         browser.addOrUpdatePreset(preset.mId, path, 100, true);
+        PlaylistController::InitPaths();
         PlaylistController& playlists = browser.GetPlaylists();
         playlists.CreateOrRenamePlaylist("Gig Set", 0, true);
         playlists.AppendPresetsToPlaylist({path}, 0, true);
