@@ -759,6 +759,15 @@ void Button::mouseUp(const juce::MouseEvent& event)
 
 bool Button::hitTest(int x, int y)
 {
+    bool self = true;
+    bool children = true;
+    getInterceptsMouseClicks(self, children);
+    if (!self)
+    {
+        // Told to let clicks through (a row's fold arrow): the toolkit's own
+        // answer, whatever the box or the image.
+        return juce::Component::hitTest(x, y);
+    }
     const bool inside = x >= 0 && y >= 0 && x < getWidth() && y < getHeight();
     if (GetBoundsOnlyHitTest() && inside)
     {

@@ -80,6 +80,12 @@ public:
     std::vector<juce::Component*> mPressed;
 };
 
+// The pages that lie over the instrument's panels while they show.
+bool IsPage(const juce::Component& component)
+{
+    return component.getName() == "Preset Browser";
+}
+
 // The panels opened over the window, which take every click beside them.
 bool IsPopup(const juce::Component& component)
 {
@@ -121,6 +127,11 @@ const juce::Component& Owner(const Button& button)
         }
     }
     return button;
+}
+
+bool InRow(const Button& button)
+{
+    return button.findParentComponentOfClass<EditableButton>() != nullptr;
 }
 
 std::string NameOf(const juce::Component* component)
@@ -227,11 +238,16 @@ protected:
         std::vector<juce::Component*> all;
         Collect(mWindow->Window(), all);
         std::vector<juce::Component*> popups;
+        std::vector<juce::Component*> pages;
         for (juce::Component* component : all)
         {
             if (IsPopup(*component) && component->isShowing())
             {
                 popups.push_back(component);
+            }
+            if (IsPage(*component) && component->isShowing())
+            {
+                pages.push_back(component);
             }
         }
         std::vector<Button*> buttons;
@@ -255,6 +271,15 @@ protected:
                 continue;
             }
             const juce::Point<int> centre = button->getLocalBounds().getCentre();
+            if (std::any_of(pages.begin(), pages.end(),
+                            [&](juce::Component* page)
+                            {
+                                return !page->isParentOf(button) &&
+                                       page->getScreenBounds().contains(button->localPointToGlobal(centre));
+                            }))
+            {
+                continue;
+            }
             bool inside = true;
             for (juce::Component* parent = button->getParentComponent(); parent != nullptr && inside;
                  parent = parent->getParentComponent())
@@ -266,9 +291,7 @@ protected:
                 buttons.push_back(button);
             }
         }
-        std::stable_partition(buttons.begin(), buttons.end(),
-                              [](Button* b)
-                              { return b->findParentComponentOfClass<EditableButton>() != nullptr; });
+        std::stable_partition(buttons.begin(), buttons.end(), [](Button* b) { return InRow(*b); });
         return buttons;
     }
 
@@ -290,18 +313,40 @@ protected:
             }
         }
 
-        // The real presses, blocked: in order, each reaches the button it was aimed at.
+        // The real presses, blocked: in order, each reaches the button it was
+        // aimed at. Those on the row's icons go first, on their own: the row
+        // hides its icons once the pointer has left it.
+        std::vector<EditableButton*> hovered;
+        for (Button* button : buttons)
+        {
+            auto* row = dynamic_cast<EditableButton*>(button);
+            if (row != nullptr && row->IsReportedInside())
+            {
+                hovered.push_back(row);
+            }
+        }
         PressRecorder presses;
         ClickBlocker blocker;
         blocker.enterModalState(false);
-        for (Button* button : buttons)
+        // Going modal makes JUCE tell the hovered components that the mouse
+        // left; the rows get their hover back through their group's entry.
+        Pump(100, [] { return false; });
+        for (EditableButton* row : hovered)
         {
-            mX.MoveTo(button->getScreenBounds().getCentre());
+            row->onGroupMouseEnter(MouseEventFor(*row));
+        }
+        for (size_t i = 0; i < buttons.size(); ++i)
+        {
+            mX.MoveTo(buttons[i]->getScreenBounds().getCentre());
             mX.Button(1, true);
             mX.Button(1, false);
+            const bool lastOfRow = i + 1 == buttons.size() || (InRow(*buttons[i]) && !InRow(*buttons[i + 1]));
+            if (lastOfRow)
+            {
+                mX.Flush();
+                Pump(kPatienceMs, [&] { return presses.mPressed.size() > i; });
+            }
         }
-        mX.Flush();
-        Pump(kPatienceMs, [&] { return presses.mPressed.size() >= buttons.size(); });
         blocker.exitModalState(0);
         EXPECT_EQ(presses.mPressed.size(), buttons.size());
         for (size_t i = 0; i < buttons.size() && i < presses.mPressed.size(); ++i)
@@ -327,6 +372,11 @@ struct SLook
     const char* mResolution;
     const char* mSkin;
 };
+
+void PrintTo(const SLook& look, std::ostream* out)
+{
+    *out << look.mSkin << " " << look.mResolution;
+}
 
 class ClickableButtonsInLook : public ClickableButtons, public ::testing::WithParamInterface<SLook>
 {

@@ -222,6 +222,16 @@ TEST_F(EditableButtons, IconButtonsAndSecondaryText)
     button->CreateExpandButton(1.0f);
     EXPECT_EQ(button->GetExpandButton()->getBounds(), juce::Rectangle<int>(1, 3, 18, 18));
     EXPECT_EQ(button->GetTextX(), 21);
+    // Transparent and without image, the icons still take the clicks in
+    // their box; one told to let clicks through takes none.
+    for (Button* icon : {button->GetDeleteButton(), button->GetEditButton(), button->GetExpandButton()})
+    {
+        EXPECT_EQ(icon->GetBgColour().getAlpha(), 0) << icon->getName();
+        EXPECT_TRUE(icon->hitTest(9, 9)) << icon->getName();
+        EXPECT_FALSE(icon->hitTest(18, 9)) << icon->getName();
+    }
+    button->GetExpandButton()->setInterceptsMouseClicks(false, false);
+    EXPECT_FALSE(button->GetExpandButton()->hitTest(9, 9));
     button->DeleteDeleteButton();
     button->DeleteOptionalText();
     EXPECT_EQ(button->GetDeleteButton(), nullptr);
