@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -32,8 +33,11 @@ using namespace Vantrel::TestSupport::Host;
 constexpr int kPatienceMs = 10000;
 const char* const kPlaylist = "Gig Set";
 const char* const kPreset = "Warm Tine";
+// Typed key by key, without the shift key.
+const char* const kNewName = "encore";
 // The result list's row height at the editor's full resolution.
 constexpr int kResultRowHeight = 24;
+const char* const kRowPrefix = "Playlists Filter_Item_";
 
 juce::File Folder(const char* variable)
 {
@@ -145,8 +149,8 @@ protected:
         std::string error;
         for (const auto& [name, entry] : ReadUiMap(UiMap(), error))
         {
-            if (entry.mShowing && entry.mText == text && name.rfind("Playlists Filter_Item_", 0) == 0 &&
-                name.find(' ') == std::string::npos)
+            if (entry.mShowing && entry.mText == text && name.rfind(kRowPrefix, 0) == 0 &&
+                name.find(' ', std::strlen(kRowPrefix)) == std::string::npos)
             {
                 return name;
             }
@@ -291,15 +295,15 @@ TEST_F(RowIconsJourney, ThePencilRenamesThePlaylistInItsRow)
     ASSERT_TRUE(RestAndClick(row, " edit", [&] { return Entry(row + "_textEditor").mShowing; }))
         << MapNames();
     PluginHost::Pump(200);
-    Type("Encore");
+    Type(kNewName);
     ASSERT_TRUE(mX.Key("Return", true) && mX.Key("Return", false));
-    ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [] { return !RowNamed("Encore").empty(); })) << MapNames();
-    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [] { return InCatalogue() == Playlists{{"Encore", 1}}; }));
+    ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [] { return !RowNamed(kNewName).empty(); })) << MapNames();
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [] { return InCatalogue() == Playlists{{kNewName, 1}}; }));
     Shot("row-icons-3-renamed");
     Restart();
-    EXPECT_EQ(OnFile(), (Playlists{{"Encore", 1}}));
+    EXPECT_EQ(OnFile(), (Playlists{{kNewName, 1}}));
     OpenPlaylists();
-    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [] { return !RowNamed("Encore").empty(); })) << MapNames();
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [] { return !RowNamed(kNewName).empty(); })) << MapNames();
     EXPECT_TRUE(RowNamed(kPlaylist).empty());
 }
 
