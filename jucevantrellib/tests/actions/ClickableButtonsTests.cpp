@@ -40,6 +40,8 @@ namespace
 {
 
 constexpr int kPatienceMs = 5000;
+// As long as a playlist's name may be: wider than the room beside the icons.
+const char* const kLongName = "Tuesday Night Jazz Club Encore";
 
 // Buttons that only decorate: the titles of popups and panels, drawn as
 // buttons and meant to take no click.
@@ -190,8 +192,8 @@ protected:
         Pump(300, [] { return false; });
     }
 
-    // The browser page, with a playlist "Gig Set" holding one preset, its
-    // section unfolded.
+    // The browser page, with a playlist "Gig Set" holding one preset and an
+    // empty one of a long name, its section unfolded.
     void OpenPlaylists()
     {
         ASSERT_TRUE(ClickUntil("Toolbar_Browser", [this] { return Get("PRL Body").isShowing(); }));
@@ -207,6 +209,7 @@ protected:
         PlaylistController& playlists = browser.GetPlaylists();
         playlists.CreateOrRenamePlaylist("Gig Set", 0, true);
         playlists.AppendPresetsToPlaylist({path}, 0, true);
+        playlists.CreateOrRenamePlaylist(kLongName, 1, true);
         if (!Get("Playlists Zoomable").isShowing())
         {
             ASSERT_TRUE(ClickUntil("Fold Playlists Filter",
@@ -417,6 +420,11 @@ TEST_P(ClickableButtonsInLook, TheBrowserPageWithAPlaylist)
     EXPECT_LE(name.getRight(), edit->getX());
     EXPECT_LE(edit->getRight(), bin->getX());
     EXPECT_LE(bin->getRight(), row->getWidth());
+    // A long name ends, with an ellipsis, before the icons it does not show yet.
+    EditableButton* longRow = Row(kLongName);
+    ASSERT_NE(longRow, nullptr);
+    EXPECT_LE(longRow->GetTextBounds().getRight(), longRow->GetEditButton()->getX());
+    EXPECT_TRUE(longRow->GetEllipsize());
     const std::string shot =
         std::string(CORVANA_UI_OUTPUT) + "/playlist-row-" + LookName({GetParam(), 0}) + ".png";
     EXPECT_TRUE(SavePng(mWindow->Screenshot(), shot)) << shot;
