@@ -22,6 +22,7 @@
 #include "basictools/logger/CLog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -42,10 +43,6 @@ const char* kVantrelAaxHostName = "Vantrel AAX Wrapper";
 const char* kVst2WrapperHostName = "VST2 Wrapper";
 // The host-side control of the engine's reset.
 const char* kAllSoundsOffName = "VST3_CtrlAllSoundsOff";
-// The rates the processor plays at: it would run any other at the nearest of
-// these, at a wrong pitch and speed.
-constexpr double kMinSampleRate = 11025.0;
-constexpr double kMaxSampleRate = 192000.0;
 
 } // namespace
 
@@ -446,6 +443,10 @@ tresult PLUGIN_API BaseProcessor::setActive(TBool state)
     {
         ResetEngineState();
     }
+    if (state && mPlugInsMixer)
+    {
+        mPlugInsMixer->ResetRateStage();
+    }
     return result;
 }
 
@@ -455,6 +456,10 @@ tresult PLUGIN_API BaseProcessor::setProcessing(TBool state)
     if (state && !mHostProcessing)
     {
         ResetEngineState();
+    }
+    if (state && !mHostProcessing && mPlugInsMixer)
+    {
+        mPlugInsMixer->ResetRateStage();
     }
     mHostProcessing = state != 0;
     return kResultOk;
@@ -500,12 +505,11 @@ tresult PLUGIN_API BaseProcessor::setupProcessing(ProcessSetup& setup)
     CLog* log = CLog::GetInstance();
     log->Log("init", 2, __FILE__, " +", __LINE__);
     SelectConnectedController();
-    if (!(setup.sampleRate >= kMinSampleRate && setup.sampleRate <= kMaxSampleRate))
+    if (!(setup.sampleRate > 0.0) || !std::isfinite(setup.sampleRate))
     {
-        // Until a rate in range is set up, nothing plays.
+        // Until a rate is set up, nothing plays.
         mRateRefused.store(true);
-        log->Log("init", 4, "sample rate ", setup.sampleRate, " Hz refused: the plug-in plays ",
-                 kMinSampleRate, " to ", kMaxSampleRate, " Hz");
+        log->Log("init", 4, "sample rate ", setup.sampleRate, " Hz refused: not a positive rate");
         return kResultFalse;
     }
     mRateRefused.store(false);
@@ -514,9 +518,10 @@ tresult PLUGIN_API BaseProcessor::setupProcessing(ProcessSetup& setup)
     {
         log->Log("init", 4, "AudioEffect::setupProcessing failed ");
     }
+    // Outside the processor's range it runs at an inner rate, resampled.
     if (mPlugInsMixer)
     {
-        mPlugInsMixer->SetSampleRate(static_cast<float>(setup.sampleRate));
+        mPlugInsMixer->SetHostSampleRate(setup.sampleRate);
     }
     else
     {
@@ -529,7 +534,8 @@ tresult PLUGIN_API BaseProcessor::setupProcessing(ProcessSetup& setup)
     }
     if (mProcessDataManager && mPlugInsManager)
     {
-        mProcessDataManager->SetSampleRate(static_cast<float>(setup.sampleRate));
+        mProcessDataManager->SetSampleRate(mPlugInsMixer ? mPlugInsMixer->GetSampleRate()
+                                                         : static_cast<float>(setup.sampleRate));
         SendEngineValuesToController(0);
         for (uint32_t slot = 1; slot < mPlugInsManager->GetSlotCount(); ++slot)
         {
@@ -558,7 +564,9 @@ uint32 PLUGIN_API BaseProcessor::getLatencySamples()
     {
         return 0;
     }
-    return static_cast<uint32>(std::max(0, handler->GetLatency()));
+    const int64_t latency = std::max(0, handler->GetLatency());
+    const int64_t host = mPlugInsMixer ? mPlugInsMixer->ToHostFrames(latency) : latency;
+    return static_cast<uint32>(std::min<int64_t>(host, std::numeric_limits<int32_t>::max() - 1));
 }
 
 uint32 PLUGIN_API BaseProcessor::getTailSamples()
@@ -576,6 +584,9 @@ uint32 PLUGIN_API BaseProcessor::getTailSamples()
         }
         if (longest == Processor::IProcessor::kInfiniteTail)
             return kInfiniteTail;
+        // In host frames, before the clamp.
+        if (mPlugInsMixer)
+            longest = mPlugInsMixer->ToHostFrames(longest);
         // A host reads the count as a signed 32-bit number: the longest
         // finite tail stays below its largest value.
         constexpr int64_t kLongest = std::numeric_limits<int32_t>::max() - 1;
@@ -689,6 +700,10 @@ void BaseProcessor::SilenceBlock(ProcessData& data)
     if (mPlugInsManager)
     {
         mPlugInsManager->ResetSlots();
+    }
+    if (mPlugInsMixer)
+    {
+        mPlugInsMixer->ResetRateStage();
     }
 }
 

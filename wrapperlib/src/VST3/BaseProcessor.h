@@ -228,7 +228,7 @@ private:
     std::atomic<bool> mProcessStarted{false};
     std::atomic<uint32_t> mEnginesToLoad{0};
     std::atomic<int32_t> mStateSyncStep{0};
-    // The last setupProcessing asked for a rate outside the processor's.
+    // The last setupProcessing asked for a rate that is not a positive number.
     std::atomic<bool> mRateRefused{false};
 
     std::unique_ptr<PlugInsMixer> mPlugInsMixer;

@@ -1,5 +1,6 @@
 #include "wrapperlib/VantrelProcessor/PlugInsMixer.h"
 
+#include "VantrelProcessor/InnerTimeline.h"
 #include "wrapperlib/VantrelProcessor/AudioThreadEvents.h"
 #include "wrapperlib/VantrelProcessor/PlugInsManager.h"
 #include "wrapperlib/VantrelProcessor/ProcessDataManager.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -224,7 +226,9 @@ uint64_t NowTicks()
 } // namespace
 
 PlugInsMixer::PlugInsMixer()
-    : mChunkChanges(std::make_unique<ChunkChanges>()), mChunkEvents(std::make_unique<ChunkEvents>())
+    : mInnerEvents(std::make_unique<InnerEvents>()), mInnerChanges(std::make_unique<InnerChanges>()),
+      mOutputChanges(std::make_unique<OutputChanges>()), mChunkChanges(std::make_unique<ChunkChanges>()),
+      mChunkEvents(std::make_unique<ChunkEvents>())
 {
     mChunkChanges->AddStorage(mPages);
     mPages.Start();
@@ -257,10 +261,53 @@ void PlugInsMixer::SetSampleRate(float rate)
     std::snprintf(text, sizeof(text), "%f", static_cast<double>(rate));
     CLog::GetInstance()->Log("init", 2, "PlugInsMixer : set sample rate to ", text);
     mSampleRate = rate;
+    // The processors' own rate: no stage, until SetHostSampleRate makes one.
+    SInnerRate direct;
+    direct.mHostRate = rate;
+    direct.mInnerRate = rate;
+    mHostRate = rate;
+    mConverter.Prepare(direct, 1);
     if (mPlugInsManager != nullptr)
     {
         mPlugInsManager->SetUpProcessing(&mSampleRate);
     }
+}
+
+void PlugInsMixer::SetHostSampleRate(double hostRate)
+{
+    const SInnerRate rate = SInnerRate::For(hostRate);
+    // Beyond the largest factor the processors keep a rate of their range
+    // and the blocks are silent.
+    const double inner = std::clamp(rate.mInnerRate, SInnerRate::kMinRate, SInnerRate::kMaxRate);
+    SetSampleRate(static_cast<float>(inner));
+    const int32_t factor = std::max(1, rate.mFactor);
+    // The most inner frames a piece of a host block takes.
+    const int32_t most = rate.mAbove ? static_cast<int32_t>(kMaxFrames) / factor + 1
+                                     : std::max(static_cast<int32_t>(kMaxFrames) / factor, 1) * factor;
+    mConverter.Prepare(rate, most);
+    mHostRate = hostRate;
+    CLog* log = CLog::GetInstance();
+    if (!rate.IsSupported())
+    {
+        log->Log("init", 4, "sample rate ", hostRate, " Hz is beyond ", SInnerRate::kMaxFactor,
+                 " times the processor's range: the plug-in renders silence");
+    }
+    else if (rate.IsResampled())
+    {
+        log->Log("init", 2, "sample rate ", hostRate, " Hz: the processor runs at ", rate.mInnerRate,
+                 " Hz, resampled by ", rate.mFactor, ", ", mConverter.DelayFrames(), " frames of delay");
+    }
+}
+
+int64_t PlugInsMixer::ToHostFrames(int64_t innerFrames) const
+{
+    if (!mConverter.Rate().IsResampled())
+    {
+        return innerFrames;
+    }
+    // Far below the largest count, so that no product overflows.
+    const int64_t bounded = std::min<int64_t>(innerFrames, int64_t{1} << 40);
+    return mConverter.InnerToHostFrames(bounded) + mConverter.DelayFrames();
 }
 
 namespace
@@ -330,8 +377,37 @@ bool PlugInsMixer::Process(const Steinberg::Vst::ProcessData& data)
         return false;
     }
     const int32 total = data.numSamples;
+    bool rendered = true;
+    if (mConverter.Rate().IsResampled())
+    {
+        rendered = ProcessResampled(data);
+    }
+    else
+    {
+        ProcessInner(data);
+    }
+
+    const float ticks = static_cast<float>(NowTicks() - start);
+    const float hostRate = static_cast<float>(mHostRate);
+    const float numerator = ticks * 0.000001f * hostRate;
+    const float instant =
+        total > 0 ? static_cast<float>(numerator / (static_cast<double>(total) * mTicksPerMicrosecond))
+                  : 0.0f;
+    mCpuLoad = 0.1f * instant + 0.9f * mCpuLoad;
+    mFramesSinceReport += static_cast<float>(total);
+    if (mFramesSinceReport >= 0.5f * hostRate)
+    {
+        mFramesSinceReport = 0.0f;
+        mCpuLoadPacket.mValue = mCpuLoad;
+        mProcessDataManager->AddParameterPacketOnOutputQueue(mCpuLoadPacket, 0);
+    }
+    return rendered;
+}
+
+void PlugInsMixer::ProcessInner(const Steinberg::Vst::ProcessData& data)
+{
     const int32 eventCount = data.inputEvents != nullptr ? data.inputEvents->getEventCount() : 0;
-    if (total <= static_cast<int32>(kMaxFrames) && eventCount <= kPartEvents)
+    if (data.numSamples <= static_cast<int32>(kMaxFrames) && eventCount <= kPartEvents)
     {
         ProcessChunk(data);
     }
@@ -339,21 +415,6 @@ bool PlugInsMixer::Process(const Steinberg::Vst::ProcessData& data)
     {
         ProcessInParts(data, eventCount);
     }
-
-    const float ticks = static_cast<float>(NowTicks() - start);
-    const float numerator = ticks * 0.000001f * mSampleRate;
-    const float instant =
-        total > 0 ? static_cast<float>(numerator / (static_cast<double>(total) * mTicksPerMicrosecond))
-                  : 0.0f;
-    mCpuLoad = 0.1f * instant + 0.9f * mCpuLoad;
-    mFramesSinceReport += static_cast<float>(total);
-    if (mFramesSinceReport >= 0.5f * mSampleRate)
-    {
-        mFramesSinceReport = 0.0f;
-        mCpuLoadPacket.mValue = mCpuLoad;
-        mProcessDataManager->AddParameterPacketOnOutputQueue(mCpuLoadPacket, 0);
-    }
-    return true;
 }
 
 // A host block longer than the processors' buffers, or with more events than
@@ -553,6 +614,150 @@ bool PlugInsMixer::ProcessChunk(const Steinberg::Vst::ProcessData& data)
         }
         mPlugInsManager->ReleaseSlotHandler(slot);
     }
+    return true;
+}
+
+namespace
+{
+
+int64_t FloorDivide(int64_t value, int64_t divisor)
+{
+    const int64_t quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+void ClearChannels(const AudioBusBuffers& bus, int32 fromChannel, int32 frames)
+{
+    for (int32 c = fromChannel; c < bus.numChannels && bus.channelBuffers32 != nullptr; ++c)
+    {
+        if (bus.channelBuffers32[c] != nullptr)
+        {
+            std::memset(bus.channelBuffers32[c], 0, static_cast<size_t>(frames) * sizeof(float));
+        }
+    }
+}
+
+} // namespace
+
+// The host block in pieces whose inner frames fit the processors' buffers;
+// each piece's inner frames are rendered, then converted to its host frames.
+bool PlugInsMixer::ProcessResampled(const Steinberg::Vst::ProcessData& data)
+{
+    const SInnerRate& rate = mConverter.Rate();
+    const int32 total = data.numSamples;
+    if (!rate.IsSupported())
+    {
+        return false;
+    }
+    if (total == 0)
+    {
+        // Events only: they join the block being filled.
+        SInnerWindow window;
+        window.mConverter = &mConverter;
+        window.mHostLength = 1;
+        window.mHostTotal = 1;
+        window.mTrailing = true;
+        ProcessInnerCall(data, window);
+        return true;
+    }
+    const int32 most = rate.mAbove ? static_cast<int32>(kMaxFrames)
+                                   : std::max(1, static_cast<int32>(kMaxFrames) / rate.mFactor);
+    std::array<float*, RateConverter::kChannels> outputs{};
+    const bool hasOutput = data.numOutputs > 0 && data.outputs != nullptr && data.outputs[0].channelBuffers32;
+    const int32 channels = hasOutput ? std::min(data.outputs[0].numChannels, RateConverter::kChannels) : 0;
+    for (int32 start = 0; start < total; start += most)
+    {
+        SInnerWindow window;
+        window.mConverter = &mConverter;
+        window.mHostStart = start;
+        window.mHostLength = std::min(most, total - start);
+        window.mHostTotal = total;
+        window.mInnerLength = mConverter.InnerFrames(window.mHostLength);
+        // A slot that renders nothing leaves silence, not the last piece.
+        for (int32 c = 0; c < RateConverter::kChannels; ++c)
+        {
+            std::memset(mConverter.InnerChannel(c), 0,
+                        static_cast<size_t>(window.mInnerLength) * sizeof(float));
+        }
+        ProcessInnerCall(data, window);
+        window.mTrailing = true;
+        ProcessInnerCall(data, window);
+        for (int32 c = 0; c < channels; ++c)
+        {
+            float* channel = data.outputs[0].channelBuffers32[c];
+            outputs[static_cast<size_t>(c)] = channel != nullptr ? channel + start : nullptr;
+        }
+        mConverter.Convert(window.mInnerLength, outputs.data(), channels, window.mHostLength);
+    }
+    // Every other channel the host gave is written too, with silence.
+    for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)
+    {
+        ClearChannels(data.outputs[bus], bus == 0 ? channels : 0, total);
+    }
+    return true;
+}
+
+bool PlugInsMixer::ProcessInnerCall(const Steinberg::Vst::ProcessData& data, const SInnerWindow& window)
+{
+    const SInnerRate& rate = mConverter.Rate();
+    Steinberg::Vst::ProcessData inner = data;
+    inner.numSamples = window.mTrailing ? 0 : window.mInnerLength;
+    // The host's inputs are at its own rate: the processors hear none.
+    inner.numInputs = 0;
+    inner.inputs = nullptr;
+    inner.inputEvents = nullptr;
+    inner.inputParameterChanges = nullptr;
+    inner.outputParameterChanges = nullptr;
+    bool carries = false;
+    if (data.inputEvents != nullptr)
+    {
+        mInnerEvents->Bind(data.inputEvents, &window);
+        carries = mInnerEvents->getEventCount() > 0;
+        inner.inputEvents = mInnerEvents.get();
+    }
+    if (data.inputParameterChanges != nullptr)
+    {
+        mInnerChanges->Bind(data.inputParameterChanges, &window);
+        carries = carries || mInnerChanges->getParameterCount() > 0;
+        inner.inputParameterChanges = mInnerChanges.get();
+    }
+    if (inner.numSamples == 0 && !carries)
+    {
+        return false;
+    }
+    if (data.outputParameterChanges != nullptr)
+    {
+        mOutputChanges->Bind(data.outputParameterChanges, &window);
+        inner.outputParameterChanges = mOutputChanges.get();
+    }
+    for (int32 c = 0; c < RateConverter::kChannels; ++c)
+    {
+        mInnerChannels[static_cast<size_t>(c)] = mConverter.InnerChannel(c);
+    }
+    mInnerBus = AudioBusBuffers{};
+    mInnerBus.numChannels = RateConverter::kChannels;
+    mInnerBus.channelBuffers32 = mInnerChannels.data();
+    inner.numOutputs = 1;
+    inner.outputs = &mInnerBus;
+    if (data.processContext != nullptr)
+    {
+        // The transport at the piece's start, in the processors' frames.
+        mInnerContext = *data.processContext;
+        const int64_t factor = rate.mFactor;
+        const auto toInner = [&](int64_t hostFrames)
+        { return rate.mAbove ? FloorDivide(hostFrames, factor) : hostFrames * factor; };
+        mInnerContext.sampleRate = rate.mInnerRate;
+        mInnerContext.projectTimeSamples = toInner(mInnerContext.projectTimeSamples + window.mHostStart);
+        mInnerContext.continousTimeSamples = toInner(mInnerContext.continousTimeSamples + window.mHostStart);
+        if ((mInnerContext.state & ProcessContext::kTempoValid) != 0 && window.mHostStart > 0 &&
+            std::isfinite(mInnerContext.tempo) && rate.mHostRate > 0.0)
+        {
+            mInnerContext.projectTimeMusic +=
+                static_cast<double>(window.mHostStart) * mInnerContext.tempo / (60.0 * rate.mHostRate);
+        }
+        inner.processContext = &mInnerContext;
+    }
+    ProcessInner(inner);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -124,22 +125,36 @@ TEST_F(JuceHosting, OfflineLargeBlocksGiveTheSameSamplesAsSmallOnes)
     EXPECT_LE(MaxDifference(a, b), 1e-6f);
 }
 
-// JUCE's hosting goes on past a set-up the plug-in refuses (it reports no
-// result): a rate outside the plug-in's range neither crashes nor plays a
-// note at a wrong pitch; it renders silence.
-TEST_F(JuceHosting, ARateOutsideThePluginsRangeRendersSilence)
+// JUCE's hosting at rates outside the processor's range: the plug-in
+// resamples, so A4 plays at its pitch after the latency it reports, and two
+// instances, one fed large blocks and one small, give the same samples.
+TEST_F(JuceHosting, ARateOutsideTheProcessorsRangePlaysInTune)
 {
     for (const double rate : {8000.0, 384000.0})
     {
         SCOPED_TRACE(rate);
-        auto plugin = CreatePlugin(rate, 512, true);
-        ASSERT_NE(plugin, nullptr);
+        auto small = CreatePlugin(rate, 512, true);
+        auto large = CreatePlugin(rate, 8192, true);
+        ASSERT_NE(small, nullptr);
+        ASSERT_NE(large, nullptr);
         const int at = static_cast<int>(rate * 0.1);
-        const SRender out = Render(*plugin, 512, static_cast<int>(rate * 0.6),
-                                   {{at, juce::MidiMessage::noteOn(1, 69, 0.8f)}});
-        EXPECT_EQ(Peak(out.mLeft.data(), out.mLeft.size()), 0.0);
-        EXPECT_EQ(Peak(out.mRight.data(), out.mRight.size()), 0.0);
-        plugin->releaseResources();
+        const std::vector<SNote> notes = {{at, juce::MidiMessage::noteOn(1, 69, 0.8f)}};
+        const SRender a = Render(*small, 512, static_cast<int>(rate * 0.6), notes);
+        const SRender b = Render(*large, 8192, static_cast<int>(rate * 0.6), notes);
+        EXPECT_LE(MaxDifference(a, b), 1e-6f);
+        const size_t from =
+            static_cast<size_t>(at + small->getLatencySamples()) + static_cast<size_t>(rate * 0.05);
+        size_t n = 1024;
+        while (n < static_cast<size_t>(rate * 0.18))
+        {
+            n *= 2;
+        }
+        ASSERT_LE(from + n, a.mLeft.size());
+        EXPECT_NEAR(Fundamental(a.mLeft.data() + from, n, rate, 300.0, std::min(900.0, 0.49 * rate)), 440.0,
+                    0.5);
+        EXPECT_GT(Peak(a.mLeft.data() + from, n), 1e-3);
+        small->releaseResources();
+        large->releaseResources();
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -472,91 +473,251 @@ TEST_F(SdkHostFixture, TwoRendersOfOnePassageAreIdentical)
     EXPECT_EQ(differing, 0u);
 }
 
-// Each rate a host sets up either plays A4 at 440 Hz, at its speed, or is
-// refused: the component is then not activated and its blocks are silent
-// whatever they carry. The rates the processor plays are accepted, also
-// after a refusal.
-TEST_F(SdkHostFixture, EveryRateItAcceptsPlaysA4AtItsPitch)
+namespace
 {
-    Stop();
-    struct SCase
+
+// Level in dB of the component at `frequency` (Hann-windowed correlation).
+double LevelAt(const float* x, size_t n, double rate, double frequency)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    double re = 0.0;
+    double im = 0.0;
+    double weight = 0.0;
+    for (size_t i = 0; i < n; ++i)
     {
-        double mRate;
-        bool mPlayable;
-    };
-    const std::vector<SCase> cases = {
-        {8000.0, false}, {44100.0, true}, {192000.0, true}, {352800.0, false}, {384000.0, false}};
-    for (const SCase& c : cases)
+        const double w = 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(n));
+        const double phase = 2.0 * kPi * frequency * static_cast<double>(i) / rate;
+        re += w * x[i] * std::cos(phase);
+        im += w * x[i] * std::sin(phase);
+        weight += w;
+    }
+    return 20.0 * std::log10(std::max(1e-12, 2.0 * std::sqrt(re * re + im * im) / weight));
+}
+
+// What a held A4 sounds like at one rate.
+struct SNoteMeasure
+{
+    double mPitch = 0.0;
+    double mLevel = -240.0;
+    // Seconds from the reported latency to the first frame at 1 % of the peak.
+    double mOnset = 0.0;
+    // Level of the note's last 0.1 s against its peak, in dB.
+    double mEndLevel = -240.0;
+    bool mFinite = true;
+};
+
+} // namespace
+
+// The host's blocks of `frames` (cycling through `blocks`) with note i on at
+// notesOn[i] and off at notesOff[i] (host frames; key 69 + i); both
+// channels, the left then the right.
+static std::vector<float> RenderAtFrames(IAudioProcessor& processor, int64_t frames,
+                                         const std::vector<int>& blocks, const std::vector<int64_t>& notesOn,
+                                         const std::vector<int64_t>& notesOff, bool* finite = nullptr)
+{
+    std::vector<float> out(static_cast<size_t>(2 * frames));
+    Block block(*std::max_element(blocks.begin(), blocks.end()));
+    size_t next = 0;
+    for (int64_t at = 0; at < frames;)
     {
-        SCOPED_TRACE(c.mRate);
-        ProcessSetup setup{kRealtime, kSample32, 4096, c.mRate};
-        const tresult setUp = mProcessor->setupProcessing(setup);
-        const tresult active = mComponent->setActive(true);
-        mProcessor->setProcessing(true);
-        if (setUp != kResultOk)
+        const int32 n = static_cast<int32>(std::min<int64_t>(blocks[next++ % blocks.size()], frames - at));
+        block.Resize(n);
+        block.mEvents.Clear();
+        for (size_t i = 0; i < notesOn.size(); ++i)
         {
-            EXPECT_FALSE(c.mPlayable) << "a rate the processor plays is refused";
-            EXPECT_NE(active, kResultOk);
-            // Blocks marked with 0.5: each is written, with silence.
-            for (int i = 0; i < 100; ++i)
+            if (notesOn[i] >= at && notesOn[i] < at + n)
             {
-                Block block(kBlock);
-                if (i % 50 == 0)
-                {
-                    block.mEvents.AddNoteOn(0, 0, 69, 0.8f);
-                }
-                block.Mark(0.5f);
-                EXPECT_NE(mProcessor->process(block.Data()), kResultOk);
-                EXPECT_EQ(Peak(block.Channel(0)), 0.0f);
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                block.mEvents.AddNoteOn(static_cast<int32>(notesOn[i] - at), 0, static_cast<int16>(69 + i),
+                                        0.8f);
             }
-            Stop();
-            continue;
         }
-        EXPECT_EQ(active, kResultOk);
+        for (size_t i = 0; i < notesOff.size(); ++i)
+        {
+            if (notesOff[i] >= at && notesOff[i] < at + n)
+            {
+                block.mEvents.AddNoteOff(static_cast<int32>(notesOff[i] - at), 0, static_cast<int16>(69 + i));
+            }
+        }
+        block.Mark(0.5f);
+        EXPECT_EQ(processor.process(block.Data()), kResultOk);
+        if (finite != nullptr && !block.AllFinite())
+        {
+            *finite = false;
+        }
+        std::copy_n(block.Channel(0).begin(), n, out.begin() + at);
+        std::copy_n(block.Channel(1).begin(), n, out.begin() + frames + at);
+        at += n;
+    }
+    return out;
+}
+
+class SdkHostRates : public SdkHostFixture
+{
+protected:
+    // Set up, activated and processing at `rate`, the processor sounding.
+    void StartAt(double rate)
+    {
+        Stop();
+        ProcessSetup setup{kRealtime, kSample32, 4096, rate};
+        ASSERT_EQ(mProcessor->setupProcessing(setup), kResultOk);
+        ASSERT_NO_FATAL_FAILURE(Start());
         // The processor prepares for a new rate on a worker of its own:
         // until it sounds, then a fresh start.
+        const int32 frames = std::max(1, static_cast<int32>(rate * 0.01));
         float peak = 0.0f;
         for (int i = 0; i < 400 && peak < 1e-3f; ++i)
         {
-            Block block(kBlock);
+            Block block(frames);
             if (i % 50 == 0)
             {
                 block.mEvents.AddNoteOn(0, 0, 69, 0.8f);
             }
             block.Mark(0.0f);
             EXPECT_EQ(mProcessor->process(block.Data()), kResultOk);
-            peak = std::max(peak, Peak(block.Channel(0)));
+            peak = std::max(peak, block.Peak());
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_GT(peak, 1e-3f) << "the processor never sounded";
+        Block release(frames);
+        release.mEvents.AddNoteOff(0, 0, 69);
+        EXPECT_EQ(mProcessor->process(release.Data()), kResultOk);
         Stop();
-        Start();
-        std::vector<float> left;
-        Block block(kBlock);
-        const int frames = static_cast<int>(c.mRate * 0.5);
-        for (int at = 0; at < frames; at += kBlock)
+        ASSERT_NO_FATAL_FAILURE(Start());
+    }
+
+    // Note 69 for 2 s from frame 0, in blocks of 512.
+    SNoteMeasure MeasureNote(double rate)
+    {
+        SNoteMeasure measure;
+        const auto frames = static_cast<int64_t>(rate * 2.0);
+        const std::vector<float> both =
+            RenderAtFrames(*mProcessor.get(), frames, {512}, {0}, {frames - 1}, &measure.mFinite);
+        const float* left = both.data();
+        const uint32 latency = mProcessor->getLatencySamples();
+        const double peak = Vantrel::TestSupport::Analysis::Peak(left, static_cast<size_t>(frames));
+        int64_t first = 0;
+        while (first < frames && std::fabs(left[first]) < 0.1 * peak)
         {
-            block.mEvents.Clear();
-            if (at == 0)
-            {
-                block.mEvents.AddNoteOn(0, 0, 69, 0.8f);
-            }
-            block.Mark(0.0f);
-            EXPECT_EQ(mProcessor->process(block.Data()), kResultOk);
-            left.insert(left.end(), block.Channel(0).begin(), block.Channel(0).end());
+            ++first;
         }
-        // A power of two of at least 0.18 s, from 0.05 s into the note.
-        size_t n = 1;
-        while (n < static_cast<size_t>(c.mRate * 0.18))
+        measure.mOnset = (static_cast<double>(first) - latency) / rate;
+        // From 0.05 s after the latency: a power of two of at least 0.18 s
+        // for the pitch, a fixed 0.4 s for the level.
+        const auto from = static_cast<size_t>(latency + rate * 0.05);
+        size_t n = 1024;
+        while (n < static_cast<size_t>(rate * 0.18))
         {
             n *= 2;
         }
-        const size_t from = static_cast<size_t>(c.mRate * 0.05);
-        ASSERT_LE(from + n, left.size());
-        EXPECT_NEAR(Vantrel::TestSupport::Analysis::Fundamental(left.data() + from, n, c.mRate, 300.0, 900.0),
-                    440.0, 0.5);
-        Stop();
+        EXPECT_LE(from + n, static_cast<size_t>(frames));
+        const double top = std::min(900.0, 0.49 * rate);
+        measure.mPitch = Vantrel::TestSupport::Analysis::Fundamental(left + from, n, rate, 300.0, top);
+        measure.mLevel = LevelAt(left + from, static_cast<size_t>(rate * 0.4), rate, measure.mPitch);
+        const auto tail = static_cast<size_t>(rate * 0.1);
+        const double end = Vantrel::TestSupport::Analysis::Rms(left + frames - tail - 1, tail);
+        measure.mEndLevel = 20.0 * std::log10(std::max(1e-12, end / std::max(peak, 1e-12)));
+        return measure;
+    }
+};
+
+// Every rate a host sets up, in the processor's range or not, is accepted,
+// activated and processed; a held A4 plays at 440 Hz from the reported
+// latency for its whole length, as loud as at 48 kHz. Outside the range
+// the processor runs at an inner rate and the plug-in resamples.
+TEST_F(SdkHostRates, EveryRatePlaysA4InTuneFromItsLatency)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAt(kRate));
+    const SNoteMeasure reference = MeasureNote(kRate);
+    ASSERT_NEAR(reference.mPitch, 440.0, 0.5);
+    ASSERT_NEAR(reference.mOnset, 0.0, 3e-3);
+    for (const double rate : {22050.0, 32000.0, 44100.0, 88200.0, 96000.0, 192000.0, 384000.0, 1234.5678,
+                              12345.678, 123456.78, 1234567.8, 8000.0, 352800.0})
+    {
+        SCOPED_TRACE(rate);
+        ASSERT_NO_FATAL_FAILURE(StartAt(rate));
+        const SNoteMeasure note = MeasureNote(rate);
+        EXPECT_TRUE(note.mFinite);
+        EXPECT_NEAR(note.mPitch, 440.0, 0.5);
+        EXPECT_NEAR(note.mLevel, reference.mLevel, 1.0);
+        // Within the processor's attack (3 ms) and two host frames of the
+        // reported latency.
+        EXPECT_NEAR(note.mOnset, 0.0, 3e-3 + 2.0 / rate);
+        EXPECT_GT(note.mEndLevel, -60.0);
+    }
+}
+
+// Outside the range the output does not depend on the host's block sizes:
+// notes on frames of every phase of the factor land on the same inner
+// frames whether blocks hold one frame or thousands.
+TEST_F(SdkHostRates, BlockSizesGiveTheSameOutputOnTheInnerTimeline)
+{
+    for (const double rate : {384000.0, 1234567.8, 1234.5678})
+    {
+        SCOPED_TRACE(rate);
+        ASSERT_NO_FATAL_FAILURE(StartAt(rate));
+        // Whole processor blocks of 32 inner frames, so that every render
+        // starts on one (a reset keeps the processor's block position).
+        const auto whole = [](double count) { return static_cast<int64_t>(count) / 4032 * 4032 + 4032; };
+        const int64_t frames = whole(rate * 0.3);
+        const std::vector<int64_t> on = {3, frames / 7 + 1, frames / 3 + 5};
+        const std::vector<int64_t> off = {frames / 2 + 2, frames / 2 + 3, frames / 2 + 4};
+        // Each render starts once the last one's tail has died away.
+        const auto tailOut = [&] { RenderAtFrames(*mProcessor.get(), whole(rate * 2.5), {4096}, {}, {}); };
+        tailOut();
+        std::vector<float> first;
+        for (const int block : {512, 1, 37, 4096})
+        {
+            SCOPED_TRACE(block);
+            Stop();
+            ASSERT_NO_FATAL_FAILURE(Start());
+            const std::vector<float> out = RenderAtFrames(*mProcessor.get(), frames, {block}, on, off);
+            tailOut();
+            if (first.empty())
+            {
+                first = out;
+                ASSERT_GT(Peak(out), 1e-3f);
+                continue;
+            }
+            size_t differing = 0;
+            for (size_t i = 0; i < out.size(); ++i)
+            {
+                differing += out[i] != first[i] ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0u);
+        }
+    }
+}
+
+// From the first block after an activation, and after a reset, the
+// resampled path allocates nothing on the audio thread, above the range and
+// below it.
+TEST_F(SdkHostRates, ResampledBlocksDoNotAllocate)
+{
+    if (!Vantrel::TestSupport::AllocationCounter::IsSupported())
+    {
+        GTEST_SKIP() << "allocation counting is not available in this build";
+    }
+    for (const double rate : {384000.0, 8000.0})
+    {
+        SCOPED_TRACE(rate);
+        ASSERT_NO_FATAL_FAILURE(StartAt(rate));
+        for (int round = 0; round < 2; ++round)
+        {
+            Stop();
+            ASSERT_NO_FATAL_FAILURE(Start());
+            Block block(kBlock);
+            Vantrel::TestSupport::AllocationCounter counter;
+            for (int i = 0; i < 40; ++i)
+            {
+                block.mEvents.Clear();
+                if (i % 8 == 0)
+                {
+                    block.mEvents.AddNoteOn(i % kBlock, 0, static_cast<int16>(60 + i % 12), 0.7f);
+                }
+                EXPECT_EQ(mProcessor->process(block.Data()), kResultOk);
+            }
+            EXPECT_EQ(counter.Count(), 0);
+        }
     }
 }
 
