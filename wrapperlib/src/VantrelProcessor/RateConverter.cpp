@@ -46,26 +46,26 @@ double LowPassTap(int64_t i, int64_t length, double centre, double cutoff)
     return sinc * window;
 }
 
-// Four sums side by side: the adds do not wait on one another.
+// Eight sums side by side: the adds do not wait on one another, and the
+// compiler keeps them in one vector register.
 float Dot(const float* a, const float* b, int32_t n)
 {
-    float s0 = 0.0f;
-    float s1 = 0.0f;
-    float s2 = 0.0f;
-    float s3 = 0.0f;
+    constexpr int32_t kLanes = 8;
+    float sums[kLanes] = {};
     int32_t i = 0;
-    for (; i + 4 <= n; i += 4)
+    for (; i + kLanes <= n; i += kLanes)
     {
-        s0 += a[i] * b[i];
-        s1 += a[i + 1] * b[i + 1];
-        s2 += a[i + 2] * b[i + 2];
-        s3 += a[i + 3] * b[i + 3];
+        for (int32_t j = 0; j < kLanes; ++j)
+        {
+            sums[j] += a[i + j] * b[i + j];
+        }
     }
+    float tail = 0.0f;
     for (; i < n; ++i)
     {
-        s0 += a[i] * b[i];
+        tail += a[i] * b[i];
     }
-    return (s0 + s1) + (s2 + s3);
+    return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7])) + tail;
 }
 
 } // namespace
