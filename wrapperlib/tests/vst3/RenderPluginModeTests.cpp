@@ -173,16 +173,23 @@ TEST_F(RenderPluginMode, NotesRenderTheSameSamplesAtAnyHostBlockSize)
     EXPECT_LE(difference, 1e-6f);
 }
 
+// At the default rate and at both ends of the processor's range, where the
+// plug-in does not resample.
 TEST_F(RenderPluginMode, NotesOnlyFileMatchesTheDirectMode)
 {
     const std::string path = WriteNotesFile();
-    const SWav plugin = Render("--tail 2 '" + path + "'");
-    const SWav direct = Render("--direct --processor '" + std::string(CORVANA_PROCESSOR_LIBRARY) +
-                               "' --tail 2 '" + path + "'");
-    ASSERT_FALSE(plugin.mLeft.empty());
-    ASSERT_FALSE(direct.mLeft.empty());
-    EXPECT_GT(Peak(plugin.mLeft.data(), plugin.mLeft.size()), 0.01);
-    EXPECT_LT(ResidualDb(direct, plugin, 64), -40.0);
+    for (const std::string rate : {"", "-r 11025 ", "-r 192000 "})
+    {
+        SCOPED_TRACE(rate);
+        const SWav plugin = Render(rate + "--tail 2 '" + path + "'");
+        const SWav direct = Render(rate + "--direct --processor '" + std::string(CORVANA_PROCESSOR_LIBRARY) +
+                                   "' --tail 2 '" + path + "'");
+        ASSERT_FALSE(plugin.mLeft.empty());
+        ASSERT_FALSE(direct.mLeft.empty());
+        EXPECT_EQ(plugin.mRate, direct.mRate);
+        EXPECT_GT(Peak(plugin.mLeft.data(), plugin.mLeft.size()), 0.01);
+        EXPECT_LT(ResidualDb(direct, plugin, 64), -40.0);
+    }
 }
 
 TEST_F(RenderPluginMode, ParameterFileSetsAParameterByNameThroughTheHostParameters)

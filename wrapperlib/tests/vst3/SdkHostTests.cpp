@@ -630,6 +630,7 @@ TEST_F(SdkHostRates, EveryRatePlaysA4InTuneFromItsLatency)
     const SNoteMeasure reference = MeasureNote(kRate);
     ASSERT_NEAR(reference.mPitch, 440.0, 0.5);
     ASSERT_NEAR(reference.mOnset, 0.0, 3e-3);
+    const double referenceTail = mProcessor->getTailSamples() / kRate;
     for (const double rate : {22050.0, 32000.0, 44100.0, 88200.0, 96000.0, 192000.0, 384000.0, 1234.5678,
                               12345.678, 123456.78, 1234567.8, 8000.0, 352800.0})
     {
@@ -643,6 +644,8 @@ TEST_F(SdkHostRates, EveryRatePlaysA4InTuneFromItsLatency)
         // reported latency.
         EXPECT_NEAR(note.mOnset, 0.0, 3e-3 + 2.0 / rate);
         EXPECT_GT(note.mEndLevel, -60.0);
+        // The tail lasts as long in seconds, counted in host frames.
+        EXPECT_NEAR(mProcessor->getTailSamples() / rate, referenceTail, 0.05);
     }
 }
 
