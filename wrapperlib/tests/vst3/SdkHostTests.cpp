@@ -691,6 +691,48 @@ TEST_F(SdkHostRates, BlockSizesGiveTheSameOutputOnTheInnerTimeline)
     }
 }
 
+// A learned controller's moves come back to the host at the host frames
+// they were sent at (to the processor's frame grid above the range).
+TEST_F(SdkHostRates, OutputPointsComeBackInHostFrames)
+{
+    const ParamID target = Id("Hammer Hardness");
+    FUnknownPtr<IMidiMapping> mapping(mController);
+    ASSERT_TRUE(mapping);
+    ParamID helper = 0;
+    ASSERT_EQ(mapping->getMidiControllerAssignment(0, 0, 74, helper), kResultOk);
+    const std::vector<int32> offsets = {5, 300, 511};
+    for (const double rate : {384000.0, 1234567.8, 1234.5678})
+    {
+        SCOPED_TRACE(rate);
+        ASSERT_NO_FATAL_FAILURE(StartAt(rate));
+        const int32 factor = rate > 192000.0 ? static_cast<int32>(std::ceil(rate / 192000.0)) : 1;
+        Block block(kBlock);
+        for (size_t i = 0; i < offsets.size(); ++i)
+        {
+            block.mChanges.Add(helper, offsets[i], 0.2 + 0.3 * static_cast<double>(i));
+        }
+        ASSERT_EQ(mProcessor->process(block.Data()), kResultOk);
+        std::vector<int32> reported;
+        for (int32 q = 0; q < block.mOutChanges.getParameterCount(); ++q)
+        {
+            IParamValueQueue* queue = block.mOutChanges.getParameterData(q);
+            for (int32 p = 0; queue->getParameterId() == target && p < queue->getPointCount(); ++p)
+            {
+                int32 offset = -1;
+                ParamValue value = 0.0;
+                queue->getPoint(p, offset, value);
+                reported.push_back(offset);
+            }
+        }
+        ASSERT_EQ(reported.size(), offsets.size());
+        for (size_t i = 0; i < offsets.size(); ++i)
+        {
+            EXPECT_LE(reported[i], offsets[i]);
+            EXPECT_GT(reported[i], offsets[i] - factor);
+        }
+    }
+}
+
 // From the first block after an activation, and after a reset, the
 // resampled path allocates nothing on the audio thread, above the range and
 // below it.
