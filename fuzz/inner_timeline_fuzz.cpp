@@ -83,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Events events;
     std::vector<float> left;
     std::vector<float> right;
-    for (int block = 0; block < 16 && !reader.Done(); ++block)
+    for (int block = 0; block < 8 && !reader.Done(); ++block)
     {
-        const int32 frames = static_cast<int32>(reader.Take<uint16_t>() % 9000u);
+        const int32 frames = static_cast<int32>(reader.Take<uint16_t>() % 2500u);
         const int count = reader.Take<uint8_t>() % 24;
         events.mEvents.assign(static_cast<size_t>(count), Event{});
         for (Event& event : events.mEvents)

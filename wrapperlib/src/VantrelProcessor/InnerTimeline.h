@@ -65,7 +65,7 @@ struct SInnerWindow
 };
 
 // The host events a window takes, their offsets on the inner timeline.
-class InnerEvents : public Steinberg::Vst::IEventList
+class InnerEvents final : public Steinberg::Vst::IEventList
 {
 public:
     static constexpr int32_t kMaxEvents = 4096;
@@ -94,7 +94,7 @@ private:
 
 // The host's parameter points a window takes (each queue's points in time
 // order, as the interface has them), their offsets on the inner timeline.
-class InnerChanges : public Steinberg::Vst::IParameterChanges
+class InnerChanges final : public Steinberg::Vst::IParameterChanges
 {
 public:
     static constexpr int32_t kMaxQueues = 1024;
@@ -151,7 +151,7 @@ private:
 
 // The host's output changes as a call sees them: points it adds at inner
 // offsets land on the host frames they fall in.
-class OutputChanges : public Steinberg::Vst::IParameterChanges
+class OutputChanges final : public Steinberg::Vst::IParameterChanges
 {
 public:
     static constexpr int32_t kMaxQueues = 64;

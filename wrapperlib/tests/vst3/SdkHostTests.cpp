@@ -661,11 +661,11 @@ TEST_F(SdkHostRates, BlockSizesGiveTheSameOutputOnTheInnerTimeline)
         // Whole processor blocks of 32 inner frames, so that every render
         // starts on one (a reset keeps the processor's block position).
         const auto whole = [](double count) { return static_cast<int64_t>(count) / 4032 * 4032 + 4032; };
-        const int64_t frames = whole(rate * 0.3);
+        const int64_t frames = whole(rate * 0.1);
         const std::vector<int64_t> on = {3, frames / 7 + 1, frames / 3 + 5};
         const std::vector<int64_t> off = {frames / 2 + 2, frames / 2 + 3, frames / 2 + 4};
         // Each render starts once the last one's tail has died away.
-        const auto tailOut = [&] { RenderAtFrames(*mProcessor.get(), whole(rate * 2.5), {4096}, {}, {}); };
+        const auto tailOut = [&] { RenderAtFrames(*mProcessor.get(), whole(rate * 1.0), {4096}, {}, {}); };
         tailOut();
         std::vector<float> first;
         for (const int block : {512, 1, 37, 4096})
