@@ -563,7 +563,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Start());
         // The processor prepares for a new rate on a worker of its own:
         // until it sounds, then a fresh start.
-        const int32 frames = std::max(1, static_cast<int32>(rate * 0.01));
+        // Whole processor blocks at every factor used here (32 inner frames,
+        // M = 1, 2, 7 or 9): a reset keeps the processor's block position.
+        const int32 frames = 4032;
         float peak = 0.0f;
         for (int i = 0; i < 400 && peak < 1e-3f; ++i)
         {
@@ -658,14 +660,27 @@ TEST_F(SdkHostRates, BlockSizesGiveTheSameOutputOnTheInnerTimeline)
     {
         SCOPED_TRACE(rate);
         ASSERT_NO_FATAL_FAILURE(StartAt(rate));
-        // Whole processor blocks of 32 inner frames, so that every render
-        // starts on one (a reset keeps the processor's block position).
+        // Whole processor blocks, as in StartAt.
         const auto whole = [](double count) { return static_cast<int64_t>(count) / 4032 * 4032 + 4032; };
-        const int64_t frames = whole(rate * 0.1);
-        const std::vector<int64_t> on = {3, frames / 7 + 1, frames / 3 + 5};
-        const std::vector<int64_t> off = {frames / 2 + 2, frames / 2 + 3, frames / 2 + 4};
+        const int64_t frames = whole(rate * 0.04);
+        std::vector<int64_t> on = {3, frames / 7 + 1, frames / 3 + 5};
+        std::vector<int64_t> off = {frames / 2 + 2, frames / 2 + 3, frames / 2 + 4};
+        // Above the range, a note on the last frame of a block of 37 whose
+        // inner frame starts a processor block but is only reached by the
+        // next host block: one inner frame early would be 32 early.
+        const int64_t factor = rate > 192000.0 ? static_cast<int64_t>(std::ceil(rate / 192000.0)) : 1;
+        for (int64_t end = 37; factor > 1 && end < frames / 2; end += 37)
+        {
+            const int64_t last = end - 1;
+            if (last / factor == end / factor && (last / factor) % 32 == 0)
+            {
+                on.push_back(last);
+                off.push_back(frames / 2 + 5);
+                break;
+            }
+        }
         // Each render starts once the last one's tail has died away.
-        const auto tailOut = [&] { RenderAtFrames(*mProcessor.get(), whole(rate * 1.0), {4096}, {}, {}); };
+        const auto tailOut = [&] { RenderAtFrames(*mProcessor.get(), whole(rate * 0.6), {4096}, {}, {}); };
         tailOut();
         std::vector<float> first;
         for (const int block : {512, 1, 37, 4096})
