@@ -598,7 +598,9 @@ protected:
         const uint32 latency = mProcessor->getLatencySamples();
         const double peak = Vantrel::TestSupport::Analysis::Peak(left, static_cast<size_t>(frames));
         int64_t first = 0;
-        while (first < frames && std::fabs(left[first]) < 0.1 * peak)
+        // The sound starts where it reaches a hundredth of its peak: a fresh
+        // voice's hammer takes up to 8 ms to a tenth at the lowest rates.
+        while (first < frames && std::fabs(left[first]) < 0.01 * peak)
         {
             ++first;
         }
