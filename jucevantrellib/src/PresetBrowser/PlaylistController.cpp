@@ -389,6 +389,7 @@ bool PlaylistController::ReadTablePlaylists(std::vector<SPlaylistInfo>& playlist
 
 bool PlaylistController::WriteConcert(bool storeCurrentIndex)
 {
+    mConcertWriteFailed = false;
     const std::string path = GetPlaylistConfFile();
     if (path.empty())
     {
@@ -481,6 +482,7 @@ bool PlaylistController::WriteConcert(bool storeCurrentIndex)
     }
     if (!WriteConcertFile(path, playlists, GetPlaylistFolder(), storeCurrentIndex ? mCurrentEntry : stored))
     {
+        mConcertWriteFailed = true;
         return false;
     }
     ReadConcertBytes(path, mSyncedBytes);
@@ -556,18 +558,18 @@ bool PlaylistController::RestoreDamagedConcert(bool projectReload)
 
 void PlaylistController::NoticeInListView(const std::string& title, const std::string& text)
 {
-    mPendingNoticeTitle = title;
-    mPendingNotice = text;
+    mPendingNotices.emplace_back(title, text);
     DeliverPendingNotice();
 }
 
 void PlaylistController::DeliverPendingNotice()
 {
-    if (mListView != nullptr && !mPendingNotice.empty() &&
-        mListView->ShowNotice(mPendingNoticeTitle, mPendingNotice))
+    // One at a time: the next waits until the popup is free again.
+    if (mListView != nullptr && !mPendingNotices.empty() &&
+        mListView->ShowNotice(mPendingNotices.front().first, mPendingNotices.front().second))
     {
-        mPendingNoticeTitle.clear();
-        mPendingNotice.clear();
+        mPendingNotices.erase(mPendingNotices.begin());
+        DeliverPendingNotice();
     }
 }
 

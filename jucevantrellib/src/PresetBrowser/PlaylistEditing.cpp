@@ -1,5 +1,6 @@
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 
+#include "PresetBrowser/CatalogueChange.h"
 #include "PresetBrowser/FileCopy.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
@@ -10,6 +11,9 @@
 #include "basictools/logger/LogHandler.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -108,6 +112,65 @@ bool IsLowerHex(const std::string& text)
 
 namespace
 {
+// Why the folder takes no file now, found by writing one: the system's
+// reason, or a general one when the trial write succeeds.
+std::string WriteReason(const std::string& folder)
+{
+    const std::string probe = folder + "/.write-check-" + RandomFolderName();
+    errno = 0;
+    std::FILE* file = std::fopen(probe.c_str(), "wb");
+    if (file == nullptr)
+    {
+        return std::strerror(errno != 0 ? errno : EIO);
+    }
+    static const char kBlock[4096] = {};
+    const bool written =
+        std::fwrite(kBlock, 1, sizeof(kBlock), file) == sizeof(kBlock) && std::fflush(file) == 0;
+    const int code = errno;
+    const bool closed = std::fclose(file) == 0;
+    const int closeCode = errno;
+    std::error_code error;
+    fs::remove(probe, error);
+    if (!written || !closed)
+    {
+        return std::strerror(!written && code != 0 ? code : (closeCode != 0 ? closeCode : EIO));
+    }
+    return "it could not be written";
+}
+
+// Moves a folder aside under a name no playlist takes, so that it can come
+// back whole; the new path, empty (reason set) when it stays.
+std::string SetFolderAside(const std::string& folder, std::string& reason)
+{
+    const std::string aside = fs::path(folder).parent_path().string() + "/.removed-" + RandomFolderName();
+    std::error_code error;
+    fs::rename(folder, aside, error);
+    if (error)
+    {
+        reason = error.message();
+        return std::string();
+    }
+    return aside;
+}
+
+// Creates the folder with its parents; false with the system's reason.
+bool MakeFolder(const std::string& folder, std::string& reason)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(folder, error);
+    if (fs::exists(status) || fs::is_symlink(status))
+    {
+        return true;
+    }
+    fs::create_directories(folder, error);
+    if (error)
+    {
+        reason = error.message();
+        return false;
+    }
+    return true;
+}
+
 // Removes a playlist and its slots together, or neither.
 void DeletePlaylistRows(Database& database, int64_t key)
 {
@@ -238,30 +301,42 @@ void PlaylistController::ShowListMessage(const std::string& title, const std::st
     }
 }
 
-std::string PlaylistController::GetPlaylistFolder(const std::string& name)
+namespace
 {
-    const std::string base = GetPlaylistFolder();
+// A playlist's folder, created when missing; empty, with the reason, when
+// refused or not made.
+std::string MakePlaylistFolder(const std::string& name, std::string& reason)
+{
+    const std::string base = PlaylistController::GetPlaylistFolder();
     if (base.empty() || !IsAllowedPlaylistName(name))
     {
         LogPlaylist("gui", 4, "[Playlist] No folder for playlist ", name);
+        reason = "no playlist folder";
         return std::string();
     }
     const std::string folder = base + name;
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(folder, error);
-    if (!fs::exists(status) && !fs::is_symlink(status))
+    if (!MakeFolder(folder, reason))
     {
-        fs::create_directories(folder, error);
+        LogPlaylist("gui", 4, "[Playlist] The folder ", folder, " could not be made: ", reason);
+        return std::string();
     }
     if (!IsFolderInside(folder, base))
     {
         LogPlaylist("gui", 4, "[Playlist] Not a playlist folder: ", folder);
+        reason = "not a folder inside " + base;
         return std::string();
     }
     return folder;
 }
+} // namespace
 
-void PlaylistController::WriteSlots(int64_t playlistKey, const std::vector<int64_t>& presetKeys)
+std::string PlaylistController::GetPlaylistFolder(const std::string& name)
+{
+    std::string reason;
+    return MakePlaylistFolder(name, reason);
+}
+
+int PlaylistController::WriteSlots(int64_t playlistKey, const std::vector<int64_t>& presetKeys)
 {
     SqlText select("SELECT key_id, idx FROM Preset_Playlists WHERE playlist_key = ");
     select.Int(playlistKey);
@@ -300,20 +375,204 @@ void PlaylistController::WriteSlots(int64_t playlistKey, const std::vector<int64
         write.Int(playlistKey) << ", ";
         write.Int(slot) << ")";
     }
-    mDatabase.execute(write);
+    return mDatabase.execute(write);
 }
 
-void PlaylistController::CreateOrRenamePlaylist(const std::string& name, int32_t idx, bool refresh)
+void PlaylistController::ReportFailures(const std::string& title, const PlaylistFailures& failures)
+{
+    if (failures.empty())
+    {
+        return;
+    }
+    std::string text = "The change could not be saved, so it is left as it was:";
+    for (const std::string& failure : failures)
+    {
+        LogPlaylist("gui", 4, "[Playlist] ", failure);
+        text += "\n" + failure;
+    }
+    // Without an editor the log is the only place to say it.
+    if (mListView != nullptr)
+    {
+        NoticeInListView(title, text);
+    }
+}
+
+std::string PlaylistController::ConcertWriteFailure(const std::string& change)
+{
+    if (!mConcertWriteFailed)
+    {
+        return std::string();
+    }
+    return change + ": the concert file " + GetPlaylistConfFile() + " could not be written (" +
+           WriteReason(GetPlaylistFolder()) + ")";
+}
+
+void PlaylistController::DiscardCopy(const std::string& path)
+{
+    SqlText remove("DELETE FROM Preset_Id WHERE file_path = ");
+    remove.Text(path);
+    mDatabase.execute(remove);
+    const fs::path copyFolder = fs::path(path).lexically_normal().parent_path().parent_path().parent_path();
+    if (IsLowerHex(copyFolder.filename().string()) &&
+        IsFolderInside(copyFolder.string(), GetPlaylistFolder()))
+    {
+        std::error_code error;
+        fs::remove_all(copyFolder, error);
+    }
+}
+
+PlaylistFailures PlaylistController::CreateStoredPlaylist(const std::string& name, int32_t idx)
+{
+    const std::string change = "Playlist " + name + " not created";
+    CatalogueChange stored(mDatabase);
+    SqlText insert("INSERT INTO Playlists (name, idx, instrument_id) VALUES (");
+    insert.Text(name) << ", ";
+    insert.Int(idx) << ", ";
+    insert.Int(InstrumentId()) << ")";
+    stored.Run(insert);
+    const int64_t created = stored.Ok() ? PlaylistKey(idx) : -1;
+    if (stored.Ok() && created < 0)
+    {
+        stored.Fail(DatabaseResult::kMisuse);
+    }
+    SqlText slots("INSERT INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES ");
+    for (int32_t slot = 0; slot < kSlots; ++slot)
+    {
+        if (slot > 0)
+        {
+            slots << ", ";
+        }
+        slots << "(-1, ";
+        slots.Int(created) << ", ";
+        slots.Int(slot) << ")";
+    }
+    stored.Run(slots);
+    if (!stored.Ok())
+    {
+        return {CatalogueFailure(change, mDatabase, stored.Result())};
+    }
+    // The folder before the rows are kept: a playlist without one takes no
+    // preset.
+    std::string reason;
+    const std::string folder = MakePlaylistFolder(name, reason);
+    if (folder.empty())
+    {
+        return {change + ": the folder " + FolderOf(name) + " could not be made (" + reason + ")"};
+    }
+    if (!stored.Commit())
+    {
+        UndoCreatedPlaylist(name, -1);
+        return {CatalogueFailure(change, mDatabase, stored.Result())};
+    }
+    return {};
+}
+
+void PlaylistController::UndoCreatedPlaylist(const std::string& name, int32_t idx)
+{
+    if (idx >= 0)
+    {
+        const int64_t key = PlaylistKey(idx);
+        if (key >= 0)
+        {
+            DeletePlaylistRows(mDatabase, key);
+        }
+    }
+    // A folder just made is empty; one that holds anything was not made here.
+    std::error_code error;
+    if (IsAllowedPlaylistName(name) && !GetPlaylistFolder().empty())
+    {
+        fs::remove(FolderOf(name), error);
+    }
+}
+
+PlaylistFailures PlaylistController::RenameStoredPlaylist(int64_t key, const std::string& oldName,
+                                                          const std::string& name)
+{
+    const std::string change = "Playlist " + oldName + " not renamed to " + name;
+    CatalogueChange stored(mDatabase);
+    SqlText update("UPDATE Playlists SET name = ");
+    update.Text(name) << " WHERE key_id = ";
+    update.Int(key);
+    if (!stored.Run(update))
+    {
+        return {CatalogueFailure(change, mDatabase, stored.Result())};
+    }
+    const std::string base = GetPlaylistFolder();
+    const std::string oldFolder = FolderOf(oldName);
+    std::error_code error;
+    const bool hadFolder = IsAllowedPlaylistName(oldName) && IsFolderInside(oldFolder, base);
+    const bool newExisted = fs::exists(fs::symlink_status(FolderOf(name), error));
+    std::string reason;
+    const std::string newFolder = MakePlaylistFolder(name, reason);
+    if (newFolder.empty())
+    {
+        return {change + ": the folder " + FolderOf(name) + " could not be made (" + reason + ")"};
+    }
+    const auto dropNewFolder = [&]
+    {
+        if (!newExisted)
+        {
+            fs::remove_all(newFolder, error);
+        }
+    };
+    if (!hadFolder)
+    {
+        // Nothing to move: the name changes alone.
+        LogWarning("internal", "There was an error on copy file while renaming the playlist (no folder " +
+                                   oldFolder + "). The playlist may be corrupted.");
+        if (!stored.Commit())
+        {
+            dropNewFolder();
+            return {CatalogueFailure(change, mDatabase, stored.Result())};
+        }
+        return {};
+    }
+    bool copied = true;
+    for (const fs::directory_entry& entry : fs::directory_iterator(oldFolder, error))
+    {
+        copied = CopyPathRecursively(entry.path().string(), newFolder) && copied;
+    }
+    if (!copied || error)
+    {
+        // Nothing is lost: the old folder stays whole under the old name.
+        const std::string why = error ? error.message() : WriteReason(newFolder);
+        dropNewFolder();
+        LogWarning("internal", "There was an error on copy file while renaming the playlist (" + why +
+                                   "). The playlist may be corrupted.");
+        return {change + ": " + oldFolder + " could not be copied to " + newFolder + " (" + why + ")"};
+    }
+    const std::string from = oldFolder + "/";
+    const std::string to = newFolder + "/";
+    SqlText move("UPDATE Preset_Id SET file_path = ");
+    move.Text(to) << " || substr(file_path, ";
+    move.Int(static_cast<int64_t>(from.size()) + 1) << ") WHERE substr(file_path, 1, ";
+    move.Int(static_cast<int64_t>(from.size())) << ") = ";
+    move.Text(from);
+    if (!stored.Run(move) || !stored.Commit())
+    {
+        dropNewFolder();
+        return {CatalogueFailure(change, mDatabase, stored.Result())};
+    }
+    fs::remove_all(oldFolder, error);
+    if (error)
+    {
+        LogPlaylist("gui", 3, "[Playlist] The old folder ", oldFolder, " stays: ", error.message());
+    }
+    return {};
+}
+
+PlaylistFailures PlaylistController::CreateOrRenamePlaylist(const std::string& name, int32_t idx,
+                                                            bool refresh)
 {
     if (idx < 0 || idx >= kSlots || name.empty())
     {
-        return;
+        return {};
     }
     if (!IsAllowedPlaylistName(name))
     {
         LogPlaylist("gui", 3, "[Playlist] Playlist name not allowed: ", name);
         ShowListMessage("Action canceled", "Playlist name not allowed");
-        return;
+        return {};
     }
     SqlText same("SELECT key_id FROM Playlists WHERE instrument_id = ");
     same.Int(InstrumentId()) << " AND name = ";
@@ -321,7 +580,7 @@ void PlaylistController::CreateOrRenamePlaylist(const std::string& name, int32_t
     if (mDatabase.executeToKey(same) != 0)
     {
         ShowListMessage("Action canceled", "Playlists names must be unique");
-        return;
+        return {};
     }
     SqlText current("SELECT key_id, name FROM Playlists WHERE instrument_id = ");
     current.Int(InstrumentId()) << " AND idx = ";
@@ -338,8 +597,8 @@ void PlaylistController::CreateOrRenamePlaylist(const std::string& name, int32_t
     if (key >= 0 && refresh && !IsShownPlaylist(idx, oldName))
     {
         // A playlist the panel does not show (another instance's, say) keeps
-        // its row, its folder and its entries: it moves to a free number and
-        // the new one is created at idx.
+        // its number, and with it its program change: the new one takes the
+        // first free number.
         int32_t free = 0;
         while (free < kSlots && PlaylistKey(free) >= 0)
         {
@@ -348,131 +607,170 @@ void PlaylistController::CreateOrRenamePlaylist(const std::string& name, int32_t
         if (free == kSlots)
         {
             ShowListMessage("Action canceled", "No more playlists can be created");
-            return;
+            return {};
         }
-        LogPlaylist("gui", 2, "[Playlist] The playlist ", oldName, " was not shown: it moves to number ",
-                    free);
-        RenumberPlaylist(oldName, idx, free, false);
+        LogPlaylist("gui", 2, "[Playlist] Number ", idx, " is the playlist ", oldName, "'s: ", name,
+                    " is created as number ", free);
+        idx = free;
         key = -1;
     }
-    const auto setName = [&](const std::string& value)
+    const bool rename = key >= 0;
+    PlaylistFailures failures =
+        rename ? RenameStoredPlaylist(key, oldName, name) : CreateStoredPlaylist(name, idx);
+    if (refresh && failures.empty())
     {
-        SqlText update("UPDATE Playlists SET name = ");
-        update.Text(value) << " WHERE key_id = ";
-        update.Int(key);
-        mDatabase.execute(update);
-    };
-    if (key >= 0)
-    {
-        setName(name);
-        const std::string base = GetPlaylistFolder();
-        const std::string oldFolder = FolderOf(oldName);
-        const std::string newFolder = GetPlaylistFolder(name);
-        if (!IsAllowedPlaylistName(oldName) || !IsFolderInside(oldFolder, base) || newFolder.empty())
+        Refresh();
+        SaveToFile(false);
+        const std::string unsaved = ConcertWriteFailure(
+            rename ? "Playlist " + oldName + " not renamed to " + name : "Playlist " + name + " not created");
+        if (!unsaved.empty())
         {
-            LogWarning("internal", "There was an error on copy file while renaming the playlist (no folder " +
-                                       oldFolder + "). The playlist may be corrupted.");
-        }
-        else
-        {
-            bool copied = true;
-            std::error_code error;
-            for (const fs::directory_entry& entry : fs::directory_iterator(oldFolder, error))
+            // The file keeps the old state: so do the tables and folders.
+            failures.push_back(unsaved);
+            if (rename)
             {
-                copied = CopyPathRecursively(entry.path().string(), newFolder) && copied;
-            }
-            if (!copied || error)
-            {
-                // Nothing is lost: the old folder stays whole under the old name.
-                fs::remove_all(newFolder, error);
-                setName(oldName);
-                LogWarning("internal", "There was an error on copy file while renaming the playlist (" +
-                                           (error ? error.message() : std::string("an item was not copied")) +
-                                           "). The playlist may be corrupted.");
+                const PlaylistFailures back = RenameStoredPlaylist(key, name, oldName);
+                for (const std::string& failure : back)
+                {
+                    LogPlaylist("gui", 4, "[Playlist] The rename could not be undone: ", failure);
+                }
             }
             else
             {
-                fs::remove_all(oldFolder, error);
-                const std::string from = oldFolder + "/";
-                const std::string to = newFolder + "/";
-                SqlText move("UPDATE Preset_Id SET file_path = ");
-                move.Text(to) << " || substr(file_path, ";
-                move.Int(static_cast<int64_t>(from.size()) + 1) << ") WHERE substr(file_path, 1, ";
-                move.Int(static_cast<int64_t>(from.size())) << ") = ";
-                move.Text(from);
-                mDatabase.execute(move);
+                UndoCreatedPlaylist(name, idx);
             }
         }
-    }
-    else
-    {
-        SqlText insert("INSERT INTO Playlists (name, idx, instrument_id) VALUES (");
-        insert.Text(name) << ", ";
-        insert.Int(idx) << ", ";
-        insert.Int(InstrumentId()) << ")";
-        mDatabase.execute(insert);
-        const int64_t created = PlaylistKey(idx);
-        SqlText slots("INSERT INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES ");
-        for (int32_t slot = 0; slot < kSlots; ++slot)
-        {
-            if (slot > 0)
-            {
-                slots << ", ";
-            }
-            slots << "(-1, ";
-            slots.Int(created) << ", ";
-            slots.Int(slot) << ")";
-        }
-        mDatabase.execute(slots);
-        GetPlaylistFolder(name);
     }
     if (refresh)
     {
         Refresh();
-        SaveToFile(false);
     }
+    return failures;
 }
 
-void PlaylistController::DeletePlaylist(int32_t idx, bool refresh)
+PlaylistFailures PlaylistController::DeletePlaylist(int32_t idx, bool refresh)
 {
     const int64_t key = PlaylistKey(idx);
-    if (key >= 0)
-    {
-        DeletePlaylistRows(mDatabase, key);
-    }
     const int32_t row = PlaylistRowIndex(idx);
+    const std::string name = row >= 0 ? mRows[static_cast<std::size_t>(row)].mName : PlaylistNameOf(idx);
+    const std::string change = "Playlist " + name + " not deleted";
+    std::string folder;
     if (row >= 0)
     {
-        const std::string& name = mRows[static_cast<std::size_t>(row)].mName;
-        const std::string folder = FolderOf(name);
-        if (IsAllowedPlaylistName(name) && IsFolderInside(folder, GetPlaylistFolder()))
-        {
-            std::error_code error;
-            fs::remove_all(folder, error);
-        }
-        else
+        folder = FolderOf(name);
+        std::error_code error;
+        if (!IsAllowedPlaylistName(name) || !IsFolderInside(folder, GetPlaylistFolder()))
         {
             LogPlaylist("gui", 3, "[Playlist] Not removing ", folder);
+            folder.clear();
+        }
+    }
+    CatalogueChange stored(mDatabase);
+    if (key >= 0)
+    {
+        SqlText slots("DELETE FROM Preset_Playlists WHERE playlist_key = ");
+        slots.Int(key);
+        SqlText playlist("DELETE FROM Playlists WHERE key_id = ");
+        playlist.Int(key);
+        stored.Run(slots);
+        stored.Run(playlist);
+        if (!stored.Ok())
+        {
+            if (refresh)
+            {
+                Refresh();
+            }
+            return {CatalogueFailure(change, mDatabase, stored.Result())};
+        }
+    }
+    // The folder goes aside first: it comes back whole when the rows stay.
+    std::string aside;
+    if (!folder.empty())
+    {
+        std::string reason;
+        aside = SetFolderAside(folder, reason);
+        if (aside.empty())
+        {
+            if (refresh)
+            {
+                Refresh();
+            }
+            return {change + ": the folder " + folder + " could not be removed (" + reason + ")"};
+        }
+    }
+    PlaylistFailures failures;
+    std::error_code error;
+    bool written = false;
+    if (key >= 0)
+    {
+        if (refresh)
+        {
+            // Written from the change not yet committed: the file and the
+            // tables then agree, or neither changes.
+            written = SaveToFile(false);
+            const std::string unsaved = ConcertWriteFailure(change);
+            if (!unsaved.empty())
+            {
+                failures.push_back(unsaved);
+                stored.Fail(DatabaseResult::kMisuse);
+            }
+        }
+        if (failures.empty() && !stored.Commit())
+        {
+            failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
+        }
+    }
+    if (!failures.empty())
+    {
+        stored.Rollback();
+        if (!aside.empty())
+        {
+            fs::rename(aside, folder, error);
+        }
+    }
+    else if (!aside.empty())
+    {
+        fs::remove_all(aside, error);
+        if (error)
+        {
+            LogPlaylist("gui", 3, "[Playlist] The removed folder ", aside, " stays: ", error.message());
         }
     }
     if (refresh)
     {
         Refresh();
-        SaveToFile(false);
+        if (!failures.empty() && written)
+        {
+            // The file was written from the change rolled back.
+            SaveToFile(false);
+        }
     }
+    return failures;
 }
 
-std::string PlaylistController::CopyPresetIntoPlaylist(const std::string& source, int32_t position)
+std::string PlaylistController::CopyPresetIntoPlaylist(const std::string& source, int32_t position,
+                                                       std::string* failure)
 {
+    const auto fail = [&](const std::string& text)
+    {
+        if (failure != nullptr)
+        {
+            *failure = text;
+        }
+        return std::string();
+    };
     const int32_t row = PlaylistRowIndex(position);
     if (row < 0)
     {
-        return std::string();
+        return fail("Preset " + source + " not added: no such playlist");
     }
-    const std::string folder = GetPlaylistFolder(mRows[static_cast<std::size_t>(row)].mName);
+    const std::string& playlist = mRows[static_cast<std::size_t>(row)].mName;
+    const std::string change = "Preset " + source + " not added to playlist " + playlist;
+    std::string reason;
+    const std::string folder = MakePlaylistFolder(playlist, reason);
     if (folder.empty())
     {
-        return std::string();
+        return fail(change + ": the folder " + FolderOf(playlist) + " could not be made (" + reason + ")");
     }
     SqlText select("SELECT name FROM Preset_Id WHERE file_path = ");
     select.Text(source);
@@ -481,14 +779,14 @@ std::string PlaylistController::CopyPresetIntoPlaylist(const std::string& source
     if (name.empty())
     {
         LogError("internal", "Preset " + source + " not found in DB");
-        return std::string();
+        return fail(change + ": it is not in the catalogue");
     }
     PresetData preset;
     if (!ReadPresetFile(source, preset, false, false) || !IsSafeName(preset.mId.mPack) ||
         !IsSafeName(preset.mId.mName))
     {
         LogError("internal", "Preset " + source + " could not be copied");
-        return std::string();
+        return fail(change + ": it could not be read");
     }
     std::string hex;
     std::error_code error;
@@ -501,11 +799,15 @@ std::string PlaylistController::CopyPresetIntoPlaylist(const std::string& source
     preset.mId.mPlaylistPresetMappingInitialized = false;
     const std::string copy = GetPresetFilePath(preset.mId, folder + "/" + hex);
     fs::create_directories(fs::path(copy).parent_path(), error);
-    if (error || !WritePresetFile(copy, preset))
+    if (error)
+    {
+        reason = error.message();
+    }
+    if (error || !WritePresetFile(copy, preset, reason))
     {
         fs::remove_all(folder + "/" + hex, error);
         LogError("internal", "Preset " + source + " could not be copied");
-        return std::string();
+        return fail(change + ": the copy " + copy + " could not be written (" + reason + ")");
     }
     SqlText insert(
         "INSERT INTO Preset_Id (name, type, instrument_key, sound_designer, rating, pack, comment, "
@@ -516,28 +818,48 @@ std::string PlaylistController::CopyPresetIntoPlaylist(const std::string& source
                          "sample_duration FROM Preset_Id WHERE name = ";
     insert.Text(name) << " AND file_path = ";
     insert.Text(source);
-    mDatabase.execute(insert);
+    int result = mDatabase.execute(insert);
     const int64_t sourceKey = PresetKeyOfPath(source);
-    const int64_t copyKey = PresetKeyOfPath(copy);
-    if (sourceKey >= 0 && copyKey >= 0)
+    const int64_t copyKey = result == DatabaseResult::kOk ? PresetKeyOfPath(copy) : -1;
+    if (result == DatabaseResult::kOk && sourceKey >= 0 && copyKey >= 0)
     {
         SqlText links("INSERT INTO Preset_Characteristics (preset_key, characteristic_key) SELECT ");
         links.Int(copyKey) << ", characteristic_key FROM Preset_Characteristics WHERE preset_key = ";
         links.Int(sourceKey);
-        mDatabase.execute(links);
+        result = mDatabase.execute(links);
+    }
+    if (result != DatabaseResult::kOk)
+    {
+        // No copy without its row.
+        DiscardCopy(copy);
+        return fail(CatalogueFailure(change, mDatabase, result));
     }
     return copy.substr(folder.size() + 1);
 }
 
-int32_t PlaylistController::InsertCopies(const std::vector<std::string>& paths, int32_t idx,
-                                         int32_t insertion)
+PlaylistFailures PlaylistController::InsertCopies(const std::vector<std::string>& paths, int32_t idx,
+                                                  int32_t insertion, int32_t& inserted)
 {
     const int32_t playlistRow = PlaylistRowIndex(idx);
     const int32_t nextRow = PlaylistRowIndex(idx + 1);
     const int32_t end = nextRow >= 0 ? nextRow : static_cast<int32_t>(mRows.size());
     int32_t free = kSlots - (end - playlistRow - 1);
-    int32_t inserted = 0;
+    inserted = 0;
     const std::string name = mRows[static_cast<std::size_t>(playlistRow)].mName;
+    PlaylistFailures failures;
+    // The copies' rows and the slots together: written whole with the
+    // concert file, or not at all.
+    CatalogueChange stored(mDatabase);
+    if (!stored.Ok())
+    {
+        for (const std::string& path : paths)
+        {
+            failures.push_back(CatalogueFailure("Preset " + path + " not added to playlist " + name,
+                                                mDatabase, stored.Result()));
+        }
+        return failures;
+    }
+    std::vector<std::string> copies;
     for (const std::string& path : paths)
     {
         if (free <= 0)
@@ -545,12 +867,15 @@ int32_t PlaylistController::InsertCopies(const std::vector<std::string>& paths, 
             LogPlaylist("gui", 3, "[Playlist] Playlist full, preset not added: ", path);
             continue;
         }
-        const std::string relative = CopyPresetIntoPlaylist(path, idx);
+        std::string failure;
+        const std::string relative = CopyPresetIntoPlaylist(path, idx, &failure);
         if (relative.empty())
         {
+            failures.push_back(failure);
             continue;
         }
         const std::string full = FolderOf(name) + "/" + relative;
+        copies.push_back(full);
         int64_t key = PresetKeyOfPath(full);
         if (key < 0)
         {
@@ -569,49 +894,75 @@ int32_t PlaylistController::InsertCopies(const std::vector<std::string>& paths, 
         ++inserted;
         --free;
     }
-    RewritePlaylistEntries(idx);
-    return inserted;
+    PlaylistFailures unsaved = RewritePlaylistEntries(idx);
+    const bool written = unsaved.empty();
+    if (unsaved.empty() && !stored.Commit())
+    {
+        unsaved.push_back(
+            CatalogueFailure("Presets not added to playlist " + name, mDatabase, stored.Result()));
+    }
+    if (!unsaved.empty())
+    {
+        // Rolled back: no copy stays without its row.
+        stored.Rollback();
+        for (const std::string& copy : copies)
+        {
+            DiscardCopy(copy);
+        }
+        inserted = 0;
+        failures.insert(failures.end(), unsaved.begin(), unsaved.end());
+        if (written)
+        {
+            SaveToFile(false);
+        }
+    }
+    return failures;
 }
 
-void PlaylistController::AppendPresetsToPlaylist(const std::vector<std::string>& paths, int32_t idx,
-                                                 bool refresh)
+PlaylistFailures PlaylistController::AppendPresetsToPlaylist(const std::vector<std::string>& paths,
+                                                             int32_t idx, bool refresh)
 {
     if (PlaylistRowIndex(idx) < 0)
     {
-        return;
+        return {};
     }
     const int32_t nextRow = PlaylistRowIndex(idx + 1);
-    const int32_t inserted =
-        InsertCopies(paths, idx, nextRow >= 0 ? nextRow : static_cast<int32_t>(mRows.size()));
+    int32_t inserted = 0;
+    const PlaylistFailures failures =
+        InsertCopies(paths, idx, nextRow >= 0 ? nextRow : static_cast<int32_t>(mRows.size()), inserted);
     if (mCurrentEntry >= 0 && GetPlaylistOfRow(mCurrentEntry) > idx)
     {
         mCurrentEntry += inserted;
     }
-    if (refresh)
+    if (refresh || !failures.empty())
     {
         Refresh();
     }
+    return failures;
 }
 
-void PlaylistController::InsertPresetsAtRow(const std::vector<std::string>& paths, int32_t row, bool refresh)
+PlaylistFailures PlaylistController::InsertPresetsAtRow(const std::vector<std::string>& paths, int32_t row,
+                                                        bool refresh)
 {
     const int32_t idx = row >= 0 ? GetPlaylistOfRow(row) : -1;
     const int32_t playlistRow = idx >= 0 ? PlaylistRowIndex(idx) : -1;
     if (playlistRow < 0 || PlaylistKey(idx) < 0)
     {
-        return;
+        return {};
     }
     // Entries go below their playlist's row, never above it.
     const int32_t insertion = std::max(row, playlistRow + 1);
-    const int32_t inserted = InsertCopies(paths, idx, insertion);
+    int32_t inserted = 0;
+    const PlaylistFailures failures = InsertCopies(paths, idx, insertion, inserted);
     if (mCurrentEntry >= insertion)
     {
         mCurrentEntry += inserted;
     }
-    if (refresh)
+    if (refresh || !failures.empty())
     {
         Refresh();
     }
+    return failures;
 }
 
 bool PlaylistController::FitsInSlots(const std::string& playlist, std::size_t entries,
@@ -627,7 +978,7 @@ bool PlaylistController::FitsInSlots(const std::string& playlist, std::size_t en
     return false;
 }
 
-void PlaylistController::RewritePlaylistEntries(int32_t position)
+PlaylistFailures PlaylistController::RewritePlaylistEntries(int32_t position)
 {
     // The stored number of the playlist at that position: both agree once
     // the numbers are normalised, not while older playlists keep theirs.
@@ -636,7 +987,7 @@ void PlaylistController::RewritePlaylistEntries(int32_t position)
         PlaylistKey(listed ? mPlaylists[static_cast<std::size_t>(position)].mIndex : position);
     if (key < 0)
     {
-        return;
+        return {};
     }
     std::vector<int64_t> presetKeys;
     const int32_t playlistRow = PlaylistRowIndex(position);
@@ -656,14 +1007,28 @@ void PlaylistController::RewritePlaylistEntries(int32_t position)
         }
         presetKeys.push_back(presetKey);
     }
-    if (presetKeys.size() > kPlaylistSlots && !FitsInSlots(mRows[static_cast<std::size_t>(playlistRow)].mName,
-                                                           presetKeys.size(), "writing its entries"))
+    const std::string name =
+        playlistRow >= 0 ? mRows[static_cast<std::size_t>(playlistRow)].mName
+                         : (listed ? mPlaylists[static_cast<std::size_t>(position)].mName : std::string());
+    const std::string change = "Entries of playlist " + name + " not saved";
+    if (presetKeys.size() > kPlaylistSlots && !FitsInSlots(name, presetKeys.size(), "writing its entries"))
     {
         Refresh();
-        return;
+        return {change + ": it would hold " + std::to_string(presetKeys.size()) + " entries, more than " +
+                std::to_string(kPlaylistSlots)};
     }
-    WriteSlots(key, presetKeys);
+    const int result = WriteSlots(key, presetKeys);
+    if (result != DatabaseResult::kOk)
+    {
+        return {CatalogueFailure(change, mDatabase, result)};
+    }
     SaveToFile(false);
+    const std::string unsaved = ConcertWriteFailure(change);
+    if (!unsaved.empty())
+    {
+        return {unsaved};
+    }
+    return {};
 }
 
 void PlaylistController::PlacePresetsInSlots(const std::vector<std::string>& paths, int32_t idx,
@@ -756,17 +1121,13 @@ void PlaylistController::PlacePresetsInSlots(const std::vector<std::string>& pat
     }
 }
 
-void PlaylistController::RemovePresetFromPlaylist(const std::string& path, int32_t idx)
+PlaylistFailures PlaylistController::RemovePresetFromPlaylist(const std::string& path, int32_t idx)
 {
     const int64_t playlistKey = PlaylistKey(idx);
     const int64_t presetKey = PresetKeyOfPath(path);
+    PlaylistFailures failures;
     if (playlistKey >= 0 && presetKey >= 0)
     {
-        SqlText empty("UPDATE Preset_Playlists SET preset_key = -1 WHERE playlist_key = ");
-        empty.Int(playlistKey) << " AND preset_key = ";
-        empty.Int(presetKey);
-        mDatabase.execute(empty);
-
         // Only a playlist copy goes with its entry: a file at
         // <playlist folder>/<playlist>/<10 hex>/User/<pack>/<file> whose row
         // is hidden from the browser.
@@ -790,18 +1151,58 @@ void PlaylistController::RemovePresetFromPlaylist(const std::string& path, int32
                             IsLowerHex(copyFolder.filename().string()) &&
                             copyFolder.parent_path() == fs::path(FolderOf(playlist)).lexically_normal() &&
                             IsFolderInside(copyFolder.string(), GetPlaylistFolder());
+        const std::string change = "Preset " + path + " not removed from playlist " + playlist;
+        CatalogueChange stored(mDatabase);
+        SqlText empty("UPDATE Preset_Playlists SET preset_key = -1 WHERE playlist_key = ");
+        empty.Int(playlistKey) << " AND preset_key = ";
+        empty.Int(presetKey);
+        stored.Run(empty);
+        std::string aside;
+        std::error_code error;
         if (isCopy)
         {
             SqlText remove("DELETE FROM Preset_Id WHERE key_id = ");
             remove.Int(presetKey);
-            mDatabase.execute(remove);
-            std::error_code error;
-            fs::remove_all(copyFolder, error);
+            stored.Run(remove);
+            std::string reason;
+            aside = stored.Ok() ? SetFolderAside(copyFolder.string(), reason) : std::string();
+            if (stored.Ok() && aside.empty())
+            {
+                failures.push_back(change + ": the folder " + copyFolder.string() +
+                                   " could not be removed (" + reason + ")");
+                stored.Fail(DatabaseResult::kMisuse);
+            }
         }
+        if (failures.empty() && !stored.Commit())
+        {
+            failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
+        }
+        if (!aside.empty())
+        {
+            if (failures.empty())
+            {
+                fs::remove_all(aside, error);
+            }
+            else
+            {
+                fs::rename(aside, copyFolder, error);
+            }
+        }
+    }
+    if (!failures.empty())
+    {
+        Refresh();
+        return failures;
     }
     NormalizePlaylistIndices();
     Refresh();
     SaveToFile(false);
+    const std::string unsaved = ConcertWriteFailure("Preset " + path + " removed, but");
+    if (!unsaved.empty())
+    {
+        failures.push_back(unsaved);
+    }
+    return failures;
 }
 
 void PlaylistController::RenumberPlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx,

@@ -1,5 +1,6 @@
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 
+#include "PresetBrowser/CatalogueChange.h"
 #include "PresetBrowser/FileCopy.h"
 #include "PresetBrowser/RowReaders.h"
 #include "basictools/xml_tools/XMLWriter.h"
@@ -81,7 +82,7 @@ void PlaylistController::MovePlaylist(const std::string& name, int32_t oldIdx, i
     }
 }
 
-void PlaylistController::MoveEntryRow(int32_t source, int32_t target)
+PlaylistFailures PlaylistController::MoveEntryRow(int32_t source, int32_t target)
 {
     const int32_t sourcePlaylist = GetPlaylistOfRow(source);
     int32_t targetPlaylist = GetPlaylistOfRow(target);
@@ -98,10 +99,26 @@ void PlaylistController::MoveEntryRow(int32_t source, int32_t target)
     }
     if (sourcePlaylist < 0 || targetPlaylist < 0)
     {
-        return;
+        return {};
     }
     const auto rows = static_cast<int32_t>(mRows.size());
+    const std::string entryPath =
+        source >= 0 && source < rows ? mRows[static_cast<std::size_t>(source)].mFilePath : std::string();
+    const std::string change = "Preset " + entryPath + " not moved";
+    // Both playlists' slots and the copy's row together, or none.
+    CatalogueChange stored(mDatabase);
+    if (!stored.Ok())
+    {
+        Refresh();
+        return {CatalogueFailure(change, mDatabase, stored.Result())};
+    }
+    PlaylistFailures failures;
+    const auto collect = [&failures](PlaylistFailures more)
+    { failures.insert(failures.end(), more.begin(), more.end()); };
     bool moved = true;
+    // The copy's folder in both places until the change is kept.
+    std::string oldCopyFolder;
+    std::string newCopyFolder;
     if (sourcePlaylist == targetPlaylist)
     {
         if (source >= 0 && source < rows && source != target)
@@ -111,7 +128,7 @@ void PlaylistController::MoveEntryRow(int32_t source, int32_t target)
             const int32_t at = source > target ? target : target - 1;
             mRows.insert(mRows.begin() + std::min<int32_t>(at, static_cast<int32_t>(mRows.size())), row);
         }
-        RewritePlaylistEntries(sourcePlaylist);
+        collect(RewritePlaylistEntries(sourcePlaylist));
     }
     else if (source >= 0 && source < rows && !mRows[static_cast<std::size_t>(source)].mIsPlaylist)
     {
@@ -123,11 +140,12 @@ void PlaylistController::MoveEntryRow(int32_t source, int32_t target)
             !FitsInSlots(mRows[static_cast<std::size_t>(targetRow)].mName,
                          static_cast<std::size_t>(targetEntries) + 1, "moving an entry into it"))
         {
-            return;
+            return {change + ": the playlist " + mRows[static_cast<std::size_t>(targetRow)].mName +
+                    " is full"};
         }
         SPlaylistRow row = mRows[static_cast<std::size_t>(source)];
         mRows.erase(mRows.begin() + source);
-        RewritePlaylistEntries(sourcePlaylist);
+        collect(RewritePlaylistEntries(sourcePlaylist));
         int32_t at = source < target ? target - 1 : target;
         if (at >= static_cast<int32_t>(mRows.size()))
         {
@@ -136,7 +154,8 @@ void PlaylistController::MoveEntryRow(int32_t source, int32_t target)
         const std::string oldPrefix = PlaylistFolderOf(mPlaylists, sourcePlaylist) + "/";
         const std::string newFolder = PlaylistFolderOf(mPlaylists, targetPlaylist);
         const std::string newPrefix = newFolder + "/";
-        if (oldPrefix.size() > 1 && newFolder.size() > 0 && row.mFilePath.rfind(oldPrefix, 0) == 0)
+        if (failures.empty() && oldPrefix.size() > 1 && newFolder.size() > 0 &&
+            row.mFilePath.rfind(oldPrefix, 0) == 0)
         {
             const fs::path copyFolder = fs::path(row.mFilePath).parent_path().parent_path().parent_path();
             const std::string newPath = newPrefix + row.mFilePath.substr(oldPrefix.size());
@@ -144,30 +163,57 @@ void PlaylistController::MoveEntryRow(int32_t source, int32_t target)
                 !GetPlaylistFolder(mPlaylists[static_cast<std::size_t>(targetPlaylist)].mName).empty() &&
                 CopyPathRecursively(copyFolder.string(), newFolder))
             {
-                std::error_code error;
-                fs::remove_all(copyFolder, error);
+                oldCopyFolder = copyFolder.string();
+                newCopyFolder = newPrefix + copyFolder.filename().string();
                 SqlText update("UPDATE Preset_Id SET file_path = ");
                 update.Text(newPath) << " WHERE file_path = ";
                 update.Text(row.mFilePath);
-                mDatabase.execute(update);
+                if (!stored.Run(update))
+                {
+                    failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
+                }
                 row.mFilePath = newPath;
             }
             else
             {
                 // The copy stays where it was, and so does its entry.
                 moved = false;
-                mRows.insert(mRows.begin() + source, row);
-                RewritePlaylistEntries(sourcePlaylist);
+                std::error_code error;
+                fs::remove_all(newPrefix + copyFolder.filename().string(), error);
+                failures.push_back(change + ": " + copyFolder.string() + " could not be copied to " +
+                                   newFolder);
             }
         }
-        if (moved)
+        if (moved && failures.empty())
         {
             const int32_t playlistRow = PlaylistRowIndex(targetPlaylist);
             row.mPosition = at - playlistRow;
             row.mPlaylistIndex = targetPlaylist;
             mRows.insert(mRows.begin() + at, row);
-            RewritePlaylistEntries(targetPlaylist);
+            collect(RewritePlaylistEntries(targetPlaylist));
         }
+    }
+    if (failures.empty() && !stored.Commit())
+    {
+        failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
+    }
+    std::error_code error;
+    if (!failures.empty())
+    {
+        // Back as it was: the tables, the copy in its old folder, the rows
+        // and the file.
+        stored.Rollback();
+        if (!newCopyFolder.empty())
+        {
+            fs::remove_all(newCopyFolder, error);
+        }
+        Refresh();
+        SaveToFile(false);
+        return failures;
+    }
+    if (!oldCopyFolder.empty())
+    {
+        fs::remove_all(oldCopyFolder, error);
     }
     if (moved && mCurrentEntry >= 0)
     {
@@ -185,6 +231,7 @@ void PlaylistController::MoveEntryRow(int32_t source, int32_t target)
         }
     }
     Refresh();
+    return {};
 }
 
 bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std::string& newName)

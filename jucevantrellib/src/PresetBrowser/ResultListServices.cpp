@@ -78,9 +78,24 @@ void PresetBrowserController::ReserveResultRows()
 
 void PresetBrowserController::ImportLegacyPlaylistOnce()
 {
-    // A catalogue that cannot be written keeps the playlists it lists.
-    if (mPopulationPending.load() || Db().IsReadOnly())
+    if (mPopulationPending.load())
     {
+        return;
+    }
+    // A catalogue that cannot be written lists the playlists it holds: read
+    // only, the concert file is not loaded into it (that writes the tables
+    // and a backup).
+    if (Db().IsReadOnly())
+    {
+        if (!mReadOnlyPlaylistsLogged)
+        {
+            mReadOnlyPlaylistsLogged = true;
+            CLog::GetInstance()->Log(
+                "gui", 3,
+                "[Playlist] The catalogue is read-only: its playlists are listed as they "
+                "are and changes to them cannot be saved");
+        }
+        mPlaylistController->Refresh();
         return;
     }
     float done = 0.0f;

@@ -959,12 +959,20 @@ void PlaylistComponent::OnDeletePlaylistOk()
         return;
     }
     UILog("gui", 2, VANTREL_UI_WHERE("onDeletePlaylistOk"), "Delete Playlist ", p);
+    mPendingPlaylistIndex = -1;
+    // Written with the concert file in one step: a playlist that stays
+    // keeps its row, its folder and its fold.
+    const PlaylistFailures failures = mPlaylists->DeletePlaylist(p, true);
+    if (!failures.empty())
+    {
+        // Shown once this confirmation has closed.
+        mPlaylists->ReportFailures("Playlist not deleted", failures);
+        return;
+    }
     if (p >= 0 && p < static_cast<int32_t>(mOpenFlags.size()))
     {
         mOpenFlags.erase(mOpenFlags.begin() + p);
     }
-    mPendingPlaylistIndex = -1;
-    mPlaylists->DeletePlaylist(p, false);
     mPlaylists->NormalizePlaylistIndices();
     mPlaylists->Refresh();
 }
@@ -1044,7 +1052,9 @@ void PlaylistComponent::timerCallback(int timerId)
             const int32_t index = mPendingRenameIndex;
             mPendingPlaylistName.clear();
             mPendingRenameIndex = -1;
-            mPlaylists->CreateOrRenamePlaylist(name, index, true);
+            const bool created = index >= GetPlaylistCount();
+            mPlaylists->ReportFailures(created ? "Playlist not created" : "Playlist not renamed",
+                                       mPlaylists->CreateOrRenamePlaylist(name, index, true));
         }
         break;
     case kRemoveEntryTimer:
@@ -1054,7 +1064,8 @@ void PlaylistComponent::timerCallback(int timerId)
             const int32_t index = mPendingPlaylistIndex;
             mPendingPlaylistIndex = -1;
             mPendingEntryPath.clear();
-            mPlaylists->RemovePresetFromPlaylist(path, index);
+            mPlaylists->ReportFailures("Preset not removed",
+                                       mPlaylists->RemovePresetFromPlaylist(path, index));
         }
         break;
     case kClickTimer:

@@ -375,13 +375,14 @@ void PlaylistComponent::DropResultListPresets(const SourceDetails& details)
     if (a == GetItemCount() - 1)
     {
         const int32_t n = GetPlaylistCount();
-        mPlaylists->CreateOrRenamePlaylist(kNewPlaylist, n, true);
-        if (fromResults)
+        PlaylistFailures failures = mPlaylists->CreateOrRenamePlaylist(kNewPlaylist, n, true);
+        if (fromResults && failures.empty())
         {
             const std::vector<std::string> paths = DraggedPresetPaths(source);
             OpenPopupPresetDuplication();
-            mPlaylists->AppendPresetsToPlaylist(paths, n, true);
+            failures = mPlaylists->AppendPresetsToPlaylist(paths, n, true);
         }
+        mPlaylists->ReportFailures("Presets not added", failures);
         return;
     }
     const int32_t e = mPlaylists->GetPlaylistOfRow(a);
@@ -399,14 +400,9 @@ void PlaylistComponent::DropResultListPresets(const SourceDetails& details)
     }
     const std::vector<std::string> paths = DraggedPresetPaths(source);
     OpenPopupPresetDuplication();
-    if (place.mAppend)
-    {
-        mPlaylists->AppendPresetsToPlaylist(paths, e, true);
-    }
-    else
-    {
-        mPlaylists->InsertPresetsAtRow(paths, place.mRow, true);
-    }
+    const PlaylistFailures failures = place.mAppend ? mPlaylists->AppendPresetsToPlaylist(paths, e, true)
+                                                    : mPlaylists->InsertPresetsAtRow(paths, place.mRow, true);
+    mPlaylists->ReportFailures("Presets not added", failures);
     if (e < static_cast<int32_t>(mOpenFlags.size()) && !mOpenFlags[static_cast<std::size_t>(e)])
     {
         TogglePlaylistFoldingAt(e);
@@ -431,7 +427,7 @@ void PlaylistComponent::DropEntryRow(const SourceDetails& details)
         return;
     }
     const int32_t f = IndexOfItem(dynamic_cast<SmartComponent*>(details.sourceComponent.get()));
-    mPlaylists->MoveEntryRow(f, d);
+    mPlaylists->ReportFailures("Preset not moved", mPlaylists->MoveEntryRow(f, d));
 }
 
 void PlaylistComponent::DropPlaylistRow(const SourceDetails& details)

@@ -464,8 +464,9 @@ void PresetBrowserResultList::itemDropped(const SourceDetails& details)
     auto* entry = dynamic_cast<IDraggedPlaylistEntry*>(details.sourceComponent.get());
     if (entry != nullptr && mPlaylistController != nullptr)
     {
-        mPlaylistController->RemovePresetFromPlaylist(entry->GetDraggedPresetPath(),
-                                                      entry->GetDraggedPlaylistIndex());
+        mPlaylistController->ReportFailures(
+            "Preset not removed", mPlaylistController->RemovePresetFromPlaylist(
+                                      entry->GetDraggedPresetPath(), entry->GetDraggedPlaylistIndex()));
     }
     mPlaylistDragEntered = false;
 }

@@ -60,6 +60,10 @@ struct PlaylistEntry
     std::string mName;
 };
 
+// What a change of the playlists could not do: one line per failure, each
+// naming the change, the playlist (and preset or file) and the reason.
+using PlaylistFailures = std::vector<std::string>;
+
 class PlaylistController : public IPlaylistController
 {
 public:
@@ -176,20 +180,25 @@ public:
     // The playlist's own folder, created when missing (empty when refused).
     virtual std::string GetPlaylistFolder(const std::string& name);
     // Creates the playlist at idx with its 128 slots and folder, or renames
-    // the playlist that has idx, moving its folder.
-    virtual void CreateOrRenamePlaylist(const std::string& name, int32_t idx, bool refresh);
+    // the playlist that has idx, moving its folder. A number held by a
+    // playlist the rows do not show stays its own: the new playlist takes
+    // the first free number. A change that fails is undone whole (rows,
+    // folders, the concert file) and returned.
+    virtual PlaylistFailures CreateOrRenamePlaylist(const std::string& name, int32_t idx, bool refresh);
     // Deletes the playlist, its slots and its folder; its copies' rows stay.
-    virtual void DeletePlaylist(int32_t idx, bool refresh);
+    // A folder that cannot be removed keeps the playlist.
+    virtual PlaylistFailures DeletePlaylist(int32_t idx, bool refresh);
     // Copies the presets into the playlist after its last entry, as many as
-    // free slots remain.
-    void AppendPresetsToPlaylist(const std::vector<std::string>& paths, int32_t idx, bool refresh);
+    // free slots remain. A copy that fails leaves no file and no row.
+    PlaylistFailures AppendPresetsToPlaylist(const std::vector<std::string>& paths, int32_t idx,
+                                             bool refresh);
     virtual void AppendPresetToPlaylist(const std::string& path, int32_t idx, bool refresh)
     {
         AppendPresetsToPlaylist({path}, idx, refresh);
     }
     // Copies the presets into the playlist that holds the row, at the row
     // (below the playlist's own row), as many as free slots remain.
-    void InsertPresetsAtRow(const std::vector<std::string>& paths, int32_t row, bool refresh);
+    PlaylistFailures InsertPresetsAtRow(const std::vector<std::string>& paths, int32_t row, bool refresh);
     virtual void InsertPresetAtRow(const std::string& path, int32_t row, bool refresh)
     {
         InsertPresetsAtRow({path}, row, refresh);
@@ -204,21 +213,26 @@ public:
         PlacePresetsInSlots({path}, idx, slot, refresh);
     }
     // Empties the slots that refer to the preset; a playlist copy's row and
-    // folder go too.
-    virtual void RemovePresetFromPlaylist(const std::string& path, int32_t idx);
+    // folder go too. A copy whose folder cannot be removed keeps its entry.
+    virtual PlaylistFailures RemovePresetFromPlaylist(const std::string& path, int32_t idx);
     void RenumberPlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx, bool refresh);
     void NormalizePlaylistIndices();
     // Writes the playlist's 128 slots from the row model, entries packed. A
     // playlist of more entries is not written (logged) and the row model is
     // read back from the tables.
-    void RewritePlaylistEntries(int32_t position);
+    PlaylistFailures RewritePlaylistEntries(int32_t position);
     // Whether a playlist of that many entries fits the slots; when not, the
     // user is told (a logged error naming the playlist and the count) that
     // the operation was refused.
     bool FitsInSlots(const std::string& playlist, std::size_t entries, const char* operation) const;
     // Writes and registers a playlist copy; its path relative to the
-    // playlist's folder, empty on failure.
-    std::string CopyPresetIntoPlaylist(const std::string& source, int32_t position);
+    // playlist's folder, empty on failure (nothing left; what failed in
+    // failure, when given).
+    std::string CopyPresetIntoPlaylist(const std::string& source, int32_t position,
+                                       std::string* failure = nullptr);
+    // Tells the user once what a change could not do, listed under the
+    // title: in the list view once it is free, logged only without one.
+    void ReportFailures(const std::string& title, const PlaylistFailures& failures);
     // Stores parsed playlists; with resolvePaths each entry path is taken
     // below its playlist's folder and must stay inside the allowed folders.
     bool LoadFromFileIntoDB(const std::vector<SPlaylistInfo>& playlists, bool resolvePaths, bool refresh);
@@ -230,7 +244,7 @@ public:
 
     // Moves the entry of row source before the entry at row target, into
     // another playlist with its copy's folder.
-    void MoveEntryRow(int32_t source, int32_t target);
+    PlaylistFailures MoveEntryRow(int32_t source, int32_t target);
     // Gives the playlist numbered oldIdx the number newIdx and shifts those
     // in between.
     void MovePlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx, bool refresh);
@@ -359,10 +373,23 @@ private:
     bool ApplySelection(int32_t row, bool load);
     // The row of the entry with the path inside the named playlist, -1.
     int32_t FindEntryRow(const std::string& playlist, const std::string& path) const;
-    void WriteSlots(int64_t playlistKey, const std::vector<int64_t>& presetKeys);
+    // The statement's result.
+    int WriteSlots(int64_t playlistKey, const std::vector<int64_t>& presetKeys);
     // Copies the presets into the playlist at position idx, entry rows from
-    // the insertion row on, and rewrites its slots; the number inserted.
-    int32_t InsertCopies(const std::vector<std::string>& paths, int32_t idx, int32_t insertion);
+    // the insertion row on, and rewrites its slots; the number inserted in
+    // inserted. When the slots cannot be written the copies go again.
+    PlaylistFailures InsertCopies(const std::vector<std::string>& paths, int32_t idx, int32_t insertion,
+                                  int32_t& inserted);
+    // The steps of CreateOrRenamePlaylist on the tables and the folders.
+    PlaylistFailures CreateStoredPlaylist(const std::string& name, int32_t idx);
+    PlaylistFailures RenameStoredPlaylist(int64_t key, const std::string& oldName, const std::string& name);
+    // Removes a playlist created here again: its rows and its folder.
+    void UndoCreatedPlaylist(const std::string& name, int32_t idx);
+    // The failure line of a concert file that was not written, empty when
+    // the last write did not fail on the disk.
+    std::string ConcertWriteFailure(const std::string& change);
+    // Removes a copy and its row that no slot refers to.
+    void DiscardCopy(const std::string& path);
 
     Database mDatabase;
     PresetBrowserController* mOwner;
@@ -377,8 +404,10 @@ private:
     // the file's bytes and playlist names as this instance last read or
     // wrote them.
     bool mTablesTrusted = false;
-    std::string mPendingNoticeTitle;
-    std::string mPendingNotice;
+    // Whether the last concert write failed on the disk.
+    bool mConcertWriteFailed = false;
+    // Kept in order until a list view on screen has shown them.
+    std::vector<std::pair<std::string, std::string>> mPendingNotices;
     std::string mSyncedBytes;
     std::set<std::string> mSyncedNames;
     // The playlists of the bundle being imported, and the paths by which

@@ -802,6 +802,8 @@ private:
     bool mRetryPopulationStart = false;
     // A read-only catalogue's notice, until a toolbar has shown it.
     bool mReadOnlyNoticePending = false;
+    // The playlists of a read-only catalogue were said to be read-only.
+    bool mReadOnlyPlaylistsLogged = false;
     bool mPopulationRequested = false;
     // The task's own connection while it is open, for a close to interrupt,
     // and whether its statement in progress may be interrupted.
