@@ -1,11 +1,18 @@
 #pragma once
 
 // A change of the catalogue made whole or not at all, and the words that
-// tell the user why one failed.
+// tell the user why a change of the catalogue or of a folder failed.
 
 #include "jucevantrellib/PresetBrowser/Database.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -103,6 +110,32 @@ inline std::string CatalogueFailure(const std::string& change, const Database& d
 {
     return change + ": the catalogue " + database.GetPath() + " could not be changed (" +
            CatalogueReason(result) + ")";
+}
+
+// Why the folder takes no file now, found by writing one: the system's
+// reason, or a general one when the trial write succeeds.
+inline std::string WriteReason(const std::string& folder)
+{
+    const std::string probe = folder + "/.write-check-" + std::to_string(::getpid());
+    errno = 0;
+    std::FILE* file = std::fopen(probe.c_str(), "wb");
+    if (file == nullptr)
+    {
+        return std::strerror(errno != 0 ? errno : EIO);
+    }
+    static const char kBlock[4096] = {};
+    const bool written =
+        std::fwrite(kBlock, 1, sizeof(kBlock), file) == sizeof(kBlock) && std::fflush(file) == 0;
+    const int code = errno;
+    const bool closed = std::fclose(file) == 0;
+    const int closeCode = errno;
+    std::error_code error;
+    std::filesystem::remove(probe, error);
+    if (!written || !closed)
+    {
+        return std::strerror(!written && code != 0 ? code : (closeCode != 0 ? closeCode : EIO));
+    }
+    return "it could not be written";
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -112,32 +112,6 @@ bool IsLowerHex(const std::string& text)
 
 namespace
 {
-// Why the folder takes no file now, found by writing one: the system's
-// reason, or a general one when the trial write succeeds.
-std::string WriteReason(const std::string& folder)
-{
-    const std::string probe = folder + "/.write-check-" + RandomFolderName();
-    errno = 0;
-    std::FILE* file = std::fopen(probe.c_str(), "wb");
-    if (file == nullptr)
-    {
-        return std::strerror(errno != 0 ? errno : EIO);
-    }
-    static const char kBlock[4096] = {};
-    const bool written =
-        std::fwrite(kBlock, 1, sizeof(kBlock), file) == sizeof(kBlock) && std::fflush(file) == 0;
-    const int code = errno;
-    const bool closed = std::fclose(file) == 0;
-    const int closeCode = errno;
-    std::error_code error;
-    fs::remove(probe, error);
-    if (!written || !closed)
-    {
-        return std::strerror(!written && code != 0 ? code : (closeCode != 0 ? closeCode : EIO));
-    }
-    return "it could not be written";
-}
-
 // Moves a folder aside under a name no playlist takes, so that it can come
 // back whole; the new path, empty (reason set) when it stays.
 std::string SetFolderAside(const std::string& folder, std::string& reason)
@@ -421,7 +395,8 @@ void PlaylistController::DiscardCopy(const std::string& path)
     }
 }
 
-PlaylistFailures PlaylistController::CreateStoredPlaylist(const std::string& name, int32_t idx)
+PlaylistFailures PlaylistController::CreateStoredPlaylist(const std::string& name, int32_t idx,
+                                                          bool needsFolder)
 {
     const std::string change = "Playlist " + name + " not created";
     CatalogueChange stored(mDatabase);
@@ -451,11 +426,12 @@ PlaylistFailures PlaylistController::CreateStoredPlaylist(const std::string& nam
     {
         return {CatalogueFailure(change, mDatabase, stored.Result())};
     }
-    // The folder before the rows are kept: a playlist without one takes no
-    // preset.
+    // The folder before the rows are kept: a playlist the user makes
+    // without one could take no preset. One read from a file keeps its
+    // entries where they are.
     std::string reason;
     const std::string folder = MakePlaylistFolder(name, reason);
-    if (folder.empty())
+    if (folder.empty() && needsFolder)
     {
         return {change + ": the folder " + FolderOf(name) + " could not be made (" + reason + ")"};
     }
@@ -506,6 +482,8 @@ PlaylistFailures PlaylistController::RenameStoredPlaylist(int64_t key, const std
     const std::string newFolder = MakePlaylistFolder(name, reason);
     if (newFolder.empty())
     {
+        LogWarning("internal", "There was an error on copy file while renaming the playlist (" + reason +
+                                   "). The playlist may be corrupted.");
         return {change + ": the folder " + FolderOf(name) + " could not be made (" + reason + ")"};
     }
     const auto dropNewFolder = [&]
@@ -616,7 +594,7 @@ PlaylistFailures PlaylistController::CreateOrRenamePlaylist(const std::string& n
     }
     const bool rename = key >= 0;
     PlaylistFailures failures =
-        rename ? RenameStoredPlaylist(key, oldName, name) : CreateStoredPlaylist(name, idx);
+        rename ? RenameStoredPlaylist(key, oldName, name) : CreateStoredPlaylist(name, idx, refresh);
     if (refresh && failures.empty())
     {
         Refresh();

@@ -181,7 +181,7 @@ PlaylistFailures PlaylistController::MoveEntryRow(int32_t source, int32_t target
                 std::error_code error;
                 fs::remove_all(newPrefix + copyFolder.filename().string(), error);
                 failures.push_back(change + ": " + copyFolder.string() + " could not be copied to " +
-                                   newFolder);
+                                   newFolder + " (" + WriteReason(newFolder) + ")");
             }
         }
         if (moved && failures.empty())

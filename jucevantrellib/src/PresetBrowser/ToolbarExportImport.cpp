@@ -1,6 +1,7 @@
 // The preset toolbar's export of a preset, a bank or all playlists, and its
 // import of export bundles, playlist archives and SysEx files.
 
+#include "PresetBrowser/CatalogueChange.h"
 #include "PresetBrowser/PresetToolbarCommands.h"
 
 #include "jucevantrellib/DeclarativeUI/IFilePicker.h"
@@ -277,10 +278,12 @@ void PresetToolbarCommands::onExportPlaylists()
             ClosePopup();
             return;
         }
-        // The outcome is logged by the playlists; the user is not told.
-        if (PresetBrowserController* browser = Browser())
+        // The playlists log the details; the user is told what was not written.
+        PresetBrowserController* browser = Browser();
+        if (browser != nullptr && !browser->GetPlaylists().ExportPlaylists(*chosen))
         {
-            browser->GetPlaylists().ExportPlaylists(*chosen);
+            ShowError("The playlists could not be exported to " + *chosen + " (" +
+                      WriteReason(fs::path(*chosen).parent_path().string()) + ").");
         }
     }
     catch (const std::exception& error)

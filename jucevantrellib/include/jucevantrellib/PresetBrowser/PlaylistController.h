@@ -381,7 +381,7 @@ private:
     PlaylistFailures InsertCopies(const std::vector<std::string>& paths, int32_t idx, int32_t insertion,
                                   int32_t& inserted);
     // The steps of CreateOrRenamePlaylist on the tables and the folders.
-    PlaylistFailures CreateStoredPlaylist(const std::string& name, int32_t idx);
+    PlaylistFailures CreateStoredPlaylist(const std::string& name, int32_t idx, bool needsFolder);
     PlaylistFailures RenameStoredPlaylist(int64_t key, const std::string& oldName, const std::string& name);
     // Removes a playlist created here again: its rows and its folder.
     void UndoCreatedPlaylist(const std::string& name, int32_t idx);
