@@ -485,6 +485,7 @@ bool PlaylistController::WriteConcert(bool storeCurrentIndex)
         mConcertWriteFailed = true;
         return false;
     }
+    ++mConcertWrites;
     ReadConcertBytes(path, mSyncedBytes);
     // Only the tables' own: a kept playlist is not this instance's to drop.
     mSyncedNames = std::move(ownNames);

@@ -428,10 +428,11 @@ PlaylistFailures PlaylistController::CreateStoredPlaylist(const std::string& nam
     }
     // The folder before the rows are kept: a playlist the user makes
     // without one could take no preset. One read from a file keeps its
-    // entries where they are.
+    // entries where they are; without a playlist folder there is none to
+    // make.
     std::string reason;
     const std::string folder = MakePlaylistFolder(name, reason);
-    if (folder.empty() && needsFolder)
+    if (folder.empty() && needsFolder && !GetPlaylistFolder().empty())
     {
         return {change + ": the folder " + FolderOf(name) + " could not be made (" + reason + ")"};
     }
@@ -654,6 +655,7 @@ PlaylistFailures PlaylistController::DeletePlaylist(int32_t idx, bool refresh)
         stored.Run(playlist);
         if (!stored.Ok())
         {
+            stored.Rollback();
             if (refresh)
             {
                 Refresh();
@@ -669,6 +671,7 @@ PlaylistFailures PlaylistController::DeletePlaylist(int32_t idx, bool refresh)
         aside = SetFolderAside(folder, reason);
         if (aside.empty())
         {
+            stored.Rollback();
             if (refresh)
             {
                 Refresh();

@@ -106,6 +106,7 @@ PlaylistFailures PlaylistController::MoveEntryRow(int32_t source, int32_t target
         source >= 0 && source < rows ? mRows[static_cast<std::size_t>(source)].mFilePath : std::string();
     const std::string change = "Preset " + entryPath + " not moved";
     // Both playlists' slots and the copy's row together, or none.
+    const int64_t writes = mConcertWrites;
     CatalogueChange stored(mDatabase);
     if (!stored.Ok())
     {
@@ -113,8 +114,13 @@ PlaylistFailures PlaylistController::MoveEntryRow(int32_t source, int32_t target
         return {CatalogueFailure(change, mDatabase, stored.Result())};
     }
     PlaylistFailures failures;
-    const auto collect = [&failures](PlaylistFailures more)
-    { failures.insert(failures.end(), more.begin(), more.end()); };
+    const auto collect = [&](const PlaylistFailures& more)
+    {
+        for (const std::string& failure : more)
+        {
+            failures.push_back(change + ": " + failure);
+        }
+    };
     bool moved = true;
     // The copy's folder in both places until the change is kept.
     std::string oldCopyFolder;
@@ -208,7 +214,11 @@ PlaylistFailures PlaylistController::MoveEntryRow(int32_t source, int32_t target
             fs::remove_all(newCopyFolder, error);
         }
         Refresh();
-        SaveToFile(false);
+        if (mConcertWrites != writes)
+        {
+            // The file was written from the change rolled back.
+            SaveToFile(false);
+        }
         return failures;
     }
     if (!oldCopyFolder.empty())

@@ -366,6 +366,7 @@ TEST_F(Playlists, SelectPresetGuardsRowsAndReentry)
 // it held no playlist.
 TEST_F(Playlists, LegacyPlaylistFileIsTakenOverOnce)
 {
+    PlaylistController::InitPaths();
     const std::string user = mFolders.mUser.DataHome() + "/Vantrel/Corvana/User/";
     struct SCase
     {

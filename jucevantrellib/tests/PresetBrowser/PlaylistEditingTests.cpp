@@ -343,8 +343,9 @@ TEST_F(PlaylistEditing, ConcertLoadIsConfined)
 }
 
 // A playlist of the tables that the panel does not show (another
-// instance's, or rows never rebuilt) keeps its row, its folder and its
-// entries when a new playlist is made at the number after the shown ones.
+// instance's, or rows never rebuilt) keeps its number (its program change),
+// its row, its folder and its entries when a new playlist is made at the
+// number after the shown ones: the new one takes the first free number.
 TEST_F(PlaylistEditing, ANewPlaylistNeverTakesAHiddenOne)
 {
     mPlaylists->CreateOrRenamePlaylist("My Gig", 0, true);
@@ -369,16 +370,16 @@ TEST_F(PlaylistEditing, ANewPlaylistNeverTakesAHiddenOne)
     {
         names.push_back(std::to_string(summary.mIndex) + ":" + summary.mName);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"0:Set", "1:My Gig"}));
-    EXPECT_EQ(Entries(1), "0|Alpha,1|Beta");
-    EXPECT_EQ(Entries(0), "");
+    EXPECT_EQ(names, (std::vector<std::string>{"0:My Gig", "1:Set"}));
+    EXPECT_EQ(Entries(0), "0|Alpha,1|Beta");
+    EXPECT_EQ(Entries(1), "");
     EXPECT_EQ(folder("My Gig"), gig);
     EXPECT_TRUE(folder("Set").empty());
     std::vector<SPlaylistInfo> written;
     ASSERT_TRUE(PlaylistController::ParseFromFile(written, ""));
     ASSERT_EQ(written.size(), 2u);
-    EXPECT_EQ(written[1].mName, "My Gig");
-    EXPECT_EQ(written[1].mPresets.size(), 2u);
+    EXPECT_EQ(written[0].mName, "My Gig");
+    EXPECT_EQ(written[0].mPresets.size(), 2u);
 }
 
 TEST_F(PlaylistEditing, DetachedViewsAreNotCalled)

@@ -25,7 +25,12 @@ namespace fs = std::filesystem;
 class ToolbarRules : public ::testing::Test
 {
 protected:
-    ToolbarRules() { juce::MessageManager::getInstance(); }
+    ToolbarRules()
+    {
+        juce::MessageManager::getInstance();
+        // The playlists' files go to this test's user folder, as each start's.
+        PlaylistController::InitPaths();
+    }
     ~ToolbarRules() override
     {
         mController.reset();

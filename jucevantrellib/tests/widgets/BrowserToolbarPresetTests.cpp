@@ -418,6 +418,8 @@ TEST_F(PresetToolbar, TypeCaptionFollowsFiltersAndThePlaylistRow)
     ASSERT_EQ(Build(), "");
     const auto changed = Ui::SlotOf<void()>(*mToolbar, "ResultListChanged");
     PlaylistController& playlists = mController->GetPlaylists();
+    // The concert file goes to this test's user folder.
+    PlaylistController::InitPaths();
     playlists.CreateOrRenamePlaylist("Gig Set", 0, true);
     ASSERT_FALSE(playlists.GetRowModel().empty());
     struct SCase

@@ -247,7 +247,9 @@ protected:
         playlists.AppendPresetsToPlaylist({mPaths[2]}, 1, true);
     }
 
-    static Tree TreeOf(PlaylistController& playlists)
+    // withBackup false leaves out the copy of the concert file that every
+    // start able to write makes of it.
+    static Tree TreeOf(PlaylistController& playlists, bool withBackup = true)
     {
         Tree tree;
         for (const PlaylistSummary& summary : playlists.ListPlaylists())
@@ -264,8 +266,12 @@ protected:
         for (auto it = fs::recursive_directory_iterator(folder, error);
              it != fs::recursive_directory_iterator(); it.increment(error))
         {
-            tree.mFiles[fs::relative(it->path(), folder).string()] =
-                it->is_regular_file() ? it->file_size() : 0;
+            const std::string relative = fs::relative(it->path(), folder).string();
+            if (!withBackup && relative == "plugin.concert.xml.bck")
+            {
+                continue;
+            }
+            tree.mFiles[relative] = it->is_regular_file() ? it->file_size() : 0;
         }
         return tree;
     }
@@ -332,7 +338,7 @@ protected:
         }
         case eAction::kMove:
         {
-            // Alpha below Gamma, into Set B.
+            // Alpha onto Gamma, into Set B.
             SmartComponent* alpha = editor.mList->GetItem(1);
             const int y = editor.mList->GetRowTop(4) + 60;
             editor.mList->itemDragMove(editor.Drag("DRAG_PRESETS", alpha, y));
@@ -395,7 +401,7 @@ TEST_F(PlaylistFailures, ARefusedChangeSaysSoOnceAndLeavesEverythingAsItWas)
         {eAction::kMove,
          "move",
          "Preset not moved",
-         {"Set A", "1 - Beta", "Set B", "1 - Gamma", "2 - Alpha", "New playlist"}},
+         {"Set A", "1 - Beta", "Set B", "1 - Alpha", "2 - Gamma", "New playlist"}},
     };
     for (const auto& disk : disks)
     {
@@ -464,7 +470,9 @@ TEST_F(PlaylistFailures, ARefusedChangeSaysSoOnceAndLeavesEverythingAsItWas)
             }
             Editor again(home.Catalogue(), mPresets);
             EXPECT_EQ(again.RowTexts(), kArrangedRows);
-            EXPECT_EQ(TreeOf(*again.mPlaylists), before);
+            Tree expected = before;
+            expected.mFiles.erase("plugin.concert.xml.bck");
+            EXPECT_EQ(TreeOf(*again.mPlaylists, false), expected);
         }
     }
 }

@@ -404,8 +404,10 @@ private:
     // the file's bytes and playlist names as this instance last read or
     // wrote them.
     bool mTablesTrusted = false;
-    // Whether the last concert write failed on the disk.
+    // Whether the last concert write failed on the disk; the number of
+    // writes that succeeded.
     bool mConcertWriteFailed = false;
+    int64_t mConcertWrites = 0;
     // Kept in order until a list view on screen has shown them.
     std::vector<std::pair<std::string, std::string>> mPendingNotices;
     std::string mSyncedBytes;
