@@ -63,7 +63,7 @@ target_link_libraries(declarativeui PUBLIC presetdatabase)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support AND TARGET presetdatabase)
     corvana_add_gtest(playlistviews_tests LABEL unit XVFB
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/PlaylistViewsTests.cpp"
-                "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/PlaylistFailureTests.cpp"
+                "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/RefusedPlaylistChangesTests.cpp"
         LIBS declarativeui ui_test_support presetdatabase testsupport)
     target_include_directories(playlistviews_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tests")
     target_compile_definitions(playlistviews_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")

@@ -169,7 +169,7 @@ public:
     PlaylistComponent* mList = nullptr;
 };
 
-class PlaylistFailures : public ::testing::Test
+class RefusedPlaylistChanges : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -362,7 +362,7 @@ const std::vector<std::string> kArrangedRows = {"Set A", "1 - Alpha", "2 - Beta"
 // after any confirmation, naming the playlist, the file and the reason;
 // the list, the catalogue and the folders stay as they were, and so does
 // what the next start finds. On a writable home each change is made.
-TEST_F(PlaylistFailures, ARefusedChangeSaysSoOnceAndLeavesEverythingAsItWas)
+TEST_F(RefusedPlaylistChanges, ARefusedChangeSaysSoOnceAndLeavesEverythingAsItWas)
 {
     const struct
     {
@@ -479,7 +479,7 @@ TEST_F(PlaylistFailures, ARefusedChangeSaysSoOnceAndLeavesEverythingAsItWas)
 
 // A start on a read-only catalogue lists its playlists as they are: no
 // backup of the concert file is made, and an entry loads.
-TEST_F(PlaylistFailures, AReadOnlyStartListsThePlaylistsAndPlaysAnEntry)
+TEST_F(RefusedPlaylistChanges, AReadOnlyStartListsThePlaylistsAndPlaysAnEntry)
 {
     Home home;
     if (!Prepare(home, eDisk::kPresetsReadOnly))
