@@ -42,8 +42,10 @@ std::string PlaylistFolderOf(const std::vector<SPlaylistInfo>& playlists, int32_
 }
 } // namespace
 
-void PlaylistController::MovePlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx, bool refresh)
+PlaylistFailures PlaylistController::MovePlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx,
+                                                  bool refresh)
 {
+    const std::string change = "Playlist " + name + " not moved";
     PlaylistKeyIndexList shifted;
     const auto remember = [&](int32_t idx, RowCallback reader)
     {
@@ -66,20 +68,56 @@ void PlaylistController::MovePlaylist(const std::string& name, int32_t oldIdx, i
             remember(i, ReadPlaylistShiftUpRow);
         }
     }
-    RenumberPlaylist(name, oldIdx, newIdx, false);
+    CatalogueChange stored(mDatabase);
+    SqlText renumber("UPDATE Playlists SET idx = ");
+    renumber.Int(newIdx) << " WHERE instrument_id = ";
+    renumber.Int(InstrumentId()) << " AND idx = ";
+    renumber.Int(oldIdx) << " AND name = ";
+    renumber.Text(name);
+    stored.Run(renumber);
     for (const auto& [key, idx] : shifted)
     {
         SqlText update("UPDATE Playlists SET idx = ");
         update.Int(idx) << " WHERE instrument_id = ";
         update.Int(InstrumentId()) << " AND key_id = ";
         update.Text(key);
-        mDatabase.execute(update);
+        stored.Run(update);
     }
-    if (refresh)
+    PlaylistFailures failures;
+    if (!stored.Ok())
     {
-        Refresh();
-        SaveToFile(false);
+        failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
     }
+    bool written = false;
+    if (refresh && failures.empty())
+    {
+        // Written from the change not yet committed: the file and the
+        // tables agree, or neither changes.
+        Refresh();
+        written = SaveToFile(false);
+        const std::string unsaved = ConcertWriteFailure(change);
+        if (!unsaved.empty())
+        {
+            failures.push_back(unsaved);
+        }
+    }
+    if (failures.empty() && !stored.Commit())
+    {
+        failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
+    }
+    if (!failures.empty())
+    {
+        stored.Rollback();
+        if (refresh)
+        {
+            Refresh();
+            if (written)
+            {
+                SaveToFile(false);
+            }
+        }
+    }
+    return failures;
 }
 
 PlaylistFailures PlaylistController::MoveEntryRow(int32_t source, int32_t target)

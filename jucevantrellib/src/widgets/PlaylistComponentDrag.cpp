@@ -456,10 +456,18 @@ void PlaylistComponent::DropPlaylistRow(const SourceDetails& details)
     const auto flags = static_cast<int32_t>(mOpenFlags.size());
     if (a != -1 && b >= 0 && b < flags && a < flags)
     {
+        const std::vector<bool> before = mOpenFlags;
         const bool open = mOpenFlags[static_cast<std::size_t>(b)];
         mOpenFlags.erase(mOpenFlags.begin() + b);
         mOpenFlags.insert(mOpenFlags.begin() + a, open);
-        mPlaylists->MovePlaylist(name, b, a, true);
+        const PlaylistFailures failures = mPlaylists->MovePlaylist(name, b, a, true);
+        if (!failures.empty())
+        {
+            // The playlists stay where they were, and so do their folds.
+            mOpenFlags = before;
+            RestoreExpandedState();
+            mPlaylists->ReportFailures("Playlist not moved", failures);
+        }
     }
 }
 

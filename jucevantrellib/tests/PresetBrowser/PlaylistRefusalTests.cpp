@@ -58,6 +58,7 @@ TEST(PlaylistRefusals, EachChangeReturnsWhatFailedAndLeavesNothing)
         {"remove",
          [](PlaylistController& p) { return p.RemovePresetFromPlaylist(p.GetRowModel()[1].mFilePath, 0); }},
         {"move", [](PlaylistController& p) { return p.MoveEntryRow(1, 3); }},
+        {"move playlist", [](PlaylistController& p) { return p.MovePlaylist("Set A", 0, 1, true); }},
     };
     for (const auto& disk : disks)
     {

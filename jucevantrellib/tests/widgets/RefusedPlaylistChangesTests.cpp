@@ -57,7 +57,8 @@ enum class eAction
     kDelete,
     kAdd,
     kRemove,
-    kMove
+    kMove,
+    kMovePlaylist
 };
 
 // The whole of what the user keeps: the catalogue's playlists with their
@@ -345,6 +346,15 @@ protected:
             editor.mList->itemDropped(editor.Drag("DRAG_PRESETS", alpha, y));
             return {"", "Alpha"};
         }
+        case eAction::kMovePlaylist:
+        {
+            // Set B above Set A.
+            SmartComponent* setB = editor.mList->GetItem(3);
+            const int y = editor.mList->GetRowTop(0) + 5;
+            editor.mList->itemDragMove(editor.Drag("DRAG_PLAYLIST", setB, y));
+            editor.mList->itemDropped(editor.Drag("DRAG_PLAYLIST", setB, y));
+            return {"Set B", ""};
+        }
         }
         return {};
     }
@@ -402,6 +412,10 @@ TEST_F(RefusedPlaylistChanges, ARefusedChangeSaysSoOnceAndLeavesEverythingAsItWa
          "move",
          "Preset not moved",
          {"Set A", "1 - Beta", "Set B", "1 - Alpha", "2 - Gamma", "New playlist"}},
+        {eAction::kMovePlaylist,
+         "move playlist",
+         "Playlist not moved",
+         {"Set B", "1 - Gamma", "Set A", "1 - Alpha", "2 - Beta", "New playlist"}},
     };
     for (const auto& disk : disks)
     {

@@ -246,8 +246,8 @@ public:
     // another playlist with its copy's folder.
     PlaylistFailures MoveEntryRow(int32_t source, int32_t target);
     // Gives the playlist numbered oldIdx the number newIdx and shifts those
-    // in between.
-    void MovePlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx, bool refresh);
+    // in between: all of them with the concert file, or none.
+    PlaylistFailures MovePlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx, bool refresh);
     // Renames the entry number slot of the playlist at position: the concert
     // file's element, a new preset file beside the old one and its row; the
     // old file is removed by a cleanup task. The name must be 1 to 32
