@@ -8,6 +8,7 @@
 // and the largest of each as a fraction of the block's duration, and the
 // reset's median over the other two.
 
+#include "ExecutableFolder.h"
 #include "tools/corvana-render/src/ProcessorHost.h"
 
 #include <time.h>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+using Vantrel::Bench::ExecutableFolder;
 using Vantrel::Render::ProcessorHost;
 
 namespace
@@ -27,17 +29,6 @@ namespace
 
 constexpr double kRate = 48000.0;
 constexpr int kFrames = 32;
-
-std::string ExecutableFolder()
-{
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0)
-        return ".";
-    path[n] = 0;
-    std::string s(path);
-    return s.substr(0, s.find_last_of('/'));
-}
 
 double Now()
 {

@@ -24,6 +24,7 @@
 // rest of a loaded machine shows as preemptions.
 
 #include "ChainConfigurations.h"
+#include "ExecutableFolder.h"
 #include "Renderer.h"
 
 #include <unistd.h>
@@ -38,22 +39,12 @@
 #include <vector>
 
 using namespace Vantrel::Render;
+using Vantrel::Bench::ExecutableFolder;
 using Vantrel::Bench::kConfigurations;
 using Vantrel::Bench::SConfiguration;
 
 namespace
 {
-
-std::string ExecutableFolder()
-{
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0)
-        return ".";
-    path[n] = 0;
-    std::string s(path);
-    return s.substr(0, s.find_last_of('/'));
-}
 
 // The value below which the given fraction of the sorted values lies.
 double Quantile(const std::vector<double>& sorted, double q)
