@@ -14,6 +14,8 @@
 // LARGEST_MIB (default 0.5) is the largest file, from 0.125 MiB up; by hand
 // up to the reader's limit, for example 8.
 
+#include "QuietSpawn.h"
+
 #include <sys/wait.h>
 
 #include <fcntl.h>
@@ -29,8 +31,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -63,18 +63,9 @@ std::vector<uint8_t> EventHeavyFile(size_t bytes, size_t& events)
 // The wall time of one run in seconds; negative when the program failed.
 double Run(const std::vector<std::string>& arguments)
 {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const auto began = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const pid_t child = Vantrel::Bench::SpawnQuietly(arguments);
+    if (child < 0)
         return -1.0;
     int status = 0;
     while (waitpid(child, &status, 0) < 0)

@@ -15,6 +15,8 @@
 // bound: the render goes on to the 600 s cap, the sound ends after 38 s),
 // and one short note at 192 kHz with the delay's feedback at 0.6.
 
+#include "QuietSpawn.h"
+
 #include <sndfile.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -35,8 +37,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -92,17 +92,8 @@ double OpenBytesIn(pid_t child, const std::string& folder)
 bool Run(const std::vector<std::string>& arguments, const std::string& spillFolder, const std::string& wav,
          SFigures& figures)
 {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const pid_t child = Vantrel::Bench::SpawnQuietly(arguments);
+    if (child < 0)
         return false;
     int status = 0;
     rusage usage = {};
