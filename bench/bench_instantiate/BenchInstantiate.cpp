@@ -9,9 +9,7 @@
 //   bench_instantiate [--runs N] [--instances M] [--bundle <binary>]
 //   bench_instantiate --child [--phases] ...: one process, each instance's
 //   time (and with --phases the time of each step) printed
-#include "BundleHost.h"
-
-#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include "BundleComponents.h"
 
 #include <algorithm>
 #include <chrono>
@@ -52,17 +50,10 @@ bool Instantiate(IPluginFactory* factory, HostApplication& host, SInstance& inst
         gPhases[index] = Ms(mark, now);
         mark = now;
     };
-    void* obj = nullptr;
-    if (factory->createInstance(kProcessorCid, IComponent::iid, &obj) != kResultOk)
+    if (!CreateComponents(factory, instance.mComponent, instance.mController))
     {
         return false;
     }
-    instance.mComponent = owned(static_cast<IComponent*>(obj));
-    if (factory->createInstance(kControllerCid, IEditController::iid, &obj) != kResultOk)
-    {
-        return false;
-    }
-    instance.mController = owned(static_cast<IEditController*>(obj));
     if (instance.mComponent->initialize(&host) != kResultOk)
     {
         return false;
@@ -73,14 +64,7 @@ bool Instantiate(IPluginFactory* factory, HostApplication& host, SInstance& inst
         return false;
     }
     step(1);
-    FUnknownPtr<IConnectionPoint> componentPoint(instance.mComponent);
-    FUnknownPtr<IConnectionPoint> controllerPoint(instance.mController);
-    componentPoint->connect(controllerPoint);
-    controllerPoint->connect(componentPoint);
-    IPtr<MemoryStream> state = owned(new MemoryStream);
-    instance.mComponent->getState(state);
-    state->seek(0, IBStream::kIBSeekSet, nullptr);
-    instance.mController->setComponentState(state);
+    ConnectWithState(instance.mComponent, instance.mController);
     for (int32 i = 0; i < instance.mController->getParameterCount(); ++i)
     {
         ParameterInfo info{};
@@ -108,12 +92,7 @@ void Terminate(SInstance& instance)
     FUnknownPtr<IAudioProcessor> processor(instance.mComponent);
     processor->setProcessing(false);
     instance.mComponent->setActive(false);
-    FUnknownPtr<IConnectionPoint> componentPoint(instance.mComponent);
-    FUnknownPtr<IConnectionPoint> controllerPoint(instance.mController);
-    controllerPoint->disconnect(componentPoint);
-    componentPoint->disconnect(controllerPoint);
-    instance.mController->terminate();
-    instance.mComponent->terminate();
+    DisconnectAndTerminate(instance.mComponent, instance.mController);
 }
 
 // One process: prints "first <ms>" and "next <ms>" lines.

@@ -4,9 +4,7 @@
 // side, at that inner rate itself (the processor alone, no resampling).
 // Runs take turns; each figure is the median of its runs.
 //   bench_rates [--runs N] [--seconds S] [--bundle <binary>]
-#include "BundleHost.h"
-
-#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include "BundleComponents.h"
 
 #include <algorithm>
 #include <chrono>
@@ -41,41 +39,22 @@ class Instance
 public:
     bool Create(IPluginFactory* factory, HostApplication& host)
     {
-        void* obj = nullptr;
-        if (factory->createInstance(kProcessorCid, IComponent::iid, &obj) != kResultOk)
+        if (!CreateComponents(factory, mComponent, mController))
         {
             return false;
         }
-        mComponent = owned(static_cast<IComponent*>(obj));
-        if (factory->createInstance(kControllerCid, IEditController::iid, &obj) != kResultOk)
-        {
-            return false;
-        }
-        mController = owned(static_cast<IEditController*>(obj));
         if (mComponent->initialize(&host) != kResultOk || mController->initialize(&host) != kResultOk)
         {
             return false;
         }
-        FUnknownPtr<IConnectionPoint> componentPoint(mComponent);
-        FUnknownPtr<IConnectionPoint> controllerPoint(mController);
-        componentPoint->connect(controllerPoint);
-        controllerPoint->connect(componentPoint);
-        IPtr<MemoryStream> state = owned(new MemoryStream);
-        mComponent->getState(state);
-        state->seek(0, IBStream::kIBSeekSet, nullptr);
-        mController->setComponentState(state);
+        ConnectWithState(mComponent, mController);
         mProcessor = FUnknownPtr<IAudioProcessor>(mComponent);
         return static_cast<bool>(mProcessor);
     }
 
     void Terminate()
     {
-        FUnknownPtr<IConnectionPoint> componentPoint(mComponent);
-        FUnknownPtr<IConnectionPoint> controllerPoint(mController);
-        controllerPoint->disconnect(componentPoint);
-        componentPoint->disconnect(controllerPoint);
-        mController->terminate();
-        mComponent->terminate();
+        DisconnectAndTerminate(mComponent, mController);
         mProcessor = nullptr;
         mController = nullptr;
         mComponent = nullptr;
