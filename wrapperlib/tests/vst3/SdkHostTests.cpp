@@ -211,6 +211,25 @@ protected:
     {
         return static_cast<float>(Vantrel::TestSupport::Analysis::Peak(samples.data(), samples.size()));
     }
+    // How many of the samples of `played` differ from the same samples of
+    // `reference`.
+    static size_t DifferingSamples(const std::vector<float>& played, const std::vector<float>& reference)
+    {
+        size_t differing = 0;
+        for (size_t i = 0; i < played.size(); ++i)
+        {
+            differing += played[i] != reference[i] ? 1 : 0;
+        }
+        return differing;
+    }
+    // The parameter the host's MIDI mapping gives the controller on the
+    // first channel.
+    void MappedParameter(int16 controller, ParamID& id)
+    {
+        FUnknownPtr<IMidiMapping> mapping(mController);
+        ASSERT_TRUE(mapping);
+        ASSERT_EQ(mapping->getMidiControllerAssignment(0, 0, controller, id), kResultOk);
+    }
     // A4's pitch in 0.34 s of a note from its start.
     double PitchOfA4()
     {
@@ -465,12 +484,7 @@ TEST_F(SdkHostFixture, TwoRendersOfOnePassageAreIdentical)
     const std::vector<float> second = passage();
     ASSERT_GT(Peak(first), 1e-3f);
     ASSERT_EQ(first.size(), second.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < first.size(); ++i)
-    {
-        differing += first[i] != second[i] ? 1 : 0;
-    }
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(DifferingSamples(first, second), 0u);
 }
 
 namespace
@@ -698,12 +712,7 @@ TEST_F(SdkHostRates, BlockSizesGiveTheSameOutputOnTheInnerTimeline)
                 ASSERT_GT(Peak(out), 1e-3f);
                 continue;
             }
-            size_t differing = 0;
-            for (size_t i = 0; i < out.size(); ++i)
-            {
-                differing += out[i] != first[i] ? 1 : 0;
-            }
-            EXPECT_EQ(differing, 0u);
+            EXPECT_EQ(DifferingSamples(out, first), 0u);
         }
     }
 }
@@ -713,10 +722,8 @@ TEST_F(SdkHostRates, BlockSizesGiveTheSameOutputOnTheInnerTimeline)
 TEST_F(SdkHostRates, OutputPointsComeBackInHostFrames)
 {
     const ParamID target = Id("Hammer Hardness");
-    FUnknownPtr<IMidiMapping> mapping(mController);
-    ASSERT_TRUE(mapping);
     ParamID helper = 0;
-    ASSERT_EQ(mapping->getMidiControllerAssignment(0, 0, 74, helper), kResultOk);
+    ASSERT_NO_FATAL_FAILURE(MappedParameter(74, helper));
     const std::vector<int32> offsets = {5, 300, 511};
     for (const double rate : {384000.0, 1234567.8, 1234.5678})
     {
@@ -988,12 +995,7 @@ TEST_F(SdkHostFixture, ComponentOnlyRestorePlaysAtOnceAndALateControllerChangesN
         Start();
         const std::vector<float> after = Render(40, true, 39);
         ASSERT_EQ(after.size(), reference.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < after.size(); ++i)
-        {
-            differing += after[i] != reference[i] ? 1 : 0;
-        }
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(DifferingSamples(after, reference), 0u);
     }
 }
 
@@ -1004,10 +1006,8 @@ TEST_F(SdkHostFixture, ComponentOnlyRestorePlaysAtOnceAndALateControllerChangesN
 TEST_F(SdkHostFixture, LearnedControllerMoveReachesTheHost)
 {
     const ParamID target = Id("Hammer Hardness");
-    FUnknownPtr<IMidiMapping> mapping(mController);
-    ASSERT_TRUE(mapping);
     ParamID helper = 0;
-    ASSERT_EQ(mapping->getMidiControllerAssignment(0, 0, 74, helper), kResultOk);
+    ASSERT_NO_FATAL_FAILURE(MappedParameter(74, helper));
     Edit({{target, 0.5}});
     mHandler.Clear();
 
@@ -1311,12 +1311,7 @@ TEST_F(SdkHostFixture, RestoreBeforeTheEditorFirstOpensHoldsThroughItsFirstBuild
         Start();
         const std::vector<float> played = Render(40, true, 39);
         ASSERT_EQ(played.size(), reference.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < played.size(); ++i)
-        {
-            differing += played[i] != reference[i] ? 1 : 0;
-        }
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(DifferingSamples(played, reference), 0u);
     };
     expectChain("restored, no editor yet");
 
