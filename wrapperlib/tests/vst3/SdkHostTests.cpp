@@ -251,6 +251,29 @@ protected:
         stream->seek(0, IBStream::kIBSeekSet, nullptr);
         return stream;
     }
+    // The preset record a state holds.
+    static Vantrel::JuceVantrelLib::PresetData RecordOf(IPtr<MemoryStream> stream)
+    {
+        Vantrel::JuceVantrelLib::PresetData record;
+        std::istringstream text(std::string(stream->getData(), static_cast<size_t>(stream->getSize())));
+        Vantrel::JuceVantrelLib::ReadPresetArchive(record, text);
+        return record;
+    }
+    // The record's bytes as a state holds them.
+    static std::string ArchiveOf(const Vantrel::JuceVantrelLib::PresetData& record)
+    {
+        std::ostringstream archive;
+        Vantrel::JuceVantrelLib::WritePresetArchive(archive, record);
+        return archive.str();
+    }
+    // A fresh state holding the bytes, read from its start.
+    static IPtr<MemoryStream> StateOf(const std::string& bytes)
+    {
+        IPtr<MemoryStream> state = owned(new MemoryStream);
+        state->write(const_cast<char*>(bytes.data()), static_cast<int32>(bytes.size()), nullptr);
+        state->seek(0, IBStream::kIBSeekSet, nullptr);
+        return state;
+    }
 
     ThreadRecordingHandler mHandler;
     IPtr<IComponent> mComponent;
@@ -1251,39 +1274,23 @@ TEST_F(SdkHostFixture, BankSelectLeavesEveryPresetsSoundAsItWas)
 TEST_F(SdkHostFixture, RestoreBeforeTheEditorFirstOpensHoldsThroughItsFirstBuild)
 {
     using Vantrel::JuceVantrelLib::PresetData;
-    const auto read = [](IPtr<MemoryStream> stream)
-    {
-        PresetData record;
-        std::istringstream text(std::string(stream->getData(), static_cast<size_t>(stream->getSize())));
-        Vantrel::JuceVantrelLib::ReadPresetArchive(record, text);
-        return record;
-    };
     const std::vector<std::string> slots = {"FX in slot 2", "FX in slot 3", "FX in slot 4", "FX in slot 5"};
     // The defaults are items 1, 2, 3 and 5 of six: a chain of other items.
     const std::vector<float> chain = {0.8F, 0.0F, 1.0F, 0.4F};
-    PresetData record = read(ComponentState());
+    PresetData record = RecordOf(ComponentState());
     for (size_t i = 0; i < slots.size(); ++i)
     {
         ASSERT_EQ(record.mParamValues.count(slots[i]), 1u) << slots[i];
         ASSERT_NE(record.mParamValues[slots[i]], chain[i]) << slots[i];
         record.mParamValues[slots[i]] = chain[i];
     }
-    std::ostringstream archive;
-    Vantrel::JuceVantrelLib::WritePresetArchive(archive, record);
-    const std::string bytes = archive.str();
-    const auto stream = [&bytes]
-    {
-        IPtr<MemoryStream> state = owned(new MemoryStream);
-        state->write(const_cast<char*>(bytes.data()), static_cast<int32>(bytes.size()), nullptr);
-        state->seek(0, IBStream::kIBSeekSet, nullptr);
-        return state;
-    };
+    const std::string bytes = ArchiveOf(record);
 
     Stop();
-    ASSERT_EQ(mComponent->setState(stream()), kResultOk);
+    ASSERT_EQ(mComponent->setState(StateOf(bytes)), kResultOk);
     Start();
-    ASSERT_EQ(mController->setComponentState(stream()), kResultOk);
-    ASSERT_EQ(mController->setState(stream()), kResultOk);
+    ASSERT_EQ(mController->setComponentState(StateOf(bytes)), kResultOk);
+    ASSERT_EQ(mController->setState(StateOf(bytes)), kResultOk);
     // Each passage after the glides and tails before it have settled.
     const int settle = 2 * static_cast<int>(kRate) / kBlock;
     Render(settle, false);
@@ -1295,8 +1302,8 @@ TEST_F(SdkHostFixture, RestoreBeforeTheEditorFirstOpensHoldsThroughItsFirstBuild
     {
         SCOPED_TRACE(when);
         Render(4, false);
-        const PresetData component = read(ComponentState());
-        const PresetData controller = read(ControllerState());
+        const PresetData component = RecordOf(ComponentState());
+        const PresetData controller = RecordOf(ControllerState());
         for (size_t i = 0; i < slots.size(); ++i)
         {
             const auto held = component.mParamValues.find(slots[i]);
@@ -1368,29 +1375,13 @@ TEST_F(SdkHostFixture, AResetMidTailLeavesNothingOfWhatPlayedBefore)
                 {"flanger", flanger},     {"phaser", phaser}, {"amplifier", amplifier},
                 {"all together", all}};
 
-    const auto read = [](IPtr<MemoryStream> stream)
-    {
-        PresetData record;
-        std::istringstream text(std::string(stream->getData(), static_cast<size_t>(stream->getSize())));
-        Vantrel::JuceVantrelLib::ReadPresetArchive(record, text);
-        return record;
-    };
     const auto restore = [this](const PresetData& record)
     {
-        std::ostringstream archive;
-        Vantrel::JuceVantrelLib::WritePresetArchive(archive, record);
-        const std::string bytes = archive.str();
-        const auto stream = [&bytes]
-        {
-            IPtr<MemoryStream> state = owned(new MemoryStream);
-            state->write(const_cast<char*>(bytes.data()), static_cast<int32>(bytes.size()), nullptr);
-            state->seek(0, IBStream::kIBSeekSet, nullptr);
-            return state;
-        };
+        const std::string bytes = ArchiveOf(record);
         Stop();
-        ASSERT_EQ(mComponent->setState(stream()), kResultOk);
+        ASSERT_EQ(mComponent->setState(StateOf(bytes)), kResultOk);
         Start();
-        ASSERT_EQ(mController->setComponentState(stream()), kResultOk);
+        ASSERT_EQ(mController->setComponentState(StateOf(bytes)), kResultOk);
     };
     // Silence, then A4 held for 0.4 s, as a bounce of the range renders it.
     constexpr int kNoteBlock = 47;
@@ -1426,7 +1417,7 @@ TEST_F(SdkHostFixture, AResetMidTailLeavesNothingOfWhatPlayedBefore)
         }
         return left;
     };
-    const PresetData defaults = read(ComponentState());
+    const PresetData defaults = RecordOf(ComponentState());
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.mLabel);
@@ -1437,7 +1428,7 @@ TEST_F(SdkHostFixture, AResetMidTailLeavesNothingOfWhatPlayedBefore)
             record.mParamValues[name] = value;
         }
         ASSERT_NO_FATAL_FAILURE(restore(record));
-        const PresetData settled = read(ComponentState());
+        const PresetData settled = RecordOf(ComponentState());
         for (const bool deactivate : {true, false})
         {
             SCOPED_TRACE(deactivate ? "deactivated and activated" : "processing stopped and started");
@@ -1484,6 +1475,6 @@ TEST_F(SdkHostFixture, AResetMidTailLeavesNothingOfWhatPlayedBefore)
                                      << " dBFS, the pass before the reset at " << Peak(before);
         }
         // Only sound goes: the settings are those restored.
-        EXPECT_EQ(read(ComponentState()).mParamValues, settled.mParamValues);
+        EXPECT_EQ(RecordOf(ComponentState()).mParamValues, settled.mParamValues);
     }
 }
