@@ -6,6 +6,7 @@
 // store. Every step leaves a screenshot in the e2e artefacts.
 #include "EditorTestProcess.h"
 #include "FactoryBank.h"
+#include "JourneySteps.h"
 #include "audioanalysis/AudioAnalysis.h"
 #include "jucevantrellib/Preset/PresetData.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
@@ -50,12 +51,6 @@ constexpr int kPatienceMs = 10000;
 constexpr const char* kSearchWord = "hard";
 // The result list's row height at the editor's full resolution.
 constexpr int kResultRowHeight = 24;
-
-juce::File Folder(const char* variable)
-{
-    const char* value = std::getenv(variable);
-    return value != nullptr ? juce::File(value) : juce::File();
-}
 
 std::string Squeezed(const std::string& text)
 {
@@ -133,25 +128,11 @@ protected:
     // can lose a click that comes while the editor is busy).
     bool ClickUntil(const std::string& name, const std::function<bool()>& until)
     {
-        const SMapEntry entry = Entry(name);
-        if (!entry.mShowing)
-        {
-            ADD_FAILURE() << name << " does not show in the UI map";
-            return false;
-        }
-        return ClickAtUntil(entry.mBounds.getCentre(), until);
+        return Vantrel::TestSupport::Host::ClickUntil(mX, UiMap(), name, kPatienceMs, until);
     }
     bool ClickAtUntil(juce::Point<int> at, const std::function<bool()>& until)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            mX.Click(at);
-            if (PluginHost::Pump(kPatienceMs / 3, until))
-            {
-                return true;
-            }
-        }
-        return false;
+        return Vantrel::TestSupport::Host::ClickAtUntil(mX, at, kPatienceMs, until);
     }
 
     // The editor's screenshot, saved as an artefact, with the not-blank rule
@@ -240,30 +221,10 @@ protected:
     // text; empty without one.
     static std::string NamedByText(const std::string& prefix, const std::string& text)
     {
-        std::string error;
-        for (const auto& [name, entry] : ReadUiMap(UiMap(), error))
-        {
-            if (entry.mShowing && entry.mText == text && name.rfind(prefix, 0) == 0)
-            {
-                return name;
-            }
-        }
-        return {};
+        return Vantrel::TestSupport::Host::NamedByText(UiMap(), prefix, text);
     }
 
-    static std::string MapNames()
-    {
-        std::string error;
-        std::string out;
-        for (const auto& [name, entry] : ReadUiMap(UiMap(), error))
-        {
-            {
-                out += std::string(entry.mShowing ? "  " : "  (hidden) ") + name + " (" +
-                       entry.mBounds.toString().toStdString() + ") \"" + entry.mText + "\"\n";
-            }
-        }
-        return out;
-    }
+    static std::string MapNames() { return Vantrel::TestSupport::Host::MapNames(UiMap()); }
 
     PluginHost mHost;
     XSession mX;
@@ -524,14 +485,7 @@ protected:
     // The concert file's playlists by name, with their entry counts.
     static std::map<std::string, int> OnFile()
     {
-        std::map<std::string, int> out;
-        const auto root = juce::parseXML(ConcertFile());
-        for (auto* playlist = root != nullptr ? root->getChildByName("playlist") : nullptr;
-             playlist != nullptr; playlist = playlist->getNextElementWithTagName("playlist"))
-        {
-            out[playlist->getStringAttribute("name").toStdString()] = playlist->getNumChildElements();
-        }
-        return out;
+        return Vantrel::TestSupport::Host::PlaylistsOnFile(ConcertFile());
     }
 
     // Playlist name to its occupied entries in the catalogue.

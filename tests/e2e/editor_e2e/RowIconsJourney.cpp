@@ -5,6 +5,7 @@
 // clicks changed is read back from the panel (the UI map), the catalogue and
 // the concert file, also after a clean close and a new start.
 #include "EditorTestProcess.h"
+#include "JourneySteps.h"
 #include "ReadOnlyCatalogue.h"
 #include "jucevantrellib/Preset/PresetData.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
@@ -38,12 +39,6 @@ const char* const kNewName = "encore";
 // The result list's row height at the editor's full resolution.
 constexpr int kResultRowHeight = 24;
 const char* const kRowPrefix = "Playlists Filter_Item_";
-
-juce::File Folder(const char* variable)
-{
-    const char* value = std::getenv(variable);
-    return value != nullptr ? juce::File(value) : juce::File();
-}
 
 class RowIconsJourney : public ::testing::Test
 {
@@ -121,25 +116,11 @@ protected:
 
     bool ClickUntil(const std::string& name, const std::function<bool()>& until)
     {
-        const SMapEntry entry = Entry(name);
-        if (!entry.mShowing)
-        {
-            ADD_FAILURE() << name << " does not show in the UI map";
-            return false;
-        }
-        return ClickAtUntil(entry.mBounds.getCentre(), until);
+        return Vantrel::TestSupport::Host::ClickUntil(mX, UiMap(), name, kPatienceMs, until);
     }
     bool ClickAtUntil(juce::Point<int> at, const std::function<bool()>& until)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            mX.Click(at);
-            if (PluginHost::Pump(kPatienceMs / 3, until))
-            {
-                return true;
-            }
-        }
-        return false;
+        return Vantrel::TestSupport::Host::ClickAtUntil(mX, at, kPatienceMs, until);
     }
 
     // The showing playlist row with the text (its entries' names start with
@@ -159,27 +140,9 @@ protected:
     }
     static std::string NamedByText(const std::string& text)
     {
-        std::string error;
-        for (const auto& [name, entry] : ReadUiMap(UiMap(), error))
-        {
-            if (entry.mShowing && entry.mText == text)
-            {
-                return name;
-            }
-        }
-        return {};
+        return Vantrel::TestSupport::Host::NamedByText(UiMap(), "", text);
     }
-    static std::string MapNames()
-    {
-        std::string error;
-        std::string out;
-        for (const auto& [name, entry] : ReadUiMap(UiMap(), error))
-        {
-            out += std::string(entry.mShowing ? "  " : "  (hidden) ") + name + " (" +
-                   entry.mBounds.toString().toStdString() + ") \"" + entry.mText + "\"\n";
-        }
-        return out;
-    }
+    static std::string MapNames() { return Vantrel::TestSupport::Host::MapNames(UiMap()); }
 
     // Rests the pointer on the row until its icon shows, then clicks the
     // icon's centre until until() holds.
@@ -222,14 +185,7 @@ protected:
     // The concert file's playlists by name, with their entry counts.
     static std::map<std::string, int> OnFile()
     {
-        std::map<std::string, int> out;
-        const auto root = juce::parseXML(ConcertFile());
-        for (auto* playlist = root != nullptr ? root->getChildByName("playlist") : nullptr;
-             playlist != nullptr; playlist = playlist->getNextElementWithTagName("playlist"))
-        {
-            out[playlist->getStringAttribute("name").toStdString()] = playlist->getNumChildElements();
-        }
-        return out;
+        return Vantrel::TestSupport::Host::PlaylistsOnFile(ConcertFile());
     }
     // Playlist name to its occupied entries in the catalogue.
     static std::map<std::string, int> InCatalogue()

@@ -1,0 +1,99 @@
+#pragma once
+
+// Steps the editor journeys share: finding the fresh user folders, clicking
+// the components the editor's UI map places and reading the concert file.
+#include "testhost/EditorChecks.h"
+#include "testhost/EditorSteps.h"
+#include "testhost/PluginHost.h"
+#include "testhost/XSession.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace Vantrel::TestSupport::Host
+{
+
+// The folder an environment variable names; none without it.
+inline juce::File Folder(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr ? juce::File(value) : juce::File();
+}
+
+// Clicks at `at` until until() holds, three times at most (a loaded machine
+// can lose a click that comes while the editor is busy).
+inline bool ClickAtUntil(XSession& x, juce::Point<int> at, int patienceMs, const std::function<bool()>& until)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        x.Click(at);
+        if (PluginHost::Pump(patienceMs / 3, until))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Clicks the named component's centre until until() holds; a failure when
+// it does not show.
+inline bool ClickUntil(XSession& x, const juce::File& uiMap, const std::string& name, int patienceMs,
+                       const std::function<bool()>& until)
+{
+    const SMapEntry entry = MapEntry(uiMap, name);
+    if (!entry.mShowing)
+    {
+        ADD_FAILURE() << name << " does not show in the UI map";
+        return false;
+    }
+    return ClickAtUntil(x, entry.mBounds.getCentre(), patienceMs, until);
+}
+
+// The showing entry whose name starts with prefix and whose text is text;
+// empty without one.
+inline std::string NamedByText(const juce::File& uiMap, const std::string& prefix, const std::string& text)
+{
+    std::string error;
+    for (const auto& [name, entry] : ReadUiMap(uiMap, error))
+    {
+        if (entry.mShowing && entry.mText == text && name.rfind(prefix, 0) == 0)
+        {
+            return name;
+        }
+    }
+    return {};
+}
+
+// Every entry of the map, one a line, for failure messages.
+inline std::string MapNames(const juce::File& uiMap)
+{
+    std::string error;
+    std::string out;
+    for (const auto& [name, entry] : ReadUiMap(uiMap, error))
+    {
+        out += std::string(entry.mShowing ? "  " : "  (hidden) ") + name + " (" +
+               entry.mBounds.toString().toStdString() + ") \"" + entry.mText + "\"\n";
+    }
+    return out;
+}
+
+// The concert file's playlists by name, with their entry counts.
+inline std::map<std::string, int> PlaylistsOnFile(const juce::File& concert)
+{
+    std::map<std::string, int> out;
+    const auto root = juce::parseXML(concert);
+    for (auto* playlist = root != nullptr ? root->getChildByName("playlist") : nullptr; playlist != nullptr;
+         playlist = playlist->getNextElementWithTagName("playlist"))
+    {
+        out[playlist->getStringAttribute("name").toStdString()] = playlist->getNumChildElements();
+    }
+    return out;
+}
+
+} // namespace Vantrel::TestSupport::Host
