@@ -461,11 +461,8 @@ protected:
     // The editor open on the browser page with its playlist section unfolded.
     void OpenPlaylists()
     {
-        UiMap().deleteFile();
-        ASSERT_TRUE(mHost.OpenEditor());
-        ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [] { return UiMap().existsAsFile(); }));
-        WaitUntilMapSettles(UiMap());
-        DeclineFirstStartTour(mX, UiMap(), kPatienceMs);
+        ASSERT_NO_FATAL_FAILURE(
+            Vantrel::TestSupport::Host::OpenEditorPastTour(mHost, mX, UiMap(), kPatienceMs));
         ASSERT_TRUE(ClickUntil("Toolbar_Browser", [this] { return Entry("PRL Body").mShowing; }))
             << MapNames();
         if (!Entry("Playlists Zoomable").mShowing)
@@ -630,11 +627,8 @@ protected:
     // The editor open, its welcome question declined.
     void OpenEditor()
     {
-        UiMap().deleteFile();
-        ASSERT_TRUE(mHost.OpenEditor());
-        ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [] { return UiMap().existsAsFile(); }));
-        WaitUntilMapSettles(UiMap());
-        DeclineFirstStartTour(mX, UiMap(), kPatienceMs);
+        ASSERT_NO_FATAL_FAILURE(
+            Vantrel::TestSupport::Host::OpenEditorPastTour(mHost, mX, UiMap(), kPatienceMs));
     }
 
     // The editor at 75 %: the resolution key, then the map at that size.

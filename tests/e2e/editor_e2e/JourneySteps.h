@@ -1,7 +1,8 @@
 #pragma once
 
-// Steps the editor journeys share: finding the fresh user folders, clicking
-// the components the editor's UI map places and reading the concert file.
+// Steps the editor journeys share: finding the fresh user folders, opening
+// the editor, clicking the components its UI map places and reading the
+// concert file.
 #include "testhost/EditorChecks.h"
 #include "testhost/EditorSteps.h"
 #include "testhost/PluginHost.h"
@@ -24,6 +25,17 @@ inline juce::File Folder(const char* variable)
 {
     const char* value = std::getenv(variable);
     return value != nullptr ? juce::File(value) : juce::File();
+}
+
+// The editor opened with its UI map written afresh, and its welcome
+// question declined.
+inline void OpenEditorPastTour(PluginHost& host, XSession& x, const juce::File& uiMap, int patienceMs)
+{
+    uiMap.deleteFile();
+    ASSERT_TRUE(host.OpenEditor());
+    ASSERT_TRUE(PluginHost::Pump(patienceMs, [&uiMap] { return uiMap.existsAsFile(); }));
+    WaitUntilMapSettles(uiMap);
+    DeclineFirstStartTour(x, uiMap, patienceMs);
 }
 
 // Clicks at `at` until until() holds, three times at most (a loaded machine

@@ -85,11 +85,8 @@ protected:
         options.mBundle = CORVANA_BUNDLE_DIR;
         juce::String error;
         ASSERT_TRUE(mHost.Load(options, error)) << error;
-        UiMap().deleteFile();
-        ASSERT_TRUE(mHost.OpenEditor());
-        ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [] { return UiMap().existsAsFile(); }));
-        WaitUntilMapSettles(UiMap());
-        DeclineFirstStartTour(mX, UiMap(), kPatienceMs);
+        ASSERT_NO_FATAL_FAILURE(
+            Vantrel::TestSupport::Host::OpenEditorPastTour(mHost, mX, UiMap(), kPatienceMs));
     }
 
     // A clean close of the plug-in, and a new start of it.
