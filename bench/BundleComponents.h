@@ -1,13 +1,27 @@
 #pragma once
 
-// The steps of bringing up and taking down the bundle's two components that
-// the benchmarks driving it as an SDK host share.
+// The steps of loading the bundle and of bringing up and taking down its two
+// components that the benchmarks driving it as an SDK host share.
 #include "BundleHost.h"
 
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
+#include <cstdio>
+#include <string>
+
 namespace BundleTest
 {
+
+// Whether the binary loaded and took its entry call; says why not on stderr.
+inline bool Entered(BundleLibrary& library, const std::string& binary)
+{
+    if (!library.IsLoaded() || !library.Enter())
+    {
+        std::fprintf(stderr, "cannot load %s: %s\n", binary.c_str(), dlerror());
+        return false;
+    }
+    return true;
+}
 
 // Both components from the factory; false when either is refused.
 inline bool CreateComponents(IPluginFactory* factory, IPtr<IComponent>& component,

@@ -100,9 +100,8 @@ int RunChild(const std::string& binary, int instances, bool phases)
 {
     const Clock::time_point start = Clock::now();
     BundleLibrary library(binary);
-    if (!library.IsLoaded() || !library.Enter())
+    if (!Entered(library, binary))
     {
-        std::fprintf(stderr, "cannot load %s: %s\n", binary.c_str(), dlerror());
         return 1;
     }
     IPluginFactory* factory = library.Factory();

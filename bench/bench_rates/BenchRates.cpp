@@ -154,9 +154,8 @@ int main(int argc, char** argv)
         }
     }
     BundleLibrary library(binary);
-    if (!library.IsLoaded() || !library.Enter())
+    if (!Entered(library, binary))
     {
-        std::fprintf(stderr, "cannot load %s: %s\n", binary.c_str(), dlerror());
         return 1;
     }
     IPluginFactory* factory = library.Factory();
