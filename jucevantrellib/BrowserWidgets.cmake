@@ -35,6 +35,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_bw_tests}/ResultListDropTests.cpp"
             "${_bw_tests}/PresetSavePopupTests.cpp" "${_bw_tests}/PresetPopupMenuTests.cpp"
             "${_bw_tests}/PresetInfoViewerTests.cpp"
+            "${_bw_tests}/PresetEditFailureTests.cpp"
             "${_bw_tests}/PresetLoaderTests.cpp"
             "${_bw_tests}/PresetBrowserWindowTests.cpp"
             "${_bw_tests}/PresetSelectorsTests.cpp"

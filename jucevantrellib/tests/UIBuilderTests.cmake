@@ -12,6 +12,7 @@ corvana_add_gtest(uibuilder_tests LABEL unit XVFB
         "${_uib_tests}/BuilderActionsTests.cpp"
         "${_uib_tests}/RootViewTests.cpp"
         "${_uib_tests}/ProductWindowTests.cpp"
+        "${_uib_tests}/PresetFailureMessageTests.cpp"
         "${_uib_tests}/LayoutTests.cpp"
     LIBS declarativeui ui_test_support)
 target_include_directories(uibuilder_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}" "${_uib_tests}"

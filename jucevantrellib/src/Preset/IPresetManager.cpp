@@ -582,6 +582,8 @@ bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& preset,
         RefreshInstrumentVersions(copy);
     }
     bool saved = false;
+    mLastSaveFailure.clear();
+    std::string reason;
     if (copy.mId.mPlaylistPreset != 0)
     {
         copy.mId.mPlaylistPresetMappingInitialized = true;
@@ -592,8 +594,9 @@ bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& preset,
         {
             LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
                       "no playlist entry to save the playlist preset in : ", copy.mId.ToString());
+            mLastSaveFailure = "the playlist entry is gone";
         }
-        else if (SaveToFileFromFullPath(copy, path))
+        else if (SaveToFileFromFullPath(copy, path, reason))
         {
             if (mPresetBrowserController)
             {
@@ -601,18 +604,27 @@ bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& preset,
             }
             saved = true;
         }
+        else
+        {
+            mLastSaveFailure = path + ": " + reason;
+        }
     }
     else if (mPresetsFolder.empty() || mPresetsFolder.front() != '/')
     {
         // Until the edit controller sets the preset root, a relative folder
         // would land in the host's current folder.
         LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "no presets folder set, refusing ", mPresetsFolder);
+        mLastSaveFailure = "there is no preset folder";
     }
     else
     {
         const std::string folder =
             AppendPath(mPresetsFolder, GetInstrumentFullName(static_cast<uint32_t>(copy.mId.mInstrumentId)));
-        if (SaveToFile(copy, folder))
+        if (!SaveToFile(copy, folder, reason))
+        {
+            mLastSaveFailure = GetPresetFilePath(copy.mId, folder) + ": " + reason;
+        }
+        else
         {
             if (mPresetBrowserController)
             {

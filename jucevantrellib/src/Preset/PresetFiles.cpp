@@ -724,11 +724,12 @@ bool WritePresetFile(const std::string& path, const PresetData& preset, std::str
     try
     {
         std::string bytes;
-        std::string reason;
-        if (ReadPresetFileBytes(temp->Path(), bytes, &reason) != EPresetFileRead::kRead)
+        std::string readReason;
+        if (ReadPresetFileBytes(temp->Path(), bytes, &readReason) != EPresetFileRead::kRead)
         {
             LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
-                      "could not reopen preset after save for error checking (", reason, "): ", path);
+                      "could not reopen preset after save for error checking (", readReason, "): ", path);
+            reason = "the file does not read back: " + readReason;
             return false;
         }
         std::istringstream file(bytes);
@@ -791,8 +792,15 @@ void LogUnsafeName(const std::string& name, const PresetDataId& id)
 
 bool SaveToFile(const PresetData& preset, const std::string& root)
 {
+    std::string reason;
+    return SaveToFile(preset, root, reason);
+}
+
+bool SaveToFile(const PresetData& preset, const std::string& root, std::string& reason)
+{
     if (RefuseUnnamed(preset.mId))
     {
+        reason = "the preset has no name or no pack";
         return false;
     }
     for (const std::string* part : {&preset.mId.mPack, &preset.mId.mName})
@@ -800,6 +808,7 @@ bool SaveToFile(const PresetData& preset, const std::string& root)
         if (!IsSafeName(*part))
         {
             LogUnsafeName(*part, preset.mId);
+            reason = *part + " is not a plain file name";
             return false;
         }
     }
@@ -807,24 +816,33 @@ bool SaveToFile(const PresetData& preset, const std::string& root)
     {
         LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
                   "can not save a preset without a presets folder : ", preset.mId.ToString());
+        reason = "there is no preset folder";
         return false;
     }
-    return WritePresetFile(GetPresetFilePath(preset.mId, root), preset);
+    return WritePresetFile(GetPresetFilePath(preset.mId, root), preset, reason);
 }
 
 bool SaveToFileFromFullPath(const PresetData& preset, const std::string& path)
 {
+    std::string reason;
+    return SaveToFileFromFullPath(preset, path, reason);
+}
+
+bool SaveToFileFromFullPath(const PresetData& preset, const std::string& path, std::string& reason)
+{
     if (RefuseUnnamed(preset.mId))
     {
+        reason = "the preset has no name or no pack";
         return false;
     }
     const std::string fileName = fs::path(path).filename().string();
     if (!IsSafeName(fileName))
     {
         LogUnsafeName(fileName, preset.mId);
+        reason = fileName + " is not a plain file name";
         return false;
     }
-    return WritePresetFile(path, preset);
+    return WritePresetFile(path, preset, reason);
 }
 
 void CheckPresetDataAgainstFileSystem(const std::string& path, PresetDataId& id)

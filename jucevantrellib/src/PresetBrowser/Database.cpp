@@ -1372,13 +1372,18 @@ DatabaseTransaction::DatabaseTransaction(Database& database) : mDatabase(&databa
     mBegun = mBeginResult == 0;
 }
 
-void DatabaseTransaction::Commit()
+int DatabaseTransaction::Commit()
 {
-    if (mBegun && !mCommitted)
+    if (!mBegun || mCommitted)
     {
-        mDatabase->execute("COMMIT");
+        mCommitted = true;
+        return DatabaseResult::kOk;
     }
-    mCommitted = true;
+    const int result = mDatabase->execute("COMMIT");
+    // A COMMIT that failed (a full disk) leaves the transaction open: the
+    // destructor rolls it back.
+    mCommitted = result == DatabaseResult::kOk;
+    return result;
 }
 
 DatabaseTransaction::~DatabaseTransaction()

@@ -96,6 +96,25 @@ bool ApplyPresetFields(PresetDataId& id, const PresetInfoFields& fields,
     return packChanged;
 }
 
+// What a failed catalogue statement means to the user.
+std::string CatalogueReason(int result)
+{
+    switch (result & 0xff)
+    {
+    case 8:
+        return "the catalogue is read-only";
+    case 13:
+        return "the disk is full";
+    case 10:
+        return "the disk could not be written";
+    case DatabaseResult::kBusy:
+    case DatabaseResult::kLocked:
+        return "the catalogue is busy";
+    default:
+        return "the catalogue could not be updated (error " + std::to_string(result) + ")";
+    }
+}
+
 } // namespace
 
 bool PresetBrowserController::IsInsidePresetRoot(const std::string& path) const
@@ -129,13 +148,14 @@ std::string PresetBrowserController::GetFilePathByKey(const std::string& key)
     return path;
 }
 
-void PresetBrowserController::updatePreset(const PresetInfoFields& fields, const std::string& key,
-                                           bool applyComment, bool applyCharacteristics, bool applyTags)
+std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields, const std::string& key,
+                                                  bool applyComment, bool applyCharacteristics,
+                                                  bool applyTags)
 {
     int64_t keyValue = 0;
     if (!ParseKey(key, keyValue, "updatePreset"))
     {
-        return;
+        return "preset " + key + ": it is no longer catalogued";
     }
     SqlText select("SELECT file_path, sound_designer FROM Preset_Id WHERE key_id = ");
     select.Int(keyValue);
@@ -144,21 +164,21 @@ void PresetBrowserController::updatePreset(const PresetInfoFields& fields, const
     if (stored.size() != 2)
     {
         LogEditError(__LINE__, "updatePreset", "Preset not found in DB. key_id=" + key);
-        return;
+        return "preset " + key + ": it is no longer catalogued";
     }
     const std::string& storedPath = stored[0];
     const std::string located = LocateStoredPreset(storedPath);
     if (located.empty())
     {
         LogEditError(__LINE__, "updatePreset", "Preset path not exiting. key_id=" + key);
-        return;
+        return stored[0] + ": the file is missing";
     }
     for (const std::string* name : {&fields.mPresetName, &fields.mPackName})
     {
         if (!name->empty() && !IsVisibleName(*name))
         {
             LogEditError(__LINE__, "updatePreset", "Refused name: " + *name);
-            return;
+            return *name + ": not a valid name";
         }
     }
     try
@@ -166,7 +186,7 @@ void PresetBrowserController::updatePreset(const PresetInfoFields& fields, const
         fs::path oldPath = fs::canonical(fs::absolute(located));
         if (!IsInsidePresetRoot(oldPath.string()))
         {
-            return;
+            return oldPath.string() + ": outside the preset folder";
         }
         std::optional<int64_t> soundDesignerKey;
         if (!fields.mSoundDesignerName.empty())
@@ -189,7 +209,7 @@ void PresetBrowserController::updatePreset(const PresetInfoFields& fields, const
         PresetData preset;
         if (!ReadPresetFile(oldPath.string(), preset, true, true))
         {
-            return;
+            return oldPath.string() + ": the preset cannot be read";
         }
         if (mPresetManager != nullptr && mPresetManager->IsSoundDesignMode())
         {
@@ -219,28 +239,62 @@ void PresetBrowserController::updatePreset(const PresetInfoFields& fields, const
         const fs::path newPath = fs::weakly_canonical(fs::absolute(folder / fileName));
         if (!IsInsidePresetRoot(newPath.string()))
         {
-            return;
+            return newPath.string() + ": outside the preset folder";
         }
         const bool moves = newPath != oldPath;
         if (moves && fs::exists(newPath))
         {
             LogEditError(__LINE__, "updatePreset", "Target preset file already exists: " + newPath.string());
-            return;
+            return newPath.string() + ": a preset file of that name already exists";
         }
-        if (packChanged)
+        // A pack folder made here goes again when the save fails.
+        std::optional<fs::path> madeFolder;
+        if (packChanged && !fs::exists(newPath.parent_path()))
         {
-            fs::create_directories(newPath.parent_path());
+            std::error_code folderError;
+            fs::create_directories(newPath.parent_path(), folderError);
+            if (folderError)
+            {
+                LogEditError(__LINE__, "updatePreset",
+                             "updatePreset failed: cannot create " + newPath.parent_path().string() + ": " +
+                                 folderError.message());
+                return newPath.parent_path().string() + ": " + folderError.message();
+            }
+            madeFolder = newPath.parent_path();
         }
+        const auto removeMadeFolder = [&madeFolder]
+        {
+            std::error_code ignored;
+            if (madeFolder && fs::is_empty(*madeFolder, ignored))
+            {
+                fs::remove(*madeFolder, ignored);
+            }
+        };
         // The new file is written and verified first; only then does the
         // old one go, and only then does the row follow.
-        if (!WritePresetFile(newPath.string(), preset))
+        std::string reason;
+        if (!WritePresetFile(newPath.string(), preset, reason))
         {
-            LogEditError(__LINE__, "updatePreset", "updatePreset failed: cannot write " + newPath.string());
-            return;
+            LogEditError(__LINE__, "updatePreset",
+                         "updatePreset failed: cannot write " + newPath.string() + ": " + reason);
+            removeMadeFolder();
+            return newPath.string() + ": " + reason;
         }
         if (moves)
         {
-            fs::remove(oldPath);
+            std::error_code removeError;
+            fs::remove(oldPath, removeError);
+            if (removeError)
+            {
+                // Both names would list the preset twice: the new one goes.
+                LogEditError(__LINE__, "updatePreset",
+                             "updatePreset failed: cannot remove " + oldPath.string() + ": " +
+                                 removeError.message());
+                std::error_code ignored;
+                fs::remove(newPath, ignored);
+                removeMadeFolder();
+                return oldPath.string() + ": " + removeError.message();
+            }
         }
         if (isCurrent)
         {
@@ -282,34 +336,46 @@ void PresetBrowserController::updatePreset(const PresetInfoFields& fields, const
         update.mWriteFavorite = true;
         update.mHidden = hidden;
         UpdatePresetRow(keyValue, update);
+        return {};
     }
     catch (const std::exception& failure)
     {
         LogEditError(__LINE__, "updatePreset", std::string("updatePreset failed: ") + failure.what());
+        return stored[0] + ": " + failure.what();
     }
 }
 
-void PresetBrowserController::DeletePreset(const std::string& key, const std::string& path)
+std::string PresetBrowserController::DeletePreset(const std::string& key, const std::string& path)
 {
     int64_t keyValue = 0;
     if (!ParseKey(key, keyValue, "DeletePreset"))
     {
-        return;
+        return "preset " + key + ": it is no longer catalogued";
     }
+    const std::string named = path.empty() ? "preset " + key : path;
     if (!path.empty() && !IsInsidePresetRoot(path))
     {
         LogEditError(__LINE__, "DeletePreset",
                      "Failed to remove preset " + key + " with error : outside the preset folder");
-        return;
+        return named + ": outside the preset folder";
     }
     try
     {
         // Always one transaction: the population task writes through its own
-        // connection, and a failed file removal must keep every row.
+        // connection, and a failed file removal must keep every row. A row
+        // that cannot go keeps its file.
         DatabaseTransaction transaction(Db());
+        const auto run = [this](const SqlText& statement)
+        {
+            const int result = Db().execute(statement);
+            if (result != DatabaseResult::kOk)
+            {
+                throw std::runtime_error(CatalogueReason(result));
+            }
+        };
         SqlText playlists("UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key = ");
         playlists.Int(keyValue);
-        Db().execute(playlists);
+        run(playlists);
         const SqlText deletions[] = {SqlText("DELETE FROM Preset_Characteristics WHERE preset_key ="),
                                      SqlText("DELETE FROM Preset_ProductIds WHERE preset_key ="),
                                      SqlText("DELETE FROM Preset_Tags WHERE preset_key ="),
@@ -318,32 +384,68 @@ void PresetBrowserController::DeletePreset(const std::string& key, const std::st
         for (SqlText statement : deletions)
         {
             statement.Int(keyValue);
-            Db().execute(statement);
+            run(statement);
         }
-        if (!path.empty())
+        // The file is put aside under a hidden name until the rows are gone
+        // for good, and comes back when they stay.
+        fs::path aside;
+        std::error_code status;
+        const fs::file_status found = path.empty() ? fs::file_status() : fs::symlink_status(path, status);
+        if (fs::is_directory(found))
         {
+            throw std::runtime_error("a folder, not a preset file");
+        }
+        if (fs::exists(found))
+        {
+            const fs::path file(path);
+            aside = file.parent_path() / ("." + file.filename().string() + ".deleting-" + key);
             std::error_code error;
-            fs::remove(path, error);
+            fs::rename(file, aside, error);
             if (error)
             {
                 throw std::runtime_error(error.message());
             }
         }
-        transaction.Commit();
+        const int committed = transaction.Commit();
+        std::error_code error;
+        if (committed != DatabaseResult::kOk)
+        {
+            if (!aside.empty())
+            {
+                fs::rename(aside, path, error);
+                if (error)
+                {
+                    LogEditError(__LINE__, "DeletePreset",
+                                 "Cannot put back " + path + " with error : " + error.message());
+                }
+            }
+            throw std::runtime_error(CatalogueReason(committed));
+        }
+        if (!aside.empty())
+        {
+            fs::remove(aside, error);
+            if (error)
+            {
+                LogEditError(__LINE__, "DeletePreset",
+                             "Cannot remove " + aside.string() + " with error : " + error.message());
+            }
+        }
+        return {};
     }
     catch (const std::exception& failure)
     {
         LogEditError(__LINE__, "DeletePreset",
                      "Failed to remove preset " + key + " with error : " + failure.what());
+        return named + ": " + failure.what();
     }
 }
 
-void PresetBrowserController::DeletePresetByKey(const std::string& key)
+std::string PresetBrowserController::DeletePresetByKey(const std::string& key)
 {
-    DeletePreset(key, GetFilePathByKey(key));
+    return DeletePreset(key, GetFilePathByKey(key));
 }
 
-void PresetBrowserController::DeletePresetByPath(const std::string& path)
+std::string PresetBrowserController::DeletePresetByPath(const std::string& path)
 {
     SqlText select("SELECT key_id FROM Preset_Id WHERE file_path=");
     select.Text(path);
@@ -356,27 +458,47 @@ void PresetBrowserController::DeletePresetByPath(const std::string& path)
         {
             std::error_code error;
             fs::remove(path, error);
+            if (error)
+            {
+                LogEditError(__LINE__, "DeletePresetByPath",
+                             "Failed to remove preset file " + path + " with error : " + error.message());
+                return path + ": " + error.message();
+            }
         }
-        return;
+        return {};
     }
-    DeletePreset(key, path);
+    return DeletePreset(key, path);
 }
 
-void PresetBrowserController::DeletePackPresets(const std::string& pack, int32_t instrumentFilter)
+std::vector<std::string> PresetBrowserController::DeletePackPresets(const std::string& pack,
+                                                                    int32_t instrumentFilter)
 {
+    std::vector<std::string> failures;
     for (const PresetDataId& id : GetPresetsOfPack(2, pack, 2, "", 45))
     {
         if (instrumentFilter == 1 || id.mInstrumentId == instrumentFilter)
         {
-            DeletePresetByPath(GetFilePathOfPreset(id));
+            std::string failure = DeletePresetByPath(GetFilePathOfPreset(id));
+            if (!failure.empty())
+            {
+                failures.push_back(std::move(failure));
+            }
         }
     }
     const std::string description = AppendPath(mModel.GetDatabasePath(), pack + ".json");
     std::error_code error;
-    if (fs::exists(description, error) && IsInsidePresetRoot(description))
+    // The description stays while presets of the pack do.
+    if (failures.empty() && fs::exists(description, error) && IsInsidePresetRoot(description))
     {
         fs::remove(description, error);
+        if (error)
+        {
+            LogEditError(__LINE__, "DeletePackPresets",
+                         "Failed to remove " + description + " with error : " + error.message());
+            failures.push_back(description + ": " + error.message());
+        }
     }
+    return failures;
 }
 
 void PresetBrowserController::DeleteUserPack(const std::string& pack)
@@ -390,10 +512,28 @@ void PresetBrowserController::DeleteUserPack(const std::string& pack)
     {
         return;
     }
-    DeletePackPresets(pack, GetThisInstrumentId());
+    const std::vector<std::string> failures = DeletePackPresets(pack, GetThisInstrumentId());
     RemoveUnusedReferences(true);
     UpdateSmartFilledControllers(true);
     filterResultList(true, true);
+    ReportEditFailures("Pack not deleted",
+                       "The pack " + pack + " was not deleted whole; these are kept:", failures);
+}
+
+void PresetBrowserController::ReportEditFailures(const std::string& title, const std::string& intro,
+                                                 const std::vector<std::string>& failures)
+{
+    // Without an editor the log lines the operations wrote are all.
+    if (failures.empty() || mPresetToolbar == nullptr)
+    {
+        return;
+    }
+    std::string text = intro;
+    for (const std::string& failure : failures)
+    {
+        text += "\n" + failure;
+    }
+    mPresetToolbar->ShowMessage(title, text);
 }
 
 bool PresetBrowserController::SetFavorite(const std::string& key, bool favorite, std::string& failure)
@@ -479,15 +619,8 @@ bool PresetBrowserController::SetFavorites(const std::vector<std::string>& keys,
     {
         mBrowserView->RefreshResultList(false);
     }
-    if (mPresetToolbar != nullptr)
-    {
-        std::string text = "The favourite could not be saved, so it is left as it was:";
-        for (const std::string& failure : failures)
-        {
-            text += "\n" + failure;
-        }
-        mPresetToolbar->ShowMessage("Favourite not saved", text);
-    }
+    ReportEditFailures("Favourite not saved",
+                       "The favourite could not be saved, so it is left as it was:", failures);
     return false;
 }
 

@@ -236,16 +236,23 @@ bool PresetInfoEditModel::WriteTags(const std::vector<std::string>& names,
     return WriteLinkedNames(names, pending, true);
 }
 
-void PresetInfoEditModel::WriteRecord(const PresetInfoFields& record, bool characteristics, bool tags)
+std::vector<std::string> PresetInfoEditModel::WriteRecord(const PresetInfoFields& record,
+                                                          bool characteristics, bool tags)
 {
     const bool comment = mRecord.mPresetKeys.size() == 1 || !record.mComment.empty();
+    std::vector<std::string> failures;
     for (const std::string& key : mRecord.mPresetKeys)
     {
-        mController.updatePreset(record, key, comment, characteristics, tags);
+        std::string failure = mController.updatePreset(record, key, comment, characteristics, tags);
+        if (!failure.empty())
+        {
+            failures.push_back(std::move(failure));
+        }
     }
     mController.RemoveUnusedReferences(true);
     mController.UpdateSmartFilledControllers(true);
     mController.GetPlaylists().SaveToFile(false);
+    return failures;
 }
 
 void PresetInfoEditModel::AddNewName(IInfoNameSelector& selector, const std::string& table)
@@ -345,13 +352,24 @@ void PresetInfoEditModel::SetFavorites(bool favorite)
     mController.SetFavorites(mRecord.mPresetKeys, favorite);
 }
 
-void PresetInfoEditModel::DeleteShownPresets()
+std::vector<std::string> PresetInfoEditModel::DeleteShownPresets(std::vector<std::string>* deletedPaths)
 {
     const std::vector<std::string> keys = mRecord.mPresetKeys;
+    std::vector<std::string> failures;
     for (const std::string& key : keys)
     {
-        mController.DeletePreset(key, mController.GetFilePathByKey(key));
+        const std::string path = mController.GetFilePathByKey(key);
+        std::string failure = mController.DeletePreset(key, path);
+        if (!failure.empty())
+        {
+            failures.push_back(std::move(failure));
+        }
+        else if (deletedPaths != nullptr)
+        {
+            deletedPaths->push_back(path);
+        }
     }
+    return failures;
 }
 
 } // namespace Vantrel::JuceVantrelLib

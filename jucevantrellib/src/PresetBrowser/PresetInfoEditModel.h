@@ -40,8 +40,9 @@ public:
                               const std::map<std::string, bool>& pending);
     bool WriteTags(const std::vector<std::string>& names, const std::map<std::string, bool>& pending);
     // Writes the record into every shown preset, then tidies the catalogue,
-    // the filters and the concert file.
-    void WriteRecord(const PresetInfoFields& record, bool characteristics, bool tags);
+    // the filters and the concert file. What failed, one "file: reason" per
+    // preset that kept its state.
+    std::vector<std::string> WriteRecord(const PresetInfoFields& record, bool characteristics, bool tags);
     // table "Packs" or "Types": stores the name typed into the selector when
     // it is new, then refills the selector.
     void AddNewName(IInfoNameSelector& selector, const std::string& table);
@@ -62,7 +63,9 @@ public:
     // One preset, or a comment typed for several.
     bool ShouldWriteComment() const;
     void SetFavorites(bool favorite);
-    void DeleteShownPresets();
+    // What failed, one line per preset kept; the paths of those deleted go
+    // to deletedPaths when given.
+    std::vector<std::string> DeleteShownPresets(std::vector<std::string>* deletedPaths = nullptr);
 
 private:
     // The names linked to the shown presets through the link table.

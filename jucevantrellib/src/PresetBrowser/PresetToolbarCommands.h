@@ -237,6 +237,9 @@ private:
     void ShowMessage(const std::string& title, const std::string& text, const std::string& button,
                      std::function<bool()> action, bool buttonShown);
     void ShowWaiting(const std::string& title, const std::string& text);
+    // A failure told once with an Ok button, through the toolbar's view when
+    // there is one (which waits for a confirmation to close), else here.
+    void Tell(const std::string& title, const std::string& text);
     void ShowError(const std::string& text);
     void ClosePopup();
     bool CanImportSysex();

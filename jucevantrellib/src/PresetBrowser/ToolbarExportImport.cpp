@@ -11,6 +11,7 @@
 #include "jucevantrellib/PresetBrowser/FilterControllers.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 
 #include <algorithm>
 #include <cctype>
@@ -163,6 +164,22 @@ void PresetToolbarCommands::ShowMessage(const std::string& title, const std::str
         popup->SetButton(0, button, std::move(action), buttonShown, true);
     }
     popup->Open();
+}
+
+void PresetToolbarCommands::Tell(const std::string& title, const std::string& text)
+{
+    // The toolbar's view opens it once the popup is free (a confirmation
+    // closes itself after its button ran).
+    IPresetToolbarView* view = mManager.HasPresetBrowserController() && Browser() != nullptr
+                                   ? Browser()->GetPresetToolbar()
+                                   : nullptr;
+    if (view != nullptr)
+    {
+        view->ShowMessage(title, text);
+        return;
+    }
+    ShowMessage(
+        title, text, "Ok", [] { return true; }, true);
 }
 
 void PresetToolbarCommands::ShowWaiting(const std::string& title, const std::string& text)

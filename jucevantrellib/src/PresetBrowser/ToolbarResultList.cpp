@@ -101,19 +101,26 @@ void PresetToolbarCommands::ConfirmDeleteCurrent()
         {
             // The copy taken now: the preset named in the question goes, even
             // when another one has been loaded since.
+            std::string failure;
             if (PresetBrowserController* browser = Browser())
             {
                 try
                 {
-                    browser->DeletePresetByPath(loadedCopy.empty() ? browser->GetFilePathOfPreset(id)
-                                                                   : loadedCopy);
+                    failure = browser->DeletePresetByPath(
+                        loadedCopy.empty() ? browser->GetFilePathOfPreset(id) : loadedCopy);
                     browser->filterResultList(true, true);
                 }
                 catch (const std::exception& error)
                 {
                     DeclarativeUI::UILog("preset", 4, "could not delete preset ", id.ToString(), ": ",
                                          error.what());
+                    failure = error.what();
                 }
+            }
+            if (!failure.empty())
+            {
+                Tell("Preset not deleted",
+                     "The preset " + id.mName + " of the pack " + id.mPack + " was not deleted:\n" + failure);
             }
             return true;
         },

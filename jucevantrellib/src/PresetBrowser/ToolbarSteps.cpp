@@ -302,18 +302,28 @@ void PresetToolbarCommands::PopupSaveOk(const PresetDataId& id)
         return;
     }
     bool saved = false;
+    std::string failure;
     try
     {
         saved = mManager.SavePreset(data, mSlotBeingSaved);
+        failure = mManager.GetLastSaveFailure();
     }
     catch (const std::exception& error)
     {
         DeclarativeUI::UILog("preset", 4, VANTREL_UI_WHERE(kUnit), error.what());
+        failure = error.what();
     }
     if (!saved)
     {
         DeclarativeUI::UILog("preset", 4, VANTREL_UI_WHERE(kUnit), "could not save preset ... ",
                              data.mId.ToString());
+        // The saved identity is the confirmed one (a child slot's, when a
+        // part was saved).
+        const PresetDataId& named = mSlotBeingSaved > 0 ? id : data.mId;
+        Tell("Preset not saved",
+             "The preset " + named.mName + " of the pack " + named.mPack +
+                 " was not saved; the sound keeps its edits:\n" +
+                 (failure.empty() ? std::string("the file could not be written") : failure));
         return;
     }
     if (PresetBrowserController* browser = Browser())

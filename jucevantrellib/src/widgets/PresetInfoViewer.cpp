@@ -12,6 +12,8 @@
 #include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/BrowserCombobox.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
@@ -557,6 +559,51 @@ void PresetInfoViewer::ShowRefusal(const std::string& title, const std::string& 
     DisplayInfo(mEditModel.GetRecord());
 }
 
+void PresetInfoViewer::ShowFailures(const std::string& title, const std::string& intro,
+                                    const std::vector<std::string>& failures)
+{
+    if (failures.empty())
+    {
+        return;
+    }
+    std::string text = intro;
+    for (const std::string& failure : failures)
+    {
+        text += "\n" + failure;
+    }
+    UILog("gui", 4, VANTREL_UI_WHERE(kUnit), title, ": ", text);
+    OpenMessage(title, text);
+}
+
+void PresetInfoViewer::OpenMessage(const std::string& title, const std::string& text)
+{
+    // Asked for while the popup shows (from a confirmation's button, which
+    // closes the popup after it returns): it opens once the popup closed.
+    if (mPopup != nullptr && mPopup->isVisible())
+    {
+        constexpr int kRetryMs = 50;
+        juce::Component::SafePointer<PresetInfoViewer> self(this);
+        juce::Timer::callAfterDelay(kRetryMs,
+                                    [self, title, text]
+                                    {
+                                        if (self != nullptr)
+                                        {
+                                            self->OpenMessage(title, text);
+                                        }
+                                    });
+        return;
+    }
+    if (mPopup != nullptr)
+    {
+        mPopup->Reset();
+        mPopup->SetTitle(title);
+        mPopup->SetMessage(text);
+        mPopup->SetButton(
+            0, "Ok", [] { return true; }, true, true);
+        mPopup->OpenComponent("");
+    }
+}
+
 bool PresetInfoViewer::ApplyInfoChanges(int skip)
 {
     PresetInfoFields& shown = mEditModel.GetRecord();
@@ -609,8 +656,25 @@ bool PresetInfoViewer::ApplyInfoChanges(int skip)
         RefreshTagsSet();
         tags = true;
     }
-    mEditModel.WriteRecord(edited, characteristics, tags);
+    const std::vector<std::string> failures = mEditModel.WriteRecord(edited, characteristics, tags);
     Controller().RemoveUnusedReferences(true);
+    if (!failures.empty())
+    {
+        // The panel and the rows show what the presets hold.
+        Controller().filterResultList(true, true);
+        DisplayInfo(mEditModel.GetRecord());
+        const bool renamed =
+            !multiple && !edited.mPresetName.empty() && edited.mPresetName != shown.mPresetName;
+        const std::string intro =
+            multiple ? std::string("These presets were not changed, so they are left as they were:")
+                     : "The preset " + shown.mPresetName + " of the pack " + shown.mPackName +
+                           (renamed ? " was not renamed to " + edited.mPresetName
+                                    : std::string(" was not changed")) +
+                           ", so it is left as it was:";
+        ShowFailures(renamed ? "Preset not renamed" : "Preset not changed", intro, failures);
+        GiveFocusToResultList();
+        return false;
+    }
     if ((edited.mDiffersMask & 1u) == 0)
     {
         mManager.mInfoEditing = true;
@@ -706,7 +770,16 @@ bool PresetInfoViewer::DeleteSelectedPresets()
         Controller().RemoveUnusedReferences(true);
         return true;
     }
-    mEditModel.DeleteShownPresets();
+    namespace fs = std::filesystem;
+    // The loaded preset's file, taken while its row still exists.
+    std::string loaded = Controller().GetModel().GetCurrentFilePath();
+    if (loaded.empty())
+    {
+        loaded = Controller().GetFilePathOfPreset(mManager.GetCurrentEditedPreset());
+    }
+    const PresetInfoFields shown = mEditModel.GetRecord();
+    std::vector<std::string> deleted;
+    const std::vector<std::string> failures = mEditModel.DeleteShownPresets(&deleted);
     Controller().RemoveUnusedReferences(true);
     if (Controller().GetHotswapSlot() != 0)
     {
@@ -714,8 +787,32 @@ bool PresetInfoViewer::DeleteSelectedPresets()
     }
     Controller().UpdateSmartFilledControllers(true);
     Controller().filterResultList(true, true);
-    Controller().LoadResultAtIndex(0);
-    return true;
+    // Another preset replaces the loaded one only when its file is gone;
+    // otherwise the loaded sound and its edits stay.
+    std::error_code error;
+    const bool loadedDeleted =
+        !loaded.empty() && !fs::exists(loaded, error) &&
+        std::any_of(deleted.begin(), deleted.end(),
+                    [&loaded](const std::string& path)
+                    {
+                        std::error_code ignored;
+                        return path == loaded ||
+                               fs::weakly_canonical(path, ignored) == fs::weakly_canonical(loaded, ignored);
+                    });
+    if (loadedDeleted)
+    {
+        Controller().LoadResultAtIndex(0);
+    }
+    if (!failures.empty())
+    {
+        const std::string intro =
+            shown.mPresetKeys.size() == 1
+                ? "The preset " + shown.mPresetName + " of the pack " + shown.mPackName + " was not deleted:"
+                : std::to_string(failures.size()) + " of " + std::to_string(shown.mPresetKeys.size()) +
+                      " presets were not deleted:";
+        ShowFailures("Preset not deleted", intro, failures);
+    }
+    return failures.empty();
 }
 
 void PresetInfoViewer::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)

@@ -86,6 +86,11 @@ private:
     bool HasFocusInside() const;
     void GiveFocusToResultList();
     void ShowRefusal(const std::string& title, const std::string& message);
+    // One message: the intro, then one line per failure; nothing without any.
+    void ShowFailures(const std::string& title, const std::string& intro,
+                      const std::vector<std::string>& failures);
+    // Opens the message with an Ok button once the shared popup is free.
+    void OpenMessage(const std::string& title, const std::string& text);
     void AddOrRemove(SmartFilledComponent* target, SmartFilledComponent* other, const std::string& name,
                      int on, bool view);
     void RefreshView(SmartFilledComponent* view, bool editable, bool tags);

@@ -190,6 +190,9 @@ public:
     PresetData GetPresetDataForSlot(const PresetDataId& id, int32_t part);
 
     bool SavePresetFileAndUpdatePresetList(const PresetData& preset, int32_t slot, bool keepVersions);
+    // Why the last save refused or failed, as "file: reason" (just the
+    // reason without a file); empty after a save that worked.
+    const std::string& GetLastSaveFailure() const { return mLastSaveFailure; }
 
     bool IsPresetInDatabase(const PresetDataId& id);
     std::string GetPresetFileName(const PresetDataId& id);
@@ -214,6 +217,7 @@ public:
 
     // Members read by the views, the edit controller and the wrapper.
     std::string mPresetsFolder = "./";
+    std::string mLastSaveFailure;
     SPresetState mPresetState;
     int32_t mEditedSlot = 0;
     bool mApplyingPreset = false;

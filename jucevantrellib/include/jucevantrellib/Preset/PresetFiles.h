@@ -59,6 +59,9 @@ bool WritePresetFile(const std::string& path, const PresetData& preset);
 bool WritePresetFile(const std::string& path, const PresetData& preset, std::string& reason);
 bool SaveToFile(const PresetData& preset, const std::string& root);
 bool SaveToFileFromFullPath(const PresetData& preset, const std::string& path);
+// The same; the reason of a failure goes to reason.
+bool SaveToFile(const PresetData& preset, const std::string& root, std::string& reason);
+bool SaveToFileFromFullPath(const PresetData& preset, const std::string& path, std::string& reason);
 
 // Every preset file is read through ReadPresetFileBytes. The product writes
 // presets of a few kilobytes (the largest factory preset is 7.5 KiB); a file

@@ -248,7 +248,8 @@ public:
     DatabaseTransaction(const DatabaseTransaction&) = delete;
     DatabaseTransaction& operator=(const DatabaseTransaction&) = delete;
 
-    void Commit();
+    // COMMIT's result; after a failure the destructor still rolls back.
+    int Commit();
     bool HasBegun() const { return mBegun; }
     // BEGIN's own result: tells a busy file from a damaged one.
     int GetBeginResult() const { return mBeginResult; }

@@ -536,14 +536,22 @@ public:
     std::string GetCurrentDisplayText() override;
 
     // Edits of catalogued presets: the file and its row change together.
-    void updatePreset(const PresetInfoFields& fields, const std::string& key, bool applyComment,
-                      bool applyCharacteristics, bool applyTags);
+    // Each returns what failed, as "file: reason" (empty when done); the
+    // file and its row then stay as they were.
+    std::string updatePreset(const PresetInfoFields& fields, const std::string& key, bool applyComment,
+                             bool applyCharacteristics, bool applyTags);
     std::string GetFilePathByKey(const std::string& key);
-    void DeletePreset(const std::string& key, const std::string& path);
-    void DeletePresetByKey(const std::string& key);
-    void DeletePresetByPath(const std::string& path);
-    void DeletePackPresets(const std::string& pack, int32_t instrumentFilter);
+    std::string DeletePreset(const std::string& key, const std::string& path);
+    std::string DeletePresetByKey(const std::string& key);
+    std::string DeletePresetByPath(const std::string& path);
+    // Every failure; the pack's description stays while any preset does.
+    std::vector<std::string> DeletePackPresets(const std::string& pack, int32_t instrumentFilter);
+    // Reports the presets it could not delete once, on the toolbar.
     void DeleteUserPack(const std::string& pack);
+    // One message on the toolbar: the intro and one line per failure;
+    // nothing without failures or without a toolbar (the operations logged).
+    void ReportEditFailures(const std::string& title, const std::string& intro,
+                            const std::vector<std::string>& failures);
     // A preset's favourite: its file first (a factory preset's side file, a
     // user preset's own file), then its row. False when either could not be
     // written, with the file and the reason in failure; both then keep the
