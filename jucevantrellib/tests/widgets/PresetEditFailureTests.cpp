@@ -18,6 +18,7 @@
 #include "jucevantrellib/Preset/IPresetParamWrapper.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/FilterControllers.h"
 #include "testsupport/QuietBrowserViews.h"
 #include "testsupport/ScopedTmpfs.h"
 #include "testsupport/ui/BuilderSupport.h"
@@ -486,6 +487,26 @@ const std::vector<SAction>& Actions()
              return std::string("Mine/Alpha");
          },
          false, false, true},
+        {"delete_the_user_pack_of_the_loaded_preset", "Pack not deleted",
+         [](EditFailures& t)
+         {
+             // The question the bank's menu asks, its Ok as the bank runs it.
+             t.mPopup->Reset();
+             t.mPopup->SetTitle("Delete");
+             t.mPopup->SetMessage("Are you sure you want to delete bank Mine ?");
+             t.mPopup->SetButton(
+                 0, "Ok",
+                 [&t]
+                 {
+                     t.mController->GetPacksController().DeletePack("Mine");
+                     return true;
+                 },
+                 true, true);
+             t.mPopup->OpenComponent({});
+             t.Confirm();
+             return std::string("Mine/Alpha");
+         },
+         false, false, true},
     };
     return actions;
 }
@@ -553,7 +574,7 @@ TEST_P(EditFailureCase, IsToldOnceAndShowsNothingAsDone)
 INSTANTIATE_TEST_SUITE_P(PresetActions, EditFailureCase,
                          ::testing::Combine(::testing::Values(EDisk::kReadOnly, EDisk::kFull,
                                                               EDisk::kWritable),
-                                            ::testing::Range<std::size_t>(0, 6)),
+                                            ::testing::Range<std::size_t>(0, Actions().size())),
                          [](const ::testing::TestParamInfo<EditFailureCase::ParamType>& info)
                          {
                              const EDisk disk = std::get<0>(info.param);
