@@ -18,6 +18,7 @@
 #include "widgets/BrowserToolbarPreset.h"
 #include "widgets/FilterItem.h"
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -336,9 +337,13 @@ TEST_F(BuilderFixture, SaveFromTheBarOrThePanelSavesOnce)
     ASSERT_NE(controller, nullptr);
     PresetDataId current("Night Drive", "Warm Keys", "Standard", "Ann", 0);
     current.mInstrumentId = GetThisInstrumentId();
-    ASSERT_GT(
-        controller->addOrUpdatePreset(current, GetPresetsRootFolder() + "/Night Drive/Warm Keys", 100, true),
-        0);
+    // Its file exists: the panel writes its fields there before the save.
+    const std::string file = controller->GetModel().GetDatabasePath() + "/Night Drive/Warm Keys";
+    PresetData stored;
+    stored.mId = current;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    ASSERT_TRUE(WritePresetFile(file, stored));
+    ASSERT_GT(controller->addOrUpdatePreset(current, file, 100, true), 0);
     presets.mPresetState.mPreset.mId = current;
     const std::function<void()> updateInfo = SlotOf<void()>(*panel, "UpdateInfo");
     ASSERT_TRUE(updateInfo);
