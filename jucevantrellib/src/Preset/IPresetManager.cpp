@@ -982,6 +982,7 @@ bool IPresetManager::Export(const std::string& path, std::vector<PresetData>&& p
 
 void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool keepVersions)
 {
+    mLastImportFailures.clear();
     if (presets.empty())
     {
         return;
@@ -1011,6 +1012,9 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool
         {
             LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Import : could not save to file ",
                       preset.mId.ToString());
+            mLastImportFailures.push_back(mLastSaveFailure.empty()
+                                              ? preset.mId.mPack + "/" + preset.mId.mName + ": not saved"
+                                              : mLastSaveFailure);
         }
     }
     if (mPresetBrowserController)

@@ -409,7 +409,24 @@ bool PresetToolbarCommands::ImportBundle(const std::string& path)
                 }
                 filter.Refilter();
             }
-            return true;
+            const std::vector<std::string>& failures = mManager.GetLastImportFailures();
+            if (failures.empty())
+            {
+                return true;
+            }
+            // Told instead of the success: the presets that were saved stay.
+            if (browser != nullptr)
+            {
+                browser->filterResultList(true, true);
+            }
+            std::string text = std::to_string(failures.size()) + " of " + std::to_string(presets.size()) +
+                               " presets of " + path + " were not imported:";
+            for (const std::string& failure : failures)
+            {
+                text += "\n" + failure;
+            }
+            Tell("Presets not imported", text);
+            return false;
         }
         reason = "the file could not be read as an export bundle";
     }

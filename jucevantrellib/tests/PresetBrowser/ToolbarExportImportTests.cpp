@@ -9,6 +9,7 @@
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/FilterControllers.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "testsupport/ScopedTmpfs.h"
 
 #include <gtest/gtest.h>
 
@@ -395,4 +396,35 @@ TEST_F(ToolbarExportImport, BundleImportSelectsItsPacksAndOkSignalsOncePerClick)
     mCommands.Import("*");
     EXPECT_TRUE(mController->GetPacksController().GetSelectedItems().empty());
     EXPECT_EQ(Popup().mMessage, "Presets imported successfully.");
+}
+
+// A bundle whose presets cannot be saved (their instrument folder takes no
+// writes) is told as not imported, with each file and the reason, instead
+// of a success; nothing is catalogued.
+TEST_F(ToolbarExportImport, ABundleThatCannotBeSavedIsToldAsNotImported)
+{
+    const std::string folder = mFolders.mRoot + "/" + GetInstrumentFullName(static_cast<uint32_t>(mOwn));
+    Vantrel::TestSupport::ScopedTmpfs disk(folder, "1m");
+    if (!disk.mMounted)
+    {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    ASSERT_TRUE(disk.SetReadOnly(true));
+    const std::string bundle =
+        WriteBundle("locked.bundle", {MakePreset("Shared", "One"), MakePreset("Shared", "Two")});
+    mFiles.mAnswers = {bundle};
+    mCommands.Import("*");
+    EXPECT_EQ(Popup().mTitle, "Presets not imported");
+    const std::string& text = Popup().mMessage;
+    EXPECT_EQ(text.rfind("2 of 2 presets of " + bundle + " were not imported:", 0), 0u) << text;
+    for (const char* name : {"One", "Two"})
+    {
+        EXPECT_NE(text.find(folder + "/User/Shared/" + name + ": "), std::string::npos) << text;
+    }
+    EXPECT_NE(text.find("Read-only file system"), std::string::npos) << text;
+    EXPECT_TRUE(Popup().mShowing);
+    ASSERT_TRUE(Popup().Click("Ok"));
+    EXPECT_EQ(mHost.Count("ImportSuccessful"), 0);
+    EXPECT_EQ(CatalogueTest::Query(mController->Db(), SqlText("SELECT COUNT(*) FROM Preset_Id")), "0");
+    disk.SetReadOnly(false);
 }

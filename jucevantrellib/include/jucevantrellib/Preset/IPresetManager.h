@@ -193,6 +193,8 @@ public:
     // Why the last save refused or failed, as "file: reason" (just the
     // reason without a file); empty after a save that worked.
     const std::string& GetLastSaveFailure() const { return mLastSaveFailure; }
+    // The presets the last import could not save, one "file: reason" each.
+    const std::vector<std::string>& GetLastImportFailures() const { return mLastImportFailures; }
 
     bool IsPresetInDatabase(const PresetDataId& id);
     std::string GetPresetFileName(const PresetDataId& id);
@@ -218,6 +220,7 @@ public:
     // Members read by the views, the edit controller and the wrapper.
     std::string mPresetsFolder = "./";
     std::string mLastSaveFailure;
+    std::vector<std::string> mLastImportFailures;
     SPresetState mPresetState;
     int32_t mEditedSlot = 0;
     bool mApplyingPreset = false;
