@@ -975,9 +975,12 @@ bool IPresetManager::Export(const std::string& path, std::vector<PresetData>&& p
             }
         }
     }
-    return JuceVantrelLib::Export(path, list, playlists,
-                                  [self](PresetData& preset, std::vector<FileToExport>& files)
-                                  { self->CollectFilesToExport(preset, files); });
+    mLastExportFailure.clear();
+    return JuceVantrelLib::Export(
+        path, list, playlists,
+        [self](PresetData& preset, std::vector<FileToExport>& files)
+        { self->CollectFilesToExport(preset, files); },
+        &mLastExportFailure);
 }
 
 void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool keepVersions)
@@ -1025,6 +1028,7 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool
 
 bool IPresetManager::Import(const std::string& path, std::vector<PresetData>& presets, SPlaylists& playlists)
 {
+    mLastImportError.clear();
     try
     {
         const bool result =
@@ -1051,6 +1055,7 @@ bool IPresetManager::Import(const std::string& path, std::vector<PresetData>& pr
     {
         LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import file: ", path,
                   " with error : ", error.what());
+        mLastImportError = error.what();
         return false;
     }
 }

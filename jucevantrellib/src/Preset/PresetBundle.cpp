@@ -110,8 +110,16 @@ void AddFilesToStream(std::ostream& stream, const std::vector<FileToExport>& fil
 }
 
 bool Export(const std::string& path, std::vector<PresetData>& presets, const SPlaylists& playlists,
-            const ExportGatherer& gatherer)
+            const ExportGatherer& gatherer, std::string* failure)
 {
+    const auto fail = [failure](const std::string& reason)
+    {
+        if (failure != nullptr)
+        {
+            *failure = reason;
+        }
+        return false;
+    };
     try
     {
         std::error_code error;
@@ -142,7 +150,7 @@ bool Export(const std::string& path, std::vector<PresetData>& presets, const SPl
             AddFilesToStream(entry, files);
             if (!zip.AddFile(entryName, entry))
             {
-                return false;
+                return fail("the preset " + entryName + " could not be packed");
             }
         }
         if (!playlists.mPlaylists.empty())
@@ -153,7 +161,7 @@ bool Export(const std::string& path, std::vector<PresetData>& presets, const SPl
             archive.Close();
             if (!zip.AddFile(kPlaylistEntry, entry))
             {
-                return false;
+                return fail("the playlists could not be packed");
             }
         }
         std::ostringstream bytes;
@@ -161,7 +169,7 @@ bool Export(const std::string& path, std::vector<PresetData>& presets, const SPl
         if (!bytes)
         {
             LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to export to ", path);
-            return false;
+            return fail("the bundle could not be assembled");
         }
         WriteFileAtomically(path, bytes.str());
         return true;
@@ -170,7 +178,7 @@ bool Export(const std::string& path, std::vector<PresetData>& presets, const SPl
     {
         LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to export to ", path,
                   " with error : ", error.what());
-        return false;
+        return fail(error.what());
     }
 }
 

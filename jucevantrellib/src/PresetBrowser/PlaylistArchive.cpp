@@ -3,6 +3,7 @@
 
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 
+#include "PresetBrowser/CatalogueChange.h"
 #include "PresetBrowser/FileCopy.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
@@ -290,17 +291,25 @@ bool PlaylistController::ExportPlaylists(const std::string& archivePath)
 
 bool PlaylistController::ImportPlaylists(const std::string& archivePath)
 {
+    mLastArchiveFailure.clear();
     try
     {
-        return ImportPlaylistArchive(archivePath);
+        const bool imported = ImportPlaylistArchive(archivePath);
+        if (!imported && mLastArchiveFailure.empty())
+        {
+            mLastArchiveFailure = "it is not a playlist archive this version can take in";
+        }
+        return imported;
     }
     catch (const std::exception& error)
     {
         LogError("internal", "Failed to import playlists from " + archivePath + ": " + error.what());
+        mLastArchiveFailure = error.what();
     }
     catch (...)
     {
         LogError("internal", "Failed to import playlists from " + archivePath);
+        mLastArchiveFailure = "an unknown error";
     }
     return false;
 }
@@ -310,18 +319,21 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
     std::error_code error;
     if (archivePath.empty() || !fs::exists(fs::status(archivePath, error)))
     {
+        mLastArchiveFailure = error ? error.message() : std::string("no such file");
         return false;
     }
     const std::string folder = WithoutTrailingSeparator(GetPlaylistFolder());
     if (folder.empty())
     {
         LogError("internal", "Failed to import playlists: no playlist folder");
+        mLastArchiveFailure = "there is no playlist folder";
         return false;
     }
     const fs::path playlistFolder(folder);
     const fs::path archive = fs::canonical(archivePath, error);
     if (error)
     {
+        mLastArchiveFailure = error.message();
         return false;
     }
 
@@ -329,6 +341,7 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
     std::string top;
     if (!WrapperLib::CheckArchive(archive.string(), std::string(), top))
     {
+        mLastArchiveFailure = "the archive is damaged or not an archive";
         return false;
     }
     // The archive's file may have been renamed since it was written; its one
@@ -336,6 +349,7 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
     if (!EndsWithNoCase(top, kArchiveExtension))
     {
         LogArchive(4, "Refused archive ", archivePath, ": top folder ", top, " is not a playlist archive");
+        mLastArchiveFailure = "it holds no playlist archive";
         return false;
     }
     // A folder of this import alone: nothing an earlier one left is mixed in,
@@ -344,11 +358,16 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
     const fs::path extraction = MakeFreshFolder(playlistFolder, ".extract-");
     if (extraction.empty())
     {
+        mLastArchiveFailure = folder + " cannot be written (" + WriteReason(folder) + ")";
         return false;
     }
     RemovedOnExit removeExtraction(extraction);
     if (!WrapperLib::ExtractArchive(archive.string(), extraction.string()))
     {
+        const std::string why = WriteReason(extraction.string());
+        mLastArchiveFailure = why == "it could not be written"
+                                  ? std::string("the archive is damaged")
+                                  : "it cannot be unpacked into " + folder + " (" + why + ")";
         return false;
     }
     const fs::path root = extraction / top;
@@ -357,11 +376,13 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
         !fs::is_regular_file(fs::symlink_status(concert, error)))
     {
         LogArchive(4, "Refused archive ", archivePath, ": no ", kConcertFileName, " in ", top);
+        mLastArchiveFailure = std::string("it holds no ") + kConcertFileName;
         return false;
     }
     std::vector<SPlaylistInfo> playlists;
     if (!ParseConcertFile(playlists, concert.string()))
     {
+        mLastArchiveFailure = std::string("its ") + kConcertFileName + " is damaged";
         return false;
     }
     // The parse keeps 128 entries a playlist: a longer one would come in cut.
@@ -370,6 +391,8 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
     {
         LogArchive(4, "Refused archive ", archivePath, ": the playlist ", overlong.front().first, " holds ",
                    overlong.front().second, " entries, more than ", kPlaylistSlots);
+        mLastArchiveFailure = "the playlist " + overlong.front().first + " holds more than " +
+                              std::to_string(kPlaylistSlots) + " entries";
         return false;
     }
 
@@ -387,6 +410,7 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
     if (!CheckArchivedPlaylists(archivePath, root, playlistFolder, playlists, std::move(takenNames),
                                 std::move(usedNumbers), checked))
     {
+        mLastArchiveFailure = "its playlists cannot be taken in (the log names which)";
         return false;
     }
 
@@ -395,6 +419,7 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
     const fs::path staging = MakeFreshFolder(playlistFolder, ".import-");
     if (staging.empty())
     {
+        mLastArchiveFailure = folder + " cannot be written (" + WriteReason(folder) + ")";
         return false;
     }
     RemovedOnExit removeStaging(staging);
@@ -458,6 +483,7 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
     catch (const std::exception& failure)
     {
         LogError("internal", std::string("Failed to import playlist: ") + failure.what());
+        mLastArchiveFailure = failure.what();
         undo();
         return false;
     }

@@ -101,6 +101,17 @@ std::string DocumentsFolder(const std::string& home)
 
 // From the last "." of the file name to its end, in lower case; empty when
 // the name has no dot and for "." and "..".
+// Names what was not exported, where to, and the system's reason.
+std::string ExportFailureText(const std::string& what, const std::string& target, std::string reason)
+{
+    if (reason.empty())
+    {
+        reason = "the reason is not known";
+    }
+    return "An error occured while exporting " + what + (target.empty() ? std::string() : " to " + target) +
+           ": " + reason;
+}
+
 std::string LowerExtensionOf(const std::string& path)
 {
     const std::string name = fs::path(path).filename().string();
@@ -203,9 +214,13 @@ void PresetToolbarCommands::ClosePopup()
 
 void PresetToolbarCommands::onExportPreset()
 {
+    std::string what;
+    std::string target;
+    std::string reason;
     try
     {
         const PresetData current = mManager.mPresetState.mPreset;
+        what = current.mId.mPack + "/" + current.mId.mName;
         const std::string name =
             GetInstrumentDisplayName(static_cast<uint32_t>(current.GetSingleInstrumentId())) + "_Preset_" +
             current.mId.mName + "_" + DateStamp();
@@ -218,6 +233,7 @@ void PresetToolbarCommands::onExportPreset()
             ClosePopup();
             return;
         }
+        target = *chosen;
         mHost.SetLastUsedFolder(FolderOf(*chosen));
         std::vector<PresetData> list{current};
         if (mManager.Export(*chosen, std::move(list), SPlaylists()))
@@ -225,16 +241,20 @@ void PresetToolbarCommands::onExportPreset()
             ClosePopup();
             return;
         }
+        reason = mManager.GetLastExportFailure();
     }
     catch (const std::exception& error)
     {
         DeclarativeUI::UILog("preset", 4, VANTREL_UI_WHERE(kUnit), error.what());
+        reason = error.what();
     }
-    ShowError("An error occured while exporting the preset(s).");
+    ShowError(ExportFailureText("the preset(s) " + what, target, reason));
 }
 
 void PresetToolbarCommands::onExportPack(const std::string& pack)
 {
+    std::string target;
+    std::string reason = "the preset browser is not open";
     try
     {
         const PresetDataId current = mManager.mPresetState.mPreset.mId;
@@ -269,19 +289,22 @@ void PresetToolbarCommands::onExportPack(const std::string& pack)
                 }
                 list.push_back(std::move(preset));
             }
+            target = *chosen;
             mHost.SetLastUsedFolder(FolderOf(*chosen));
             if (mManager.Export(*chosen, std::move(list), SPlaylists()))
             {
                 ClosePopup();
                 return;
             }
+            reason = mManager.GetLastExportFailure();
         }
     }
     catch (const std::exception& error)
     {
         DeclarativeUI::UILog("preset", 4, VANTREL_UI_WHERE(kUnit), error.what());
+        reason = error.what();
     }
-    ShowError("An error occured while exporting the bank.");
+    ShowError(ExportFailureText("the bank " + pack, target, reason));
 }
 
 void PresetToolbarCommands::onExportPlaylists()
@@ -351,9 +374,12 @@ void PresetToolbarCommands::Import(const std::string& pattern)
             PresetBrowserController* browser = Browser();
             if (browser == nullptr || !browser->GetPlaylists().ImportPlaylists(path))
             {
-                ShowError("An error occured while importing " + path);
+                const std::string reason = browser == nullptr
+                                               ? std::string("the preset browser is not open")
+                                               : browser->GetPlaylists().GetLastArchiveFailure();
+                ShowError("An error occured while importing " + path + ": " + reason);
                 DeclarativeUI::UILog("playlist", 4, ImportWhere(__LINE__),
-                                     "An error occured while importing ", path);
+                                     "An error occured while importing ", path, " : ", reason);
                 return;
             }
         }
@@ -378,7 +404,7 @@ void PresetToolbarCommands::Import(const std::string& pattern)
     {
         DeclarativeUI::UILog("preset", 4, ImportWhere(__LINE__), "An error occured while importing ", path,
                              " : ", error.what());
-        ShowError("An error occured while importing " + path);
+        ShowError("An error occured while importing " + path + ": " + error.what());
     }
 }
 
@@ -429,12 +455,21 @@ bool PresetToolbarCommands::ImportBundle(const std::string& path)
             return false;
         }
         reason = "the file could not be read as an export bundle";
+        std::error_code error;
+        if (!mManager.GetLastImportError().empty())
+        {
+            reason += " (" + mManager.GetLastImportError() + ")";
+        }
+        else if (!fs::is_regular_file(path, error))
+        {
+            reason = fs::exists(path, error) ? "it is not a regular file" : "no such file";
+        }
     }
     catch (const std::exception& error)
     {
         reason = error.what();
     }
-    ShowError("An error occured while importing " + path);
+    ShowError("An error occured while importing " + path + ": " + reason);
     DeclarativeUI::UILog("preset", 4, ImportWhere(__LINE__), "An error occured while importing ", path, " : ",
                          reason);
     return false;

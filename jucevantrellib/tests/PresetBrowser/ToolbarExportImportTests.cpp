@@ -18,6 +18,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
 #include <set>
 
 namespace
@@ -284,8 +287,10 @@ TEST_F(ToolbarExportImport, PresetAndBankExportsWriteReadableBundles)
         EXPECT_TRUE(Popup().mShowing);
         EXPECT_EQ(Popup().mTitle, "Error");
         EXPECT_TRUE(Popup().mButtons.empty());
-        EXPECT_EQ(Popup().mMessage, bank ? "An error occured while exporting the bank."
-                                         : "An error occured while exporting the preset(s).");
+        const std::string start = bank ? "An error occured while exporting the bank Mine to "
+                                       : "An error occured while exporting the preset(s) Mine/Warm to ";
+        EXPECT_EQ(Popup().mMessage.rfind(start + nowhere + ": ", 0), 0u) << Popup().mMessage;
+        EXPECT_NE(Popup().mMessage.find("No such file or directory"), std::string::npos) << Popup().mMessage;
     }
 }
 
@@ -334,13 +339,13 @@ TEST_F(ToolbarExportImport, ImportDispatchesByExtension)
          badArchive,
          {},
          "Error",
-         "An error occured while importing " + badArchive,
+         "An error occured while importing " + badArchive + ": the archive is damaged or not an archive",
          "[ Import ] An error occured while importing " + badArchive},
         {"not a bundle",
          text,
          {},
          "Error",
-         "An error occured while importing " + text,
+         "An error occured while importing " + text + ": the file could not be read as an export bundle (",
          "[ Import ] An error occured while importing " + text + " : "},
     };
     for (const SCase& test : cases)
@@ -352,7 +357,8 @@ TEST_F(ToolbarExportImport, ImportDispatchesByExtension)
         mFiles.mAnswers = {test.mPath};
         mCommands.Import("*");
         EXPECT_EQ(Popup().mTitle, test.mTitle);
-        EXPECT_EQ(Popup().mMessage, test.mMessage);
+        // A reader's own words may follow a bundle's reason.
+        EXPECT_EQ(Popup().mMessage.substr(0, test.mMessage.size()), test.mMessage);
         EXPECT_TRUE(Popup().mShowing);
         const bool sysexCase = std::string(test.mLabel).find("sysex") != std::string::npos;
         EXPECT_EQ(mManager.mConverted.size(), sysexCase && fs::exists(test.mPath) ? 1u : 0u);
@@ -427,4 +433,122 @@ TEST_F(ToolbarExportImport, ABundleThatCannotBeSavedIsToldAsNotImported)
     EXPECT_EQ(mHost.Count("ImportSuccessful"), 0);
     EXPECT_EQ(CatalogueTest::Query(mController->Db(), SqlText("SELECT COUNT(*) FROM Preset_Id")), "0");
     disk.SetReadOnly(false);
+}
+
+namespace
+{
+
+// Fills a small tmpfs to its last byte.
+void FillDisk(const std::string& folder)
+{
+    std::ofstream filler(folder + "/filler", std::ios::binary);
+    const std::string block(1024, 'x');
+    for (int i = 0; i < 4096 && filler; ++i)
+    {
+        filler.write(block.data(), static_cast<std::streamsize>(block.size()));
+        filler.flush();
+    }
+}
+
+std::set<std::string> ListTree(const std::string& folder)
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        names.insert(it->path().string());
+    }
+    return names;
+}
+
+} // namespace
+
+// A failed export or import tells once, through the shared popup, what was
+// not done, the file and the system's reason, and leaves nothing behind.
+TEST_F(ToolbarExportImport, FailedExportsAndImportsNameTheFileAndTheReasonAndLeaveNothing)
+{
+    AddPreset("Mine", "Warm", false);
+    const std::string disk = mFolders.mTemp.MakeFolder("disk");
+    const std::string archive = mOut + "/Set.svplaylist";
+    mController->GetPlaylists().CreateOrRenamePlaylist("Live", 0, true);
+    ASSERT_TRUE(mController->GetPlaylists().ExportPlaylists(archive));
+    const std::string damaged = WriteText("Damaged.svplaylist");
+    std::string playlists = PlaylistController::GetPlaylistFolder();
+    while (playlists.size() > 1 && playlists.back() == '/')
+    {
+        playlists.pop_back();
+    }
+
+    enum class Disk
+    {
+        Plain,
+        ReadOnly,
+        Full
+    };
+    struct SCase
+    {
+        const char* mLabel;
+        std::function<void()> mAction;
+        std::string mMountedOn; // empty: no tmpfs
+        Disk mDisk;
+        std::string mFile;
+        std::string mStart;
+        std::string mReason;
+    };
+    const std::string inFolder = disk + "/x.bundle";
+    const std::string aFolder = mFolders.mTemp.MakeFolder("out/taken");
+    std::ofstream(aFolder + "/inside") << "kept";
+    const auto exportPreset = [this] { mCommands.onExportPreset(); };
+    const auto exportBank = [this] { mCommands.onExportPack("Mine"); };
+    const auto import = [this] { mCommands.Import("*"); };
+    const std::vector<SCase> cases = {
+        {"preset to a read-only folder", exportPreset, disk, Disk::ReadOnly, inFolder,
+         "An error occured while exporting the preset(s) Mine/Warm to " + inFolder + ": ",
+         "Read-only file system"},
+        {"bank to a full disk", exportBank, disk, Disk::Full, inFolder,
+         "An error occured while exporting the bank Mine to " + inFolder + ": ", "No space left on device"},
+        {"preset onto a folder", exportPreset, "", Disk::Plain, aFolder,
+         "An error occured while exporting the preset(s) Mine/Warm to " + aFolder + ": ", "directory"},
+        {"damaged playlist archive", import, "", Disk::Plain, damaged,
+         "An error occured while importing " + damaged + ": ", "damaged"},
+        {"archive into a read-only playlist folder", import, playlists, Disk::ReadOnly, archive,
+         "An error occured while importing " + archive + ": ", "Read-only file system"},
+        {"archive into a full playlist folder", import, playlists, Disk::Full, archive,
+         "An error occured while importing " + archive + ": ", "No space left on device"},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.mLabel);
+        std::unique_ptr<Vantrel::TestSupport::ScopedTmpfs> mount;
+        if (!test.mMountedOn.empty())
+        {
+            mount = std::make_unique<Vantrel::TestSupport::ScopedTmpfs>(test.mMountedOn, "64k");
+            if (!mount->mMounted)
+            {
+                std::cout << "[  SKIPPED ] " << test.mLabel << ": no tmpfs can be mounted here" << std::endl;
+                continue;
+            }
+            ASSERT_TRUE(ListTree(test.mMountedOn).empty());
+            if (test.mDisk == Disk::Full)
+            {
+                FillDisk(test.mMountedOn);
+            }
+            else
+            {
+                ASSERT_TRUE(mount->SetReadOnly(true));
+            }
+        }
+        const std::set<std::string> before = ListTree(mFolders.mTemp.Path());
+        const std::string rows =
+            CatalogueTest::Query(mController->Db(), SqlText("SELECT COUNT(*) FROM Playlists"));
+        mFiles.mAnswers = {test.mFile};
+        test.mAction();
+        EXPECT_TRUE(Popup().mShowing);
+        EXPECT_EQ(Popup().mTitle, "Error");
+        EXPECT_EQ(Popup().mMessage.rfind(test.mStart, 0), 0u) << Popup().mMessage;
+        EXPECT_NE(Popup().mMessage.find(test.mReason), std::string::npos) << Popup().mMessage;
+        EXPECT_EQ(ListTree(mFolders.mTemp.Path()), before);
+        EXPECT_EQ(CatalogueTest::Query(mController->Db(), SqlText("SELECT COUNT(*) FROM Playlists")), rows);
+        Popup().Reset();
+    }
 }

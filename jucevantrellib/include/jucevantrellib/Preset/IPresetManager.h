@@ -195,6 +195,10 @@ public:
     const std::string& GetLastSaveFailure() const { return mLastSaveFailure; }
     // The presets the last import could not save, one "file: reason" each.
     const std::vector<std::string>& GetLastImportFailures() const { return mLastImportFailures; }
+    // The system's reason the last export failed; empty after one that worked.
+    const std::string& GetLastExportFailure() const { return mLastExportFailure; }
+    // Why the last import could not read its file; empty when it could.
+    const std::string& GetLastImportError() const { return mLastImportError; }
 
     bool IsPresetInDatabase(const PresetDataId& id);
     std::string GetPresetFileName(const PresetDataId& id);
@@ -221,6 +225,8 @@ public:
     std::string mPresetsFolder = "./";
     std::string mLastSaveFailure;
     std::vector<std::string> mLastImportFailures;
+    mutable std::string mLastExportFailure;
+    std::string mLastImportError;
     SPresetState mPresetState;
     int32_t mEditedSlot = 0;
     bool mApplyingPreset = false;

@@ -20,9 +20,10 @@ using ImportHandler = std::function<void(PresetData&, std::vector<FileToImport>&
 // Writes a bundle: one entry per preset (pack "/" name; the first of a name
 // wins) with its additional files, and "PLAYLIST" when there are playlists.
 // The container goes to a temporary file beside path that replaces path only
-// once complete; false on any failure, the old file then stays.
+// once complete; false on any failure, the old file then stays, and failure
+// (when given) receives the system's reason.
 bool Export(const std::string& path, std::vector<PresetData>& presets, const SPlaylists& playlists,
-            const ExportGatherer& gatherer);
+            const ExportGatherer& gatherer, std::string* failure = nullptr);
 // Appends the archive of the files that could be read, if any.
 void AddFilesToStream(std::ostream& stream, const std::vector<FileToExport>& files);
 // The whole content of a stream; throws "Failed to read file." on a short read.

@@ -284,6 +284,9 @@ public:
     // all checked before the playlist folder changes; false (logged) with
     // nothing changed when any check or step fails.
     bool ImportPlaylists(const std::string& archivePath);
+    // Why the last archive import failed, in the system's words; empty after
+    // one that worked.
+    const std::string& GetLastArchiveFailure() const { return mLastArchiveFailure; }
 
     // Forgets the views: the editor calls it before its views go.
     void DetachViews()
@@ -345,6 +348,7 @@ private:
     void NoticeInListView(const std::string& title, const std::string& text);
     // ImportPlaylists(archivePath) without its catch-all.
     bool ImportPlaylistArchive(const std::string& archivePath);
+    std::string mLastArchiveFailure;
     // Places the pending imported entries: with no stored presets, those
     // that name presets already in the catalogue; with them, those that name
     // the bundle's own presets.
