@@ -1029,6 +1029,7 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool
 bool IPresetManager::Import(const std::string& path, std::vector<PresetData>& presets, SPlaylists& playlists)
 {
     mLastImportError.clear();
+    mLastPlaylistImportFailures.clear();
     try
     {
         const bool result =
@@ -1042,6 +1043,7 @@ bool IPresetManager::Import(const std::string& path, std::vector<PresetData>& pr
             if (controller != nullptr)
             {
                 controller->ImportPlaylists(presets, playlists);
+                mLastPlaylistImportFailures = controller->GetImportedPlaylistFailures();
             }
         }
         AddPresetsToDataBase(presets, true);

@@ -43,6 +43,7 @@ void PlaylistController::ImportPlaylists(std::vector<PresetData>& presets, const
 {
     mImportedPlaylists.clear();
     mImportedPresetPaths.clear();
+    mImportedPlaylistFailures.clear();
     std::vector<SPlaylistInfo> prepared;
     for (const SPlaylistInfo& playlist : playlists.mPlaylists)
     {
@@ -62,16 +63,55 @@ void PlaylistController::ImportPlaylists(std::vector<PresetData>& presets, const
     {
         return;
     }
+    // A playlist that cannot be created takes no entries; it undid its own
+    // folder and row.
+    std::vector<SPlaylistInfo> created;
     for (const SPlaylistInfo& playlist : prepared)
     {
-        CreateOrRenamePlaylist(playlist.mName, playlist.mIndex, false);
+        const PlaylistFailures failures = CreateOrRenamePlaylist(playlist.mName, playlist.mIndex, false);
+        if (failures.empty() && PlaylistKey(playlist.mIndex) >= 0)
+        {
+            created.push_back(playlist);
+            continue;
+        }
+        std::string text = "playlist " + playlist.mName + ":";
+        for (const std::string& failure : failures)
+        {
+            text += " " + failure;
+        }
+        mImportedPlaylistFailures.push_back(failures.empty() ? text + " not created" : text);
     }
-    mImportedPlaylists = std::move(prepared);
+    if (created.empty())
+    {
+        Refresh();
+        return;
+    }
+    mImportedPlaylists = std::move(created);
     mImportedPresetPaths = BundlePresetPaths(presets);
     PlaceImportedEntries(nullptr);
     // The numbers are closed up only after the rest is placed, which goes by them.
     Refresh();
     SaveToFile(false);
+    const std::string unsaved = ConcertWriteFailure("playlists not imported");
+    if (unsaved.empty())
+    {
+        return;
+    }
+    // The concert file keeps the old state: so do the tables.
+    for (const SPlaylistInfo& playlist : mImportedPlaylists)
+    {
+        for (const PlaylistSummary& summary : ListPlaylists())
+        {
+            if (summary.mName == playlist.mName)
+            {
+                UndoCreatedPlaylist(summary.mName, summary.mIndex);
+            }
+        }
+        mImportedPlaylistFailures.push_back("playlist " + playlist.mName + ": " + unsaved);
+    }
+    mImportedPlaylists.clear();
+    mImportedPresetPaths.clear();
+    Refresh();
 }
 
 void PlaylistController::PlaceImportedEntries(const std::vector<PresetData>* stored)

@@ -436,7 +436,8 @@ bool PresetToolbarCommands::ImportBundle(const std::string& path)
                 filter.Refilter();
             }
             const std::vector<std::string>& failures = mManager.GetLastImportFailures();
-            if (failures.empty())
+            const std::vector<std::string>& playlistFailures = mManager.GetLastPlaylistImportFailures();
+            if (failures.empty() && playlistFailures.empty())
             {
                 return true;
             }
@@ -445,13 +446,26 @@ bool PresetToolbarCommands::ImportBundle(const std::string& path)
             {
                 browser->filterResultList(true, true);
             }
-            std::string text = std::to_string(failures.size()) + " of " + std::to_string(presets.size()) +
-                               " presets of " + path + " were not imported:";
-            for (const std::string& failure : failures)
+            std::string text;
+            if (!failures.empty())
             {
-                text += "\n" + failure;
+                text = std::to_string(failures.size()) + " of " + std::to_string(presets.size()) +
+                       " presets of " + path + " were not imported:";
+                for (const std::string& failure : failures)
+                {
+                    text += "\n" + failure;
+                }
             }
-            Tell("Presets not imported", text);
+            if (!playlistFailures.empty())
+            {
+                text += std::string(text.empty() ? "" : "\n") + "The playlists of " + path +
+                        " were not imported:";
+                for (const std::string& failure : playlistFailures)
+                {
+                    text += "\n" + failure;
+                }
+            }
+            Tell(failures.empty() ? "Playlists not imported" : "Presets not imported", text);
             return false;
         }
         reason = "the file could not be read as an export bundle";

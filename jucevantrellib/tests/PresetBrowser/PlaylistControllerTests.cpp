@@ -208,6 +208,8 @@ TEST_F(Playlists, StoredPlaylistsBecomeTheRowModel)
     EXPECT_FALSE(playlists.SelectPreset(0)) << "with no rows only -1 is a row";
 
     // A bundle's playlist: its entry paths are relative to the preset root.
+    // It stays only once the concert file holds it, so that file's folder is made.
+    PlaylistController::InitPaths();
     std::vector<PresetData> presets;
     playlists.ImportPlaylists(
         presets, Lists({{"Imported", {"../../outside", "Corvana/User/Live Pack/One"}}, {"..", {}}}));

@@ -552,3 +552,40 @@ TEST_F(ToolbarExportImport, FailedExportsAndImportsNameTheFileAndTheReasonAndLea
         Popup().Reset();
     }
 }
+
+// A bundle's playlist that its folder cannot take is told, with the reason,
+// instead of a success; the presets stay imported and no row or folder of
+// the playlist is left.
+TEST_F(ToolbarExportImport, ABundlePlaylistThatCannotBeCreatedIsTold)
+{
+    std::string folder = PlaylistController::GetPlaylistFolder();
+    while (folder.size() > 1 && folder.back() == '/')
+    {
+        folder.pop_back();
+    }
+    Vantrel::TestSupport::ScopedTmpfs disk(folder, "64k");
+    if (!disk.mMounted)
+    {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    ASSERT_TRUE(disk.SetReadOnly(true));
+    std::vector<PresetData> presets{MakePreset("Shared", "One")};
+    SPlaylists playlists;
+    SPlaylistInfo gig;
+    gig.mName = "Gig";
+    gig.mPresets.push_back(SPresetInfo{0, "Shared/One", "One"});
+    playlists.mPlaylists.push_back(gig);
+    const std::string bundle = mOut + "/gig.bundle";
+    ASSERT_TRUE(Vantrel::JuceVantrelLib::Export(bundle, presets, playlists, nullptr));
+    mFiles.mAnswers = {bundle};
+    mCommands.Import("*");
+    EXPECT_EQ(Popup().mTitle, "Playlists not imported");
+    const std::string& text = Popup().mMessage;
+    EXPECT_EQ(text.rfind("The playlists of " + bundle + " were not imported:\nplaylist Gig:", 0), 0u) << text;
+    EXPECT_NE(text.find("Read-only file system"), std::string::npos) << text;
+    EXPECT_TRUE(Popup().mShowing);
+    EXPECT_EQ(CatalogueTest::Query(mController->Db(), SqlText("SELECT COUNT(*) FROM Playlists")), "0");
+    EXPECT_EQ(CatalogueTest::Query(mController->Db(), SqlText("SELECT COUNT(*) FROM Preset_Id")), "1");
+    EXPECT_TRUE(ListTree(folder).empty());
+    disk.SetReadOnly(false);
+}

@@ -35,6 +35,9 @@ public:
     // final names and pack, in the order ImportPlaylists saw them): only now
     // can the imported entries that name them be placed.
     virtual void PlaceImportedPresets(const std::vector<PresetData>& /*stored*/) {}
+    // The bundle's playlists the last ImportPlaylists could not create, one
+    // "playlist: reason" each.
+    virtual std::vector<std::string> GetImportedPlaylistFailures() const { return {}; }
     // What a concert asks of the playlists: the edited live preset saved in
     // place, the playlist file written (with the live position), the model
     // emptied and read again from the playlist folder, everything cleared.

@@ -199,6 +199,11 @@ public:
     const std::string& GetLastExportFailure() const { return mLastExportFailure; }
     // Why the last import could not read its file; empty when it could.
     const std::string& GetLastImportError() const { return mLastImportError; }
+    // The bundle's playlists the last import could not create.
+    const std::vector<std::string>& GetLastPlaylistImportFailures() const
+    {
+        return mLastPlaylistImportFailures;
+    }
 
     bool IsPresetInDatabase(const PresetDataId& id);
     std::string GetPresetFileName(const PresetDataId& id);
@@ -227,6 +232,7 @@ public:
     std::vector<std::string> mLastImportFailures;
     mutable std::string mLastExportFailure;
     std::string mLastImportError;
+    std::vector<std::string> mLastPlaylistImportFailures;
     SPresetState mPresetState;
     int32_t mEditedSlot = 0;
     bool mApplyingPreset = false;

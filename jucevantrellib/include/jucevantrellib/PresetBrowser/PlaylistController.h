@@ -97,6 +97,10 @@ public:
     // What the preset manager asks.
     SPlaylistEntry GetEditedPlaylistEntry() const override;
     void ImportPlaylists(std::vector<PresetData>& presets, const SPlaylists& playlists) override;
+    std::vector<std::string> GetImportedPlaylistFailures() const override
+    {
+        return mImportedPlaylistFailures;
+    }
     void PlaceImportedPresets(const std::vector<PresetData>& stored) override;
 
     // Rebuilds the rows from this instrument's playlists in the catalogue,
@@ -421,6 +425,7 @@ private:
     // bundle's order); those entries wait until the presets are stored.
     std::vector<SPlaylistInfo> mImportedPlaylists;
     std::vector<std::string> mImportedPresetPaths;
+    std::vector<std::string> mImportedPlaylistFailures;
     IPlaylistListView* mListView = nullptr;
     ILivePanelView* mLivePanel = nullptr;
     IConcertPanel* mConcertPanel = nullptr;
