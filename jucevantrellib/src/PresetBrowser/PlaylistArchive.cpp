@@ -364,6 +364,7 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
     RemovedOnExit removeExtraction(extraction);
     if (!WrapperLib::ExtractArchive(archive.string(), extraction.string()))
     {
+        // A folder that still takes writes leaves the archive itself at fault.
         const std::string why = WriteReason(extraction.string());
         mLastArchiveFailure = why == "it could not be written"
                                   ? std::string("the archive is damaged")
