@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <set>
 
@@ -516,6 +515,7 @@ TEST_F(ToolbarExportImport, FailedExportsAndImportsNameTheFileAndTheReasonAndLea
         {"archive into a full playlist folder", import, playlists, Disk::Full, archive,
          "An error occured while importing " + archive + ": ", "No space left on device"},
     };
+    std::string skipped;
     for (const SCase& test : cases)
     {
         SCOPED_TRACE(test.mLabel);
@@ -525,7 +525,7 @@ TEST_F(ToolbarExportImport, FailedExportsAndImportsNameTheFileAndTheReasonAndLea
             mount = std::make_unique<Vantrel::TestSupport::ScopedTmpfs>(test.mMountedOn, "64k");
             if (!mount->mMounted)
             {
-                std::cout << "[  SKIPPED ] " << test.mLabel << ": no tmpfs can be mounted here" << std::endl;
+                skipped += std::string(skipped.empty() ? "" : ", ") + test.mLabel;
                 continue;
             }
             ASSERT_TRUE(ListTree(test.mMountedOn).empty());
@@ -550,6 +550,10 @@ TEST_F(ToolbarExportImport, FailedExportsAndImportsNameTheFileAndTheReasonAndLea
         EXPECT_EQ(ListTree(mFolders.mTemp.Path()), before);
         EXPECT_EQ(CatalogueTest::Query(mController->Db(), SqlText("SELECT COUNT(*) FROM Playlists")), rows);
         Popup().Reset();
+    }
+    if (!skipped.empty())
+    {
+        GTEST_SKIP() << "no tmpfs can be mounted here: not run: " << skipped;
     }
 }
 
