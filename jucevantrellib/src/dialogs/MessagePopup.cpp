@@ -89,6 +89,33 @@ void MessagePopup::UpdateAfterChildrenLoading()
     Reset();
 }
 
+void MessagePopup::OpenMessageWhenFree(const std::string& title, const std::string& text, bool okButton)
+{
+    if (isVisible())
+    {
+        constexpr int kRetryMs = 50;
+        juce::Component::SafePointer<MessagePopup> self(this);
+        juce::Timer::callAfterDelay(kRetryMs,
+                                    [self, title, text, okButton]
+                                    {
+                                        if (self != nullptr)
+                                        {
+                                            self->OpenMessageWhenFree(title, text, okButton);
+                                        }
+                                    });
+        return;
+    }
+    Reset();
+    SetTitle(title);
+    SetMessage(text);
+    if (okButton)
+    {
+        SetButton(
+            0, "Ok", [] { return true; }, true, true);
+    }
+    OpenComponent("");
+}
+
 void MessagePopup::Reset()
 {
     if (mTitle != nullptr)

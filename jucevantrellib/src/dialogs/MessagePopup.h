@@ -60,6 +60,10 @@ public:
     // index 0 to 2, else std::out_of_range.
     void SetButton(size_t index, const std::string& text, Action onClick, bool visible, bool closeOnClick);
     Button* GetButton(size_t index) const;
+    // Opens a plain message (with an "Ok" button when asked) now, or, when
+    // asked while the popup still shows (from a confirmation's button, after
+    // which the popup closes itself), once it has closed.
+    void OpenMessageWhenFree(const std::string& title, const std::string& text, bool okButton);
     void SetCheckbox(const std::string& text, Action onConfirmed, const std::vector<int>& buttonIndexes,
                      bool ticked);
 

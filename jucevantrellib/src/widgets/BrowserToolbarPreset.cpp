@@ -739,23 +739,10 @@ void BrowserToolbarPreset::OpenMessage(const std::string& title, const std::stri
 
 void BrowserToolbarPreset::ShowMessage(const std::string& title, const std::string& message)
 {
-    // Asked for while the popup shows (from a confirmation's button, which
-    // closes the popup after it returns): it opens once the popup closed.
-    if (mMessagePopup != nullptr && mMessagePopup->isVisible())
+    if (mMessagePopup != nullptr)
     {
-        constexpr int kRetryMs = 50;
-        juce::Component::SafePointer<BrowserToolbarPreset> self(this);
-        juce::Timer::callAfterDelay(kRetryMs,
-                                    [self, title, message]
-                                    {
-                                        if (self != nullptr)
-                                        {
-                                            self->ShowMessage(title, message);
-                                        }
-                                    });
-        return;
+        mMessagePopup->OpenMessageWhenFree(title, message, false);
     }
-    OpenMessage(title, message);
 }
 
 bool BrowserToolbarPreset::IsPopupShowing() const

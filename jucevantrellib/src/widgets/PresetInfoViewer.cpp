@@ -577,30 +577,9 @@ void PresetInfoViewer::ShowFailures(const std::string& title, const std::string&
 
 void PresetInfoViewer::OpenMessage(const std::string& title, const std::string& text)
 {
-    // Asked for while the popup shows (from a confirmation's button, which
-    // closes the popup after it returns): it opens once the popup closed.
-    if (mPopup != nullptr && mPopup->isVisible())
-    {
-        constexpr int kRetryMs = 50;
-        juce::Component::SafePointer<PresetInfoViewer> self(this);
-        juce::Timer::callAfterDelay(kRetryMs,
-                                    [self, title, text]
-                                    {
-                                        if (self != nullptr)
-                                        {
-                                            self->OpenMessage(title, text);
-                                        }
-                                    });
-        return;
-    }
     if (mPopup != nullptr)
     {
-        mPopup->Reset();
-        mPopup->SetTitle(title);
-        mPopup->SetMessage(text);
-        mPopup->SetButton(
-            0, "Ok", [] { return true; }, true, true);
-        mPopup->OpenComponent("");
+        mPopup->OpenMessageWhenFree(title, text, true);
     }
 }
 
