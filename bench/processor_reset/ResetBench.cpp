@@ -1,12 +1,23 @@
 // processor_reset [--quick] [--processor FILE]
 //
 // Plays every effect of the chain at a long, high-feedback setting with the
-// guitar amplifier and its spring reverb, and times single 32-frame blocks
-// at 48 kHz: a plain block, the block that carries a reset ("AllSoundsOff")
-// and the block that switches the delay on. Each timed block follows a few
-// blocks with a chord, so that there is sound to clear. Prints the median
-// and the largest of each as a fraction of the block's duration, and the
-// reset's median over the other two.
+// guitar amplifier and its spring reverb, at 48 and 192 kHz, and times:
+// - a plain 32-frame block, the block that carries "AllSoundsOff" (the
+//   voices fade, the tails ring on) and the block that switches the delay on;
+// - a host's reset as it runs when processing is started again (the
+//   processor's own reset with the amplifier's quiet state kept from the
+//   reset before: what setProcessing costs a host that calls it on its audio
+//   thread), as a fraction of one block;
+// - a host's reset after the amplifier's settings moved, so that its circuit
+//   settles on silence (what setActive(true) costs its set-up thread), in
+//   milliseconds and in blocks;
+// - the block that starts a preset load ("PresetLoading" = 1).
+// A processor without a reset of its own (an older build, --processor) takes
+// the host's reset as a press of "AllSoundsOff" in a block, as its bundle
+// sends it: both reset rows then time that block.
+// Each timed step follows a few blocks with a chord, so that there is sound
+// to clear. Prints medians and the largest values as fractions of a block's
+// duration.
 
 #include "ExecutableFolder.h"
 #include "tools/corvana-render/src/ProcessorHost.h"
@@ -27,7 +38,6 @@ using Vantrel::Render::ProcessorHost;
 namespace
 {
 
-constexpr double kRate = 48000.0;
 constexpr int kFrames = 32;
 
 double Now()
@@ -48,24 +58,18 @@ double Largest(const std::vector<double>& values)
     return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+void Row(const char* label, const std::vector<double>& blocks)
 {
-    std::string processor = ExecutableFolder() + "/../lib/libcorvanaProcessor.so";
-    int rounds = 400;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--quick") == 0)
-            rounds = 40;
-        else if (std::strcmp(argv[i], "--processor") == 0 && i + 1 < argc)
-            processor = argv[++i];
-    }
+    std::printf("  %-34s median %8.4f largest %8.4f\n", label, Median(blocks), Largest(blocks));
+}
+
+bool RunAtRate(const std::string& processor, double rate, int rounds)
+{
     ProcessorHost host;
-    if (!host.Load(processor) || !host.Start(kRate, false))
+    if (!host.Load(processor) || !host.Start(rate, false))
     {
         std::fprintf(stderr, "processor_reset: %s\n", host.Error().c_str());
-        return 1;
+        return false;
     }
     auto id = [&host](const char* name) -> int
     {
@@ -81,24 +85,27 @@ int main(int argc, char** argv)
         {"Chorus Mix", 1.0f},       {"Phaser On/Off", 1.0f},     {"Phaser Feedback", 0.99f},
         {"Guitar Amp On", 1.0f},    {"Guitar Amp Volume", 0.5f}, {"Guitar Amp Master Volume", 0.5f},
         {"Guitar Amp Reverb", 1.0f}};
-    const int reset = id("AllSoundsOff");
+    const int soundsOff = id("AllSoundsOff");
     const int delayOn = id("Delay On/Off");
-    if (reset < 0 || delayOn < 0)
-        return 1;
+    const int reverb = id("Guitar Amp Reverb");
+    const int loading = id("PresetLoading");
+    if (soundsOff < 0 || delayOn < 0 || reverb < 0 || loading < 0)
+        return false;
     for (const auto& [name, value] : settings)
     {
         const int parameter = id(name);
         if (parameter < 0)
-            return 1;
+            return false;
         host.AddParameter(0, uint32_t(parameter), value);
     }
     std::vector<float> left(4096), right(4096);
+    bool failed = false;
     auto render = [&](int frames)
     {
-        if (!host.RenderHostBlock(left.data(), right.data(), frames))
+        if (!failed && !host.RenderHostBlock(left.data(), right.data(), frames))
         {
             std::fprintf(stderr, "processor_reset: %s\n", host.Error().c_str());
-            std::exit(1);
+            failed = true;
         }
     };
     auto chord = [&]
@@ -110,37 +117,90 @@ int main(int argc, char** argv)
         for (uint8_t note : {57, 61, 64, 69})
             host.AddMidi(0, 0x80, note, 0);
     };
-    // Warm-up: two seconds with the chord, every section sounding.
+    // The processor's own reset, or the press its bundle sends instead.
+    const bool ownReset = host.Get()->ResetSound() != 0;
+    // Warm-up: two seconds with the chord, every section sounding, the
+    // amplifier's supplies charged.
     chord();
-    for (int i = 0; i < 2 * int(kRate) / 4096; ++i)
+    for (int i = 0; i < 2 * int(rate) / 4096; ++i)
         render(4096);
 
-    std::vector<double> plain, resets, switches;
+    const double blockSeconds = kFrames / rate;
+    std::vector<double> plain, presses, switches, kept, settling, loads;
     auto timed = [&](std::vector<double>& into)
     {
         const double start = Now();
         render(kFrames);
-        into.push_back((Now() - start) * kRate / kFrames);
+        into.push_back((Now() - start) / blockSeconds);
     };
-    for (int round = 0; round < rounds; ++round)
+    auto hostReset = [&](std::vector<double>& into)
+    {
+        if (!ownReset)
+        {
+            host.AddParameter(0, uint32_t(soundsOff), 1.0f);
+            timed(into);
+            return;
+        }
+        const double start = Now();
+        host.Get()->ResetSound();
+        into.push_back((Now() - start) / blockSeconds);
+    };
+    for (int round = 0; round < rounds && !failed; ++round)
     {
         chord();
         timed(plain);
         chord();
-        host.AddParameter(0, uint32_t(reset), 1.0f);
-        timed(resets);
+        host.AddParameter(0, uint32_t(soundsOff), 1.0f);
+        timed(presses);
         chord();
         host.AddParameter(0, uint32_t(delayOn), 0.0f);
         render(kFrames);
         host.AddParameter(0, uint32_t(delayOn), 1.0f);
         timed(switches);
+        // The settings moved since the last reset: the circuit settles.
+        host.AddParameter(0, uint32_t(reverb), round % 2 == 0 ? 0.999f : 1.0f);
+        chord();
+        hostReset(settling);
+        // Nothing moved since: the quiet state is taken back.
+        chord();
+        hostReset(kept);
+        chord();
+        host.AddParameter(0, uint32_t(loading), 1.0f);
+        timed(loads);
+        host.AddParameter(0, uint32_t(loading), 0.0f);
+        for (int i = 0; i < 2; ++i)
+            render(kFrames);
     }
-    std::printf("block of %d frames at %.0f Hz, %d rounds; fraction of the block's duration\n", kFrames,
-                kRate, rounds);
-    std::printf("%-22s median %.4f largest %.4f\n", "plain block", Median(plain), Largest(plain));
-    std::printf("%-22s median %.4f largest %.4f\n", "reset block", Median(resets), Largest(resets));
-    std::printf("%-22s median %.4f largest %.4f\n", "delay switched on", Median(switches), Largest(switches));
-    std::printf("reset / plain %.2f, reset / delay switched on %.2f\n", Median(resets) / Median(plain),
-                Median(resets) / Median(switches));
+    if (failed)
+        return false;
+    std::printf("%.0f Hz: blocks of %d frames (%.1f us), %d rounds; fractions of a block's duration\n", rate,
+                kFrames, 1e6 * blockSeconds, rounds);
+    Row("plain block", plain);
+    Row("\"AllSoundsOff\" block", presses);
+    Row("delay switched on", switches);
+    Row(ownReset ? "host's reset, quiet state kept" : "host's reset (a press, in a block)", kept);
+    Row(ownReset ? "host's reset, the amplifier settles" : "host's reset (a press, in a block)", settling);
+    Row("preset load's first block", loads);
+    std::printf("  settling: median %.3f ms; host's reset kept / plain block %.2f\n",
+                1e3 * Median(settling) * blockSeconds, Median(kept) / Median(plain));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string processor = ExecutableFolder() + "/../lib/libcorvanaProcessor.so";
+    int rounds = 200;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--quick") == 0)
+            rounds = 20;
+        else if (std::strcmp(argv[i], "--processor") == 0 && i + 1 < argc)
+            processor = argv[++i];
+    }
+    for (const double rate : {48000.0, 192000.0})
+        if (!RunAtRate(processor, rate, rounds))
+            return 1;
     return 0;
 }

@@ -276,7 +276,7 @@ void FxProcessor::ResetType(int type)
     }
 }
 
-void FxProcessor::Reset()
+void FxProcessor::ClearSections()
 {
     // Switching a type on resets it (ResetType); the restarts also put back
     // what that leaves running (phases, feedback fades, envelopes, glides).
@@ -288,12 +288,28 @@ void FxProcessor::Reset()
     mChorus->Restart();
     mPhaser->Restart();
     mCompressor->Restart();
-    mAmp->Restart();
     mToneBass->Reset();
     mToneTone->Reset();
     mPreamp->Reset();
     mPowerAmp->Reset();
     mSmoothedLevel = 0.0f;
+}
+
+void FxProcessor::Reset()
+{
+    ClearSections();
+    mAmp->Restart();
+}
+
+void FxProcessor::ClearSound(bool settleNow)
+{
+    // The amplifier stays powered: its sound ends by a hush, never by a
+    // discharge (a rise from a cold circuit is a thump).
+    ClearSections();
+    if (settleNow)
+        mAmp->Hush();
+    else
+        mAmp->BeginHush();
 }
 
 bool FxProcessor::SetModuleChannel(int32_t channel, float value)

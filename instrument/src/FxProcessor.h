@@ -117,6 +117,11 @@ public:
     // modulation phases, filters, fades, the level's glide) back to where a
     // new chain starts; the settings stay. Clears preallocated memory only.
     void Reset();
+    // A host's reset, a preset load: what Reset clears, while the guitar
+    // amplifier stays powered and is hushed (CircuitConvolver::Hush): at once
+    // when settleNow (set-up threads), else over the next blocks, their
+    // amplifier output silent (the audio thread).
+    void ClearSound(bool settleNow);
 
     bool SetModuleChannel(int32_t channel, float value);
     void SetLevel(float linear) { mLevel = linear; }
@@ -148,6 +153,8 @@ private:
     // Every section's rate but the amplifier's.
     void SetEffectRates(float rate);
     void ResetType(int type);
+    // Every section but the guitar amplifier back to where a new chain starts it.
+    void ClearSections();
     void RunSlot(int type, const float* const* in, float* const* out);
 
     std::unique_ptr<dsp::CircuitConvolver> mAmp;

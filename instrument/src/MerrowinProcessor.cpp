@@ -116,6 +116,7 @@ public:
     float GetSampleRate() const override { return mKernel.GetSampleRate(); }
     void SetSampleRate(float rate) override { mKernel.SetSampleRate(rate); }
     void RestartProgram(int32_t program) override { mKernel.RestartProgram(program); }
+    void ResetSound(bool settleNow) override { mKernel.ResetSound(settleNow); }
     void ControlStep() override { mKernel.Process(nullptr); }
 
     // The kernel's record is kept between blocks rather than cleared whole

@@ -33,6 +33,10 @@ public:
     virtual float GetSampleRate() const = 0;
     virtual void SetSampleRate(float rate) = 0;
     virtual void RestartProgram(int32_t program) = 0;
+    // A host's reset (settleNow: off the audio thread, may take a few
+    // milliseconds) or a preset load's start (the audio thread): the sound
+    // ends, the settings stay. A kernel without one does nothing.
+    virtual void ResetSound(bool /*settleNow*/) {}
     // Renders one block of 32 frames.
     virtual void Process(const ProcessorKernelFrame& frame) = 0;
     // A step without rendering: executes the commands waiting in the ring.

@@ -332,11 +332,28 @@ bool WrapperlibV1Processor::SetParameter(uint32_t id, float value)
             return false;
         if (id < static_cast<uint32_t>(kHostParameterCount))
         {
-            if (id == kPanicId && mKernel != nullptr &&
-                BaseProduct2LibAParamMapper::ClampNormalised(value) > 0.5f)
+            // A point of all sounds off or of a panic is the event whatever
+            // its value; those a preset load writes are values only (its
+            // start ends the sound itself).
+            const bool reset = id == kAllSoundsOffId || id == kPanicId;
+            if (reset && mPresetLoading)
+            {
+                mValuesChanged = true;
+                return mMapper->SetVstParam(true, id, value) >= 0;
+            }
+            if (id == kPanicId && mKernel != nullptr)
                 mKernel->RestartProgram(0);
             mValuesChanged = true;
             return mMapper->SetVstParam(false, id, value) >= 0;
+        }
+        if (id == kPresetLoadingId)
+        {
+            // A load's start: the sound before it ends at once, over the
+            // load's silent blocks; the amplifier stays powered.
+            const bool loading = value > 0.0f;
+            if (loading && !mPresetLoading && mKernel != nullptr)
+                mKernel->ResetSound(false);
+            mPresetLoading = loading;
         }
         if (id == kPresetLoadingId && value > 0.0f)
         {
@@ -415,9 +432,12 @@ int32_t WrapperlibV1Processor::GetParameterCount()
     return kParameterCount;
 }
 
-int64_t WrapperlibV1Processor::Reserved21()
+int64_t WrapperlibV1Processor::ResetSound()
 {
-    return 0;
+    if (mKernel == nullptr)
+        return 0;
+    mKernel->ResetSound(true);
+    return 1;
 }
 
 bool WrapperlibV1Processor::PushMidiEvent(const MIDIPacket* packet)

@@ -47,6 +47,7 @@ public:
     static constexpr int32_t kBlockSize = 32;
     static constexpr uint32_t kStateSize = ProcessorStateMailbox::kRecordSize;
     static constexpr uint32_t kPresetLoadingId = 106;
+    static constexpr uint32_t kAllSoundsOffId = 85;
     static constexpr uint32_t kPanicId = 86;
     static constexpr uint32_t kMidiListCapacity = 1024;
 
@@ -85,7 +86,7 @@ public:
     bool PushMidiEvent(const MIDIPacket* packet) override;
     bool OnInitialize() override;
     bool OnTerminate() override;
-    int64_t Reserved21() override;
+    int64_t ResetSound() override;
     bool BeginParameterChanges() override;
     bool EndParameterChanges() override;
     bool GetOutgoingMessages(void** messages, int32_t* count) override;
@@ -120,6 +121,8 @@ protected:
     SpecifiedAudioThreadIOCommunicator mCommunicator;
     std::mutex mSetupGuard;
     bool mOutgoingRequest = false;
+    // Between the preset-loading flag's rise and its fall.
+    bool mPresetLoading = false;
     BaseParameterDescriptors* mDescriptors = nullptr;
     BaseProduct2LibAParamMapper* mMapper = nullptr;
     IProcessorKernel* mKernel = nullptr;

@@ -43,7 +43,7 @@ TEST(ProcessorInterfaceAbi, SlotOrder)
     EXPECT_EQ(SlotOf(&IProcessor_V4::PushMidiEvent), 18);
     EXPECT_EQ(SlotOf(&IProcessor_V4::OnInitialize), 19);
     EXPECT_EQ(SlotOf(&IProcessor_V4::OnTerminate), 20);
-    EXPECT_EQ(SlotOf(&IProcessor_V4::Reserved21), 21);
+    EXPECT_EQ(SlotOf(&IProcessor_V4::ResetSound), 21);
     EXPECT_EQ(SlotOf(&IProcessor_V4::BeginParameterChanges), 22);
     EXPECT_EQ(SlotOf(&IProcessor_V4::EndParameterChanges), 23);
     EXPECT_EQ(SlotOf(&IProcessor_V4::GetOutgoingParameters), 24);

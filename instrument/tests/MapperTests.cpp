@@ -136,8 +136,10 @@ TEST(InstrumentMapper, ConversionCases)
         // "Volume pedal" at 0.5 and 0.25 through the steep curve.
         {83, 0.5f, Channel(64, F(-14.594f))},
         {83, 0.25f, Channel(64, F(-35.5777f))},
-        // A reset control only acts above half way.
-        {85, 0.5f, {}},
+        // Every point of a reset control resets, whatever its value.
+        {85, 0.0f, Channel(18, F(0.0f))},
+        {85, 0.5f, Channel(18, F(0.5f))},
+        {86, 0.0f, Channel(18, F(0.0f))},
         {86, 1.0f, Channel(18, F(1.0f))},
         {87, 1.0f, {}},
     };

@@ -182,10 +182,13 @@ TEST_F(ShellProcessor, PresetLoadingAnswersOnce)
     ASSERT_TRUE(Block());
     EXPECT_EQ(caller.LastHostData().mOutParameterCount, 0);
     EXPECT_EQ(caller.LastHostData().mOutParameters, nullptr);
-    // The request never reaches the mapper; 0.0 does and sends nothing.
+    // The request never reaches the mapper; 0.0 does and sends nothing. The
+    // load's start ended the sound, once.
     EXPECT_TRUE(P().SetParameter(106, 0.0f));
     ASSERT_TRUE(Block());
-    EXPECT_EQ(Shell().KernelLog().mCount, mark);
+    const auto events = EventsFrom(mark);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].mKind, SKernelEvent::kResetSound);
 }
 
 TEST_F(ShellProcessor, MidiIntake)
@@ -288,19 +291,54 @@ TEST_F(ShellProcessor, KernelFailuresStayInsideProcess)
     EXPECT_EQ(Shell().ProcessorCounters().mUnknownIOMessages.load(), 1u);
 }
 
-TEST_F(ShellProcessor, ResetsActOnlyOnPressesAboveHalf)
+// A host sends a controller's value 0 as 0.0: every point is the event.
+// While a preset loads, the load's own writes are values only.
+TEST_F(ShellProcessor, EveryPointOfAResetControlResetsOutsideAPresetLoad)
 {
-    const uint32_t mark = Shell().KernelLog().mCount;
-    const ParameterPacket packets[] = {{86, 0, 0.4f}, {85, 0, 0.3f}, {86, 0, 0.9f}};
+    uint32_t mark = Shell().KernelLog().mCount;
+    const ParameterPacket packets[] = {{86, 0, 0.0f}, {85, 0, 0.3f}, {86, 0, 0.9f}};
     ASSERT_TRUE(caller.RunHostBlock(32, packets, 3, nullptr, 0));
-    const auto events = EventsFrom(mark);
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].mKind, SKernelEvent::kRestart);
-    EXPECT_EQ(events[1].mKind, SKernelEvent::kChannel);
-    EXPECT_EQ(events[1].mA, 18u);
+    auto events = EventsFrom(mark);
+    // Two restarts (the panics, at once) and three resets of channel 18 (in
+    // the block's commands).
+    ASSERT_EQ(events.size(), 5u);
+    size_t restarts = 0;
+    for (const auto& event : events)
+    {
+        restarts += event.mKind == SKernelEvent::kRestart ? 1 : 0;
+        if (event.mKind == SKernelEvent::kChannel)
+            EXPECT_EQ(event.mA, 18u);
+    }
+    EXPECT_EQ(restarts, 2u);
     float value = 0;
     EXPECT_TRUE(P().GetParameter(85, &value));
     EXPECT_FLOAT_EQ(value, 0.3f);
+
+    mark = Shell().KernelLog().mCount;
+    const ParameterPacket load[] = {{106, 0, 1.0f}, {85, 0, 0.0f}, {86, 0, 0.0f}};
+    ASSERT_TRUE(caller.RunHostBlock(32, load, 3, nullptr, 0));
+    // The load's start ends the sound over the load's blocks.
+    events = EventsFrom(mark);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].mKind, SKernelEvent::kResetSound);
+    EXPECT_EQ(events[0].mA, 0u);
+    EXPECT_TRUE(P().GetParameter(86, &value));
+    EXPECT_FLOAT_EQ(value, 0.0f);
+    const ParameterPacket loaded[] = {{106, 0, 0.0f}, {85, 0, 1.0f}};
+    mark = Shell().KernelLog().mCount;
+    ASSERT_TRUE(caller.RunHostBlock(32, loaded, 2, nullptr, 0));
+    events = EventsFrom(mark);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].mKind, SKernelEvent::kChannel);
+    EXPECT_EQ(events[0].mA, 18u);
+
+    // The host's reset settles at once, off the audio thread.
+    mark = Shell().KernelLog().mCount;
+    EXPECT_EQ(P().ResetSound(), 1);
+    events = EventsFrom(mark);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].mKind, SKernelEvent::kResetSound);
+    EXPECT_EQ(events[0].mA, 1u);
 }
 
 TEST_F(ShellProcessor, StateRoundTripAndRefusals)

@@ -75,10 +75,17 @@ _Static_assert(offsetof(ToneBlock, f) == 32 && offsetof(ToneBlock, i3) == 64 &&
         TONE_OP_GET_PARAM = 49,  /* I0 index -> F */
         TONE_OP_SET_PARAM = 50,  /* I0 index, F value (clamped; non-finite ignored) */
         TONE_OP_LOAD_STATE = 54, /* A "CcnK" chunk, I0 its size */
-        TONE_OP_RESET = 56,      /* block unused */
+        TONE_OP_RESET = 56,      /* block may be null; I0 TONE_RESET_AT_ONCE or 0 (voices fade over 2 ms) */
         TONE_OP_NOTE_ON = 57,    /* I0 note 0-127, F velocity in (0, 1] */
         TONE_OP_NOTE_OFF = 58,   /* I0 note, F release velocity */
         TONE_OP_RENDER = 59 /* A -> float*[2] {left, right}, I0 frames (1..I3 of 47), I1 real-time flag */
+    };
+
+    /* I0 of TONE_OP_RESET: every voice ends at once and the instance plays
+       on as a new one would. */
+    enum
+    {
+        TONE_RESET_AT_ONCE = 1
     };
 
     /* Results. */

@@ -161,10 +161,21 @@ void EngineInstance::SnapSmoothers()
     mLastTuning = 0.0;
 }
 
-int64_t EngineInstance::Reset()
+int64_t EngineInstance::Reset(bool atOnce)
 {
-    // What follows a reset is what a new instance plays: every voice ends at
-    // once, the slots are handed out in their first order again and the wah
+    if (!atOnce)
+    {
+        // A reset while playing: no voice stops in one sample.
+        const double fs = mParams[TONE_PARAM_SAMPLE_RATE];
+        for (int slot : mActive)
+            mVoices[slot].BeginFade(0.002, fs);
+        mWaiting.clear();
+        Seed();
+        SnapSmoothers();
+        return TONE_OK;
+    }
+    // What follows a reset at once is what a new instance plays: every voice
+    // ends, the slots are handed out in their first order again and the wah
     // and the glides start from rest.
     KillAll();
     mFree.clear();

@@ -31,7 +31,9 @@ public:
     int64_t GetParameter(int32_t index, float& value) const;
     int64_t SetParameter(int32_t index, float value);
     int64_t LoadState(const void* chunk, int32_t size);
-    int64_t Reset();
+    // Voices fade over 2 ms; at once, they end in the first frame and the
+    // instance plays on as a new one would.
+    int64_t Reset(bool atOnce);
     int64_t NoteOn(int32_t note, float velocity);
     int64_t NoteOff(int32_t note, float velocity);
     int64_t Render(float* left, float* right, int32_t frames);

@@ -250,7 +250,7 @@ int64_t InstanceOp(int32_t op, EngineInstance& instance, ToneBlock* block)
         result = instance.LoadState(block->a, block->i0);
         break;
     case TONE_OP_RESET:
-        result = instance.Reset();
+        result = instance.Reset(block != nullptr && block->i0 == TONE_RESET_AT_ONCE);
         break;
     case TONE_OP_NOTE_ON:
         result = instance.NoteOn(block->i0, block->f);

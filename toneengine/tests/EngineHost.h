@@ -38,7 +38,13 @@ public:
     int64_t NoteOn(int note, float velocity);
     int64_t NoteOff(int note, float velocity = 0.5f);
     int64_t LoadState(int state);
-    int64_t Reset() { return Op(TONE_OP_RESET); }
+    // A reset at once, or with the voices fading.
+    int64_t Reset(bool atOnce = true)
+    {
+        ToneBlock block{};
+        block.i0 = atOnce ? TONE_RESET_AT_ONCE : 0;
+        return Op(TONE_OP_RESET, &block);
+    }
     int64_t Prepare(int rate, int frames = 32);
     // Appends the given number of frames, rendered in blocks of at most `block`.
     void Render(SStereo& out, size_t frames, int block = 32);

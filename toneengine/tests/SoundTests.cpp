@@ -440,20 +440,35 @@ TEST(ToneEngineSound, SilenceAfterTheDampersAndAfterReset)
                   0.0);
     }
 
-    // Reset: exact zeros from its first frame on, at any rate.
-    for (int rate : {11025, 48000, 192000})
-    {
-        EngineSession s(rate);
-        s.Set(TONE_PARAM_WAH_ON, 1.0f);
-        for (int n : {30, 55, 80, 105})
-            s.NoteOn(n, 1.0f);
-        SStereo out;
-        s.Render(out, size_t(rate / 5));
-        s.Reset();
-        SStereo after;
-        s.Render(after, 256);
-        EXPECT_EQ(A::Peak(after.mLeft.data(), 256) + A::Peak(after.mRight.data(), 256), 0.0) << rate;
-    }
+    // Reset at once: exact zeros from its first frame on, at any rate. A
+    // reset with the voices fading: no cut, exact zeros within 2 ms plus one
+    // block.
+    for (const bool atOnce : {true, false})
+        for (int rate : {11025, 48000, 192000})
+        {
+            EngineSession s(rate);
+            s.Set(TONE_PARAM_WAH_ON, 1.0f);
+            for (int n : {30, 55, 80, 105})
+                s.NoteOn(n, 1.0f);
+            SStereo out;
+            s.Render(out, size_t(rate / 5));
+            s.Reset(atOnce);
+            const size_t limit = atOnce ? 0 : size_t(0.002 * rate) + 32;
+            SStereo after;
+            s.Render(after, limit + 256);
+            EXPECT_EQ(A::Peak(after.mLeft.data() + limit, 256) + A::Peak(after.mRight.data() + limit, 256),
+                      0.0)
+                << rate << " " << atOnce;
+            if (!atOnce)
+            {
+                float step = std::fabs(after.mLeft[0] - out.mLeft.back());
+                for (size_t i = 1; i < limit; ++i)
+                    step = std::max(step, std::fabs(after.mLeft[i] - after.mLeft[i - 1]));
+                // A cut would step by the waveform's level.
+                EXPECT_LT(step, 0.25f * static_cast<float>(A::Peak(out.mLeft.data(), out.mLeft.size())))
+                    << rate;
+            }
+        }
 }
 
 double AttackCentroid(const SessionSetup& setup, float velocity = 1.0f)

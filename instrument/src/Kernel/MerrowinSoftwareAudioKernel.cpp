@@ -307,6 +307,15 @@ void MerrowinSoftwareAudioKernel::HandleMidiEvent(const MidiEvent& event)
     PostNoteMessage(status, data1, data2);
 }
 
+void MerrowinSoftwareAudioKernel::ResetSound(bool settleNow)
+{
+    ToneBlock block{};
+    block.i0 = TONE_RESET_AT_ONCE;
+    Engine(TONE_OP_RESET, Instance(), &block);
+    ResendUserParameters();
+    mFx.ClearSound(settleNow);
+}
+
 int MerrowinSoftwareAudioKernel::SetInternalParameter(int32_t channel, uint32_t value)
 {
     const float f = AsFloat(value);
@@ -320,12 +329,11 @@ int MerrowinSoftwareAudioKernel::SetInternalParameter(int32_t channel, uint32_t 
     }
     if (channel == 18)
     {
-        // Every reset (a host's, the processor's own, a panic) comes here:
-        // the voices and the chain's sound state go, the settings stay.
+        // All sounds off, a panic: the voices fade out; the chain's tails
+        // ring on.
         ToneBlock block{};
         Engine(TONE_OP_RESET, Instance(), &block);
         ResendUserParameters();
-        mFx.Reset();
         return 0;
     }
     if (channel == 19)

@@ -105,6 +105,9 @@ public:
     const SCounters& GetCounters() const { return mCounters; }
     // The velocity curve applied to a velocity in 0..1.
     float CurveVelocity(float velocity) const;
+    // A host's reset or a preset load: every voice ends at once and the chain
+    // lets go of its sound (FxProcessor::ClearSound); the settings stay.
+    void ResetSound(bool settleNow);
 
 private:
     struct SProgramBlock;

@@ -136,8 +136,9 @@ int32_t Merrowin2LibAParamMapper::SetVstParamSpecialized(bool fromState, uint32_
         return SendChannel(fromState, 17, bits);
     case 85:
     case 86:
-        // A reset is a press of the control, never a restored value.
-        if (!fromState && mVstValues[id] > 0.5f)
+        // A point of the control is the event, whatever its value (hosts
+        // send 0 for the controller's value 0); a restored value is none.
+        if (!fromState)
             return SendChannel(fromState, 18, bits);
         return 0;
     default:

@@ -41,6 +41,11 @@ void RecordingTestKernel::RestartProgram(int32_t program)
     Record(SKernelEvent::kRestart, static_cast<uint32_t>(program));
 }
 
+void RecordingTestKernel::ResetSound(bool settleNow)
+{
+    Record(SKernelEvent::kResetSound, settleNow ? 1u : 0u);
+}
+
 void RecordingTestKernel::ParseRing()
 {
     uint32_t word;

@@ -26,6 +26,7 @@ struct SKernelEvent
         kModuleParam = 3, // a: first word, b: index word, c: first value
         kWord = 4,        // a: a command word of another kind
         kRestart = 5,     // a: program
+        kResetSound = 6,  // a: 1 when settled at once
     };
     uint32_t mBlock;
     uint32_t mKind;
@@ -64,6 +65,7 @@ public:
     float GetSampleRate() const override { return mGlobals.mSampleRate; }
     void SetSampleRate(float rate) override;
     void RestartProgram(int32_t program) override;
+    void ResetSound(bool settleNow) override;
     void Process(const Vantrel::Processor::ProcessorKernelFrame& frame) override;
     void ControlStep() override;
 

@@ -470,17 +470,22 @@ void BaseProcessor::ResetEngineState()
     // What follows a host's reset is what a new instance plays: nothing of
     // the last pass (voices, echoes, the effects' phases and glides, a seeded
     // noise) carries into the next, so one passage renders the same samples
-    // every time. The engine's reset reaches the processor before the next
-    // block's notes. Every press resets, so the control is never released.
-    uint32_t id = 0;
-    if (!mInitialized || !mPlugInsManager || !mProcessDataManager ||
-        !mParamDescProxy.FindParamIdByName(0, kAllSoundsOffName, id))
+    // every time. The processors reset at once, before the next block (with
+    // processing stopped, so under their lock); one without a reset of its
+    // own gets a press of all sounds off, which reaches it before the next
+    // block's notes.
+    if (!mInitialized || !mPlugInsManager || !mProcessDataManager)
     {
         return;
     }
     // The slots' block buffers hold the last frames played before the reset:
     // they start empty, as in a new instance.
     mPlugInsManager->ResetSlots();
+    uint32_t id = 0;
+    if (mPlugInsManager->ResetSlotSounds() || !mParamDescProxy.FindParamIdByName(0, kAllSoundsOffName, id))
+    {
+        return;
+    }
     const float pressed = 1.0f;
     mProcessDataManager->PushParamDataFromProcessorNotify(static_cast<int32_t>(id), &pressed, 4,
                                                           *mPlugInsManager);

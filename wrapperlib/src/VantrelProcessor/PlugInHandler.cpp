@@ -485,6 +485,12 @@ bool PlugInHandler::SetParameterDataLocked(uint32_t id, const void* data, const 
     return SetParameterData(id, data, size);
 }
 
+bool PlugInHandler::ResetSoundLocked()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mInitialized.load() && mProcessor && mProcessor->ResetSound() != 0;
+}
+
 bool PlugInHandler::FindProcessorParamId(const std::string& name, uint32_t* id) const
 {
     auto found = mParamIdsByName.find(name);

@@ -521,6 +521,21 @@ void PlugInsManager::ResetSlots()
     }
 }
 
+bool PlugInsManager::ResetSlotSounds()
+{
+    bool any = false;
+    bool all = true;
+    for (uint32_t slot = 0; slot < GetSlotCount(); ++slot)
+    {
+        if (PlugInHandler* handler = mSlots[slot].mHandler.load(std::memory_order_acquire))
+        {
+            any = true;
+            all = handler->ResetSoundLocked() && all;
+        }
+    }
+    return any && all;
+}
+
 bool PlugInsManager::CreateParameterPacket(uint32_t slot, const SParamDescriptor& descriptor,
                                            Processor::ParameterPacket& packet, float value)
 {

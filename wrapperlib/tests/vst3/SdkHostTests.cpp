@@ -1,6 +1,6 @@
 // The built bundle in a host made of the SDK's hosting classes, whose
 // connection proxies accept messages on the host's thread only.
-#include "SdkHost.h"
+#include "SdkHostFixture.h"
 
 #include "jucevantrellib/Preset/PresetData.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
@@ -30,261 +30,6 @@
 
 using namespace BundleTest;
 using namespace SdkHostTest;
-
-namespace
-{
-
-constexpr double kRate = 48000.0;
-constexpr int32 kBlock = 512;
-
-std::string Narrow(const TChar* text)
-{
-    std::string narrow;
-    for (size_t i = 0; i < 128 && text[i] != 0; ++i)
-    {
-        narrow += text[i] < 128 ? static_cast<char>(text[i]) : '?';
-    }
-    return narrow;
-}
-
-class SdkHostFixture : public BundleFixture
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(BundleFixture::SetUp());
-        void* obj = nullptr;
-        ASSERT_EQ(mFactory->createInstance(kProcessorCid, IComponent::iid, &obj), kResultOk);
-        mComponent = owned(static_cast<IComponent*>(obj));
-        mProcessor = FUnknownPtr<IAudioProcessor>(mComponent);
-        ASSERT_EQ(mFactory->createInstance(kControllerCid, IEditController::iid, &obj), kResultOk);
-        mController = owned(static_cast<IEditController*>(obj));
-        ASSERT_EQ(mComponent->initialize(&mHost), kResultOk);
-        ASSERT_EQ(mController->initialize(&mHost), kResultOk);
-        ASSERT_EQ(mController->setComponentHandler(&mHandler), kResultOk);
-        FUnknownPtr<IConnectionPoint> componentPoint(mComponent);
-        FUnknownPtr<IConnectionPoint> controllerPoint(mController);
-        mToController = std::make_unique<ThreadBoundConnection>(componentPoint);
-        mToComponent = std::make_unique<ThreadBoundConnection>(controllerPoint);
-        mToController->connect(controllerPoint);
-        mToComponent->connect(componentPoint);
-        ASSERT_EQ(componentPoint->connect(mToController.get()), kResultOk);
-        ASSERT_EQ(controllerPoint->connect(mToComponent.get()), kResultOk);
-        ReadParameters();
-        ProcessSetup setup{kRealtime, kSample32, 4096, kRate};
-        ASSERT_EQ(mProcessor->setupProcessing(setup), kResultOk);
-        Start();
-        // The processor finishes its set-up for a rate on a worker of its own.
-        float peak = 0.0f;
-        for (int i = 0; i < 400 && peak < 1e-3f; ++i)
-        {
-            peak = Peak(Render(1, i % 50 == 0));
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_GT(peak, 1e-3f) << "the processor never sounded";
-        Stop();
-        Start();
-    }
-
-    void TearDown() override
-    {
-        Stop();
-        FUnknownPtr<IConnectionPoint> componentPoint(mComponent);
-        FUnknownPtr<IConnectionPoint> controllerPoint(mController);
-        if (componentPoint && controllerPoint)
-        {
-            controllerPoint->disconnect(mToComponent.get());
-            componentPoint->disconnect(mToController.get());
-        }
-        if (mController)
-        {
-            mController->setComponentHandler(nullptr);
-            mController->terminate();
-        }
-        if (mComponent)
-        {
-            mComponent->terminate();
-        }
-        mController = nullptr;
-        mProcessor = nullptr;
-        mComponent = nullptr;
-        BundleFixture::TearDown();
-        // Every message either component sent its peer came on this thread.
-        if (mToController && mToComponent)
-        {
-            EXPECT_EQ(mToController->Refused(), 0);
-            EXPECT_EQ(mToComponent->Refused(), 0);
-        }
-    }
-
-    void Start()
-    {
-        ASSERT_EQ(mComponent->setActive(true), kResultOk);
-        ASSERT_EQ(mProcessor->setProcessing(true), kResultOk);
-    }
-    void Stop()
-    {
-        if (mProcessor)
-        {
-            mProcessor->setProcessing(false);
-            mComponent->setActive(false);
-        }
-    }
-
-    void ReadParameters()
-    {
-        for (int32 i = 0; i < mController->getParameterCount(); ++i)
-        {
-            ParameterInfo info{};
-            ASSERT_EQ(mController->getParameterInfo(i, info), kResultOk);
-            mInfos[Narrow(info.title)] = info;
-        }
-    }
-    ParamID Id(const std::string& title)
-    {
-        const auto found = mInfos.find(title);
-        EXPECT_NE(found, mInfos.end()) << title;
-        return found != mInfos.end() ? found->second.id : 0;
-    }
-    // The parameters a host automates and stores.
-    std::vector<ParamID> Automatable() const
-    {
-        std::vector<ParamID> ids;
-        for (const auto& [title, info] : mInfos)
-        {
-            if ((info.flags & ParameterInfo::kCanAutomate) != 0 &&
-                (info.flags & ParameterInfo::kIsReadOnly) == 0)
-            {
-                ids.push_back(info.id);
-            }
-        }
-        return ids;
-    }
-    std::map<ParamID, double> Values()
-    {
-        std::map<ParamID, double> values;
-        for (ParamID id : Automatable())
-        {
-            values[id] = mController->getParamNormalized(id);
-        }
-        return values;
-    }
-
-    // A host edit: the controller is told, the component hears it in a block.
-    void Edit(const std::vector<std::pair<ParamID, double>>& edits, int32 frames = kBlock)
-    {
-        Block block(frames);
-        for (const auto& [id, value] : edits)
-        {
-            mController->setParamNormalized(id, value);
-            block.mChanges.Add(id, 0, value);
-        }
-        block.Mark(0.0f);
-        EXPECT_EQ(mProcessor->process(block.Data()), kResultOk);
-    }
-
-    // Blocks of kBlock frames, the left channel, an A4 held from the first
-    // block when asked.
-    std::vector<float> Render(int blocks, bool noteOn, int noteOffBlock = -1)
-    {
-        std::vector<float> left;
-        Block block(kBlock);
-        for (int i = 0; i < blocks; ++i)
-        {
-            block.mEvents.Clear();
-            if (noteOn && i == 0)
-            {
-                block.mEvents.AddNoteOn(0, 0, 69, 0.8f);
-            }
-            if (i == noteOffBlock)
-            {
-                block.mEvents.AddNoteOff(0, 0, 69);
-            }
-            block.Mark(0.0f);
-            EXPECT_EQ(mProcessor->process(block.Data()), kResultOk);
-            EXPECT_TRUE(block.AllFinite());
-            left.insert(left.end(), block.Channel(0).begin(), block.Channel(0).begin() + kBlock);
-        }
-        return left;
-    }
-    static float Peak(const std::vector<float>& samples)
-    {
-        return static_cast<float>(Vantrel::TestSupport::Analysis::Peak(samples.data(), samples.size()));
-    }
-    // How many of the samples of `played` differ from the same samples of
-    // `reference`.
-    static size_t DifferingSamples(const std::vector<float>& played, const std::vector<float>& reference)
-    {
-        size_t differing = 0;
-        for (size_t i = 0; i < played.size(); ++i)
-        {
-            differing += played[i] != reference[i] ? 1 : 0;
-        }
-        return differing;
-    }
-    // The parameter the host's MIDI mapping gives the controller on the
-    // first channel.
-    void MappedParameter(int16 controller, ParamID& id)
-    {
-        FUnknownPtr<IMidiMapping> mapping(mController);
-        ASSERT_TRUE(mapping);
-        ASSERT_EQ(mapping->getMidiControllerAssignment(0, 0, controller, id), kResultOk);
-    }
-    // A4's pitch in 0.34 s of a note from its start.
-    double PitchOfA4()
-    {
-        const std::vector<float> note = Render(40, true, 39);
-        return Vantrel::TestSupport::Analysis::Fundamental(note.data() + 2048, 16384, kRate, 300.0, 700.0);
-    }
-
-    IPtr<MemoryStream> ComponentState()
-    {
-        IPtr<MemoryStream> stream = owned(new MemoryStream);
-        EXPECT_EQ(mComponent->getState(stream), kResultOk);
-        stream->seek(0, IBStream::kIBSeekSet, nullptr);
-        return stream;
-    }
-    IPtr<MemoryStream> ControllerState()
-    {
-        IPtr<MemoryStream> stream = owned(new MemoryStream);
-        EXPECT_EQ(mController->getState(stream), kResultOk);
-        stream->seek(0, IBStream::kIBSeekSet, nullptr);
-        return stream;
-    }
-    // The preset record a state holds.
-    static Vantrel::JuceVantrelLib::PresetData RecordOf(IPtr<MemoryStream> stream)
-    {
-        Vantrel::JuceVantrelLib::PresetData record;
-        std::istringstream text(std::string(stream->getData(), static_cast<size_t>(stream->getSize())));
-        Vantrel::JuceVantrelLib::ReadPresetArchive(record, text);
-        return record;
-    }
-    // The record's bytes as a state holds them.
-    static std::string ArchiveOf(const Vantrel::JuceVantrelLib::PresetData& record)
-    {
-        std::ostringstream archive;
-        Vantrel::JuceVantrelLib::WritePresetArchive(archive, record);
-        return archive.str();
-    }
-    // A fresh state holding the bytes, read from its start.
-    static IPtr<MemoryStream> StateOf(const std::string& bytes)
-    {
-        IPtr<MemoryStream> state = owned(new MemoryStream);
-        state->write(const_cast<char*>(bytes.data()), static_cast<int32>(bytes.size()), nullptr);
-        state->seek(0, IBStream::kIBSeekSet, nullptr);
-        return state;
-    }
-
-    ThreadRecordingHandler mHandler;
-    IPtr<IComponent> mComponent;
-    FUnknownPtr<IAudioProcessor> mProcessor;
-    IPtr<IEditController> mController;
-    std::unique_ptr<ThreadBoundConnection> mToController;
-    std::unique_ptr<ThreadBoundConnection> mToComponent;
-    std::map<std::string, ParameterInfo> mInfos;
-};
-
-} // namespace
 
 // A project reload in each order a host may use, while processing and while
 // deactivated: the values read back at once, the next note sounds at its
@@ -1340,7 +1085,10 @@ TEST_F(SdkHostFixture, RestoreBeforeTheEditorFirstOpensHoldsThroughItsFirstBuild
 // together: a note, the reset 1.4 s later, then silence and the same note.
 // What follows the reset is, bit for bit, what follows a reset after nothing
 // but silence; the passes after a reset are bounces (offline), the one before
-// the first kind a live take.
+// the first kind a live take. The guitar amplifier stays powered through a
+// reset: its rows start from an amplifier settled by 10 s of silence, and
+// what follows agrees within -90 dBFS (its circuit lets go of the note on
+// silence, which leaves its last bits as they fall).
 TEST_F(SdkHostFixture, AResetMidTailLeavesNothingOfWhatPlayedBefore)
 {
     using Vantrel::JuceVantrelLib::PresetData;
@@ -1358,9 +1106,11 @@ TEST_F(SdkHostFixture, AResetMidTailLeavesNothingOfWhatPlayedBefore)
                                {"Flanger Depth", 1.0F}, {"Flanger Rate", 0.3F},   {"Flanger Delay", 1.0F}};
     const SSettings phaser = {
         {"Phaser On/Off", 1.0F}, {"Phaser Feedback", 0.99F}, {"Phaser Depth", 1.0F}, {"Phaser Rate", 0.3F}};
+    // At Bass, Mid and Trebble 0 the amplifier passes nothing of the note.
     const SSettings amplifier = {
         {"Guitar Amp On", 1.0F},     {"Guitar Amp Volume", 0.5F}, {"Guitar Amp Master Volume", 0.5F},
-        {"Guitar Amp Reverb", 1.0F}, {"Guitar Amp Speed", 0.5F},  {"Guitar Amp Intensity", 1.0F}};
+        {"Guitar Amp Reverb", 1.0F}, {"Guitar Amp Speed", 0.5F},  {"Guitar Amp Intensity", 1.0F},
+        {"Guitar Amp Bass", 0.5F},   {"Guitar Amp Mid", 0.5F},    {"Guitar Amp Trebble", 0.5F}};
     // Flanger, phaser, chorus and delay in the four chain slots.
     SSettings all = {{"FX in slot 3", 0.2F}, {"FX in slot 4", 0.4F}, {"FX in slot 5", 0.6F}};
     for (const SSettings* part : {&delay, &chorus, &flanger, &phaser, &amplifier})
@@ -1428,6 +1178,9 @@ TEST_F(SdkHostFixture, AResetMidTailLeavesNothingOfWhatPlayedBefore)
             record.mParamValues[name] = value;
         }
         ASSERT_NO_FATAL_FAILURE(restore(record));
+        const bool withAmplifier = &row.mSettings == &amplifier || &row.mSettings == &all;
+        if (withAmplifier)
+            pass(940, -1, kOffline);
         const PresetData settled = RecordOf(ComponentState());
         for (const bool deactivate : {true, false})
         {
@@ -1470,9 +1223,14 @@ TEST_F(SdkHostFixture, AResetMidTailLeavesNothingOfWhatPlayedBefore)
                 }
             }
             const std::vector<float> lead(after.begin(), after.begin() + kNoteBlock * kBlock);
-            EXPECT_EQ(differing, 0u) << "first at frame " << first << ", largest difference " << largest
-                                     << ", before its note at " << 20.0 * std::log10(Peak(lead) + 1e-30)
-                                     << " dBFS, the pass before the reset at " << Peak(before);
+            if (withAmplifier)
+                EXPECT_LT(largest, kMinus90dB)
+                    << differing << " differ, the first at frame " << first << ", before its note at "
+                    << 20.0 * std::log10(Peak(lead) + 1e-30) << " dBFS";
+            else
+                EXPECT_EQ(differing, 0u) << "first at frame " << first << ", largest difference " << largest
+                                         << ", before its note at " << 20.0 * std::log10(Peak(lead) + 1e-30)
+                                         << " dBFS, the pass before the reset at " << Peak(before);
         }
         // Only sound goes: the settings are those restored.
         EXPECT_EQ(RecordOf(ComponentState()).mParamValues, settled.mParamValues);

@@ -466,6 +466,144 @@ void CircuitConvolver::Reset()
     mVPrev = 0.0f;
     std::memset(mBlock, 0, sizeof(mBlock));
     mPos = 0;
+    // A discharged circuit is not the quiet one of its settings.
+    mHushLeft = 0;
+    mReturnSilent = false;
+    mQuiet.valid = false;
+}
+
+int CircuitConvolver::HushLength() const
+{
+    // A quarter of a second lets the circuit's slowest networks let go of a
+    // sound at full level well below the output's last bit; whole control
+    // periods, so the control updates keep their place.
+    const int periods = static_cast<int>(std::ceil(0.25f * mFs / 32.0f));
+    return std::max(1, periods) * 32;
+}
+
+bool CircuitConvolver::QuietStateHolds() const
+{
+    const AmpValveStage* valves[3] = {&mTone.Valve(), &mMixer.Valve(), &mOutput.Valve()};
+    if (!mQuiet.valid || FloatBits(mQuiet.fs) != FloatBits(mFs))
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (!valves[k]->SupplySettled() || FloatBits(valves[k]->Supply()) != FloatBits(mQuiet.supplies[k]))
+            return false;
+    for (int k = 0; k < kNumParameters; ++k)
+        if (FloatBits(mParams.values[k]) != FloatBits(mQuiet.values[k]) ||
+            FloatBits(mSmooth[k]) != FloatBits(mQuiet.smooth[k]) ||
+            FloatBits(mTarget[k]) != FloatBits(mQuiet.target[k]))
+            return false;
+    return true;
+}
+
+void CircuitConvolver::KeepQuietState()
+{
+    mQuiet.fs = mFs;
+    std::copy(mParams.values, mParams.values + kNumParameters, mQuiet.values);
+    std::copy(mSmooth, mSmooth + kNumParameters, mQuiet.smooth);
+    std::copy(mTarget, mTarget + kNumParameters, mQuiet.target);
+    mQuiet.supplies[0] = mTone.Valve().Supply();
+    mQuiet.supplies[1] = mMixer.Valve().Supply();
+    mQuiet.supplies[2] = mOutput.Valve().Supply();
+    mQuiet.tone = mTone;
+    mQuiet.mixer = mMixer;
+    mQuiet.output = mOutput;
+    mQuiet.inZ = mInZ;
+    mQuiet.phase = mPhase;
+    mQuiet.bulbZ = mBulbZ;
+    mQuiet.ldr = mLdr;
+    mQuiet.ldrTargetPrev = mLdrTargetPrev;
+    mQuiet.vPrev = mVPrev;
+    mQuiet.valid = true;
+}
+
+void CircuitConvolver::TakeQuietState()
+{
+    mTone = mQuiet.tone;
+    mMixer = mQuiet.mixer;
+    mOutput = mQuiet.output;
+    mInZ = mQuiet.inZ;
+    mPhase = mQuiet.phase;
+    mBulbZ = mQuiet.bulbZ;
+    mLdr = mQuiet.ldr;
+    mLdrTargetPrev = mQuiet.ldrTargetPrev;
+    mVPrev = mQuiet.vPrev;
+}
+
+void CircuitConvolver::RestartTremolo()
+{
+    mPhase = 0.0f;
+    mBulbZ = 0.0f;
+    mLdr = kDarkResistance;
+    mLdrTargetPrev = kDarkResistance;
+}
+
+void CircuitConvolver::ClearSoundMemory()
+{
+    mCabinet->ResetEngine();
+    std::memset(mBlock, 0, sizeof(mBlock));
+    std::memset(mSendTrace, 0, sizeof(mSendTrace));
+    std::memset(mReturnTrace, 0, sizeof(mReturnTrace));
+    mPos = 0;
+    for (auto& line : mLines)
+        line.Clear();
+    std::memset(mPath, 0, sizeof(mPath));
+    mPathWrite = 0;
+    UpdatePathRead();
+    for (auto& point : mPointPeaks)
+        for (auto& section : point)
+            section.Clear();
+    for (auto& section : mOutPeaks)
+        section.Clear();
+    mLpZ = 0.0f;
+    mQ1.z1 = mQ1.z2 = mQ2.z1 = mQ2.z2 = 0.0f;
+}
+
+void CircuitConvolver::EndHush()
+{
+    mHushLeft = 0;
+    mReturnSilent = false;
+    ClearSoundMemory();
+    KeepQuietState();
+}
+
+void CircuitConvolver::BeginHush()
+{
+    // A circuit that never ran since it was discharged holds nothing; it
+    // keeps its power-on rise for when it first plays.
+    const bool discharged =
+        mTone.Valve().Supply() == 0.0f && mMixer.Valve().Supply() == 0.0f && mOutput.Valve().Supply() == 0.0f;
+    if (discharged || QuietStateHolds())
+    {
+        if (!discharged)
+            TakeQuietState();
+        mHushLeft = 0;
+        mReturnSilent = false;
+        ClearSoundMemory();
+        return;
+    }
+    RestartTremolo();
+    ClearSoundMemory();
+    mReturnSilent = true;
+    mHushLeft = HushLength();
+}
+
+void CircuitConvolver::Hush()
+{
+    BeginHush();
+    if (mHushLeft <= 0)
+        return;
+    ScopedDenormalFlush flush;
+    alignas(16) float silence[32] = {};
+    alignas(16) float discarded[32];
+    while (mHushLeft > 0)
+    {
+        if (!RunBlock(silence, discarded, 32))
+            Reset();
+        mHushLeft -= 32;
+    }
+    EndHush();
 }
 
 void CircuitConvolver::Restart()
@@ -950,7 +1088,10 @@ CORVANA_AVX2_CLONES bool CircuitConvolver::RunBlock(const float* x, float* y, in
         if (mPos == 0)
         {
             UpdateControls(false);
-            mCabinet->ProcessBlock(mBlock, 32, 0.0f, 1.0f);
+            if (mReturnSilent)
+                std::memset(mBlock, 0, sizeof(mBlock));
+            else
+                mCabinet->ProcessBlock(mBlock, 32, 0.0f, 1.0f);
         }
         // Up to the next control period. The radiation does not feed back
         // into the circuit, so the circuit runs over the stretch first and
@@ -1054,6 +1195,24 @@ int32_t CircuitConvolver::Process(const float* const* in, int32_t, float* const*
     const int32_t n = info->frameCount;
     const float* x = in[0];
     float* y = out[0];
+    if (mHushLeft > 0)
+    {
+        // The run on silence of a hush begun on this thread: its blocks are
+        // discarded; the sound comes back from the quiet circuit.
+        alignas(16) float silence[32] = {};
+        for (int32_t start = 0; start < n && mHushLeft > 0;)
+        {
+            const int32_t count = std::min<int32_t>({n - start, 32, mHushLeft});
+            if (!RunBlock(silence, y + start, count))
+                Reset();
+            mHushLeft -= count;
+            start += count;
+        }
+        std::fill(y, y + n, 0.0f);
+        if (mHushLeft <= 0)
+            EndHush();
+        return 0;
+    }
     if (!RunBlock(x, y, n))
     {
         // Controls far outside their range can drive the model to overflow;

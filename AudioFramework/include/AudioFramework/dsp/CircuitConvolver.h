@@ -106,6 +106,21 @@ public:
     // Reset, and the controls' glides back to where a new amplifier starts
     // them (from the values of its construction). Settings stay.
     void Restart();
+    // Ends the amplifier's sound at once and keeps it powered, as a host's
+    // reset wants it: the supplies and the circuit's states stay (a discharged
+    // circuit would rise again), the reverb's history, the radiation lines and
+    // the output filters are cleared and the tremolo starts again. The circuit
+    // lets go of what it held by running on silence, its output discarded;
+    // that silent state is kept, and a later hush at the same settings and
+    // supplies takes it back instead of running again. The run costs about a
+    // quarter of a second of the amplifier's work: a set-up thread's call.
+    // Allocates nothing.
+    void Hush();
+    // Hush for the audio thread: the quiet state taken back when it holds,
+    // else the run on silence goes on over the next blocks of Process in
+    // place of their input, their output silent.
+    void BeginHush();
+    bool Hushing() const { return mHushLeft > 0; }
     int32_t Process(const float* const* in, int32_t inCount, float* const* out, int32_t outCount,
                     const ModuleProcessInfo* info);
     void UpdateControls(bool force);
@@ -180,6 +195,30 @@ private:
     // output sample is not finite.
     bool RunBlock(const float* x, float* y, int32_t n);
 
+    // What a hush keeps: the circuit settled on silence at these settings and
+    // supplies.
+    struct QuietState
+    {
+        bool valid = false;
+        float fs = 0.0f;
+        float values[kNumParameters] = {};
+        float smooth[kNumParameters] = {};
+        float target[kNumParameters] = {};
+        float supplies[3] = {};
+        AmpToneStack tone;
+        AmpReverbMixer mixer;
+        AmpOutputStage output;
+        float inZ = 0, phase = 0, bulbZ = 0, ldr = 0, ldrTargetPrev = 0, vPrev = 0;
+    };
+    int HushLength() const;
+    bool QuietStateHolds() const;
+    void KeepQuietState();
+    void TakeQuietState();
+    void RestartTremolo();
+    // The reverb's history, the radiation lines and the output filters.
+    void ClearSoundMemory();
+    void EndHush();
+
     std::unique_ptr<CabinetConvolver> mCabinet;
     float mBlock[32] = {};
     float mSendTrace[32] = {};
@@ -226,6 +265,11 @@ private:
     Biquad mQ1, mQ2;
 
     bool mPlainLoop = false;
+    // Samples of the run on silence still to go, and the reverb's return held
+    // silent meanwhile.
+    int32_t mHushLeft = 0;
+    bool mReturnSilent = false;
+    QuietState mQuiet;
     float mSeenRate = 0.0f;
     bool mRatePending = false;
     float mRequestedRate = 0.0f;

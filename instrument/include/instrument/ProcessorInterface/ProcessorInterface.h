@@ -136,6 +136,13 @@ protected:
 // rate; 0 when it cannot tell (as an older processor's reserved slot
 // answers), kInfiniteTail for a loop that may never die away. Called off the
 // audio thread; it never waits for it.
+//
+// ResetSound: a host's reset (deactivated and activated, processing stopped
+// and started): nothing of what played before sounds on, the settings stay.
+// Called between blocks under the caller's processing lock, off the audio
+// thread or on it; it may take a few milliseconds. 1 when done; 0 when the
+// processor has no reset of its own (as an older processor's reserved slot
+// answers).
 class IProcessor
 {
 public:
@@ -164,7 +171,7 @@ public:
     virtual bool PushMidiEvent(const MIDIPacket* packet) = 0;                               // 18
     virtual bool OnInitialize() = 0;                                                        // 19
     virtual bool OnTerminate() = 0;                                                         // 20
-    virtual int64_t Reserved21() = 0;                                                       // 21
+    virtual int64_t ResetSound() = 0;                                                       // 21
     virtual bool BeginParameterChanges() = 0;                                               // 22
     virtual bool EndParameterChanges() = 0;                                                 // 23
     virtual bool GetOutgoingParameters(void** packets, int32_t* count) = 0;                 // 24

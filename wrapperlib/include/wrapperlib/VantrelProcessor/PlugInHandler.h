@@ -53,6 +53,9 @@ public:
     // while blocks may run (before the first processed block).
     bool SetParameterLocked(uint32_t id, float value);
     bool SetParameterDataLocked(uint32_t id, const void* data, const uint32_t* size);
+    // The processor's own reset of a host's reset (IProcessor::ResetSound)
+    // under the processing mutex; false when it has none.
+    bool ResetSoundLocked();
 
     int32_t GetLatency();
     // The processor's tail in frames at its rate (IProcessor::GetTailFrames):

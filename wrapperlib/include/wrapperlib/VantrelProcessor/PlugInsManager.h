@@ -41,6 +41,9 @@ public:
                             InstrumentParamDesc& instrument);
     bool SetUpProcessing(float* sampleRate);
     void ResetSlots();
+    // Each bound processor's own reset of a host's reset; false when one has
+    // none, or no slot holds a processor.
+    bool ResetSlotSounds();
     bool CreateParameterPacket(uint32_t slot, const SParamDescriptor& descriptor,
                                Processor::ParameterPacket& packet, float value);
 

@@ -188,7 +188,7 @@ public:
     }
     bool OnInitialize() override { return true; }
     bool OnTerminate() override { return true; }
-    int64_t Reserved21() override { return 0; }
+    int64_t ResetSound() override { return 0; }
     bool BeginParameterChanges() override
     {
         ++gRecord.mBeginChanges;
