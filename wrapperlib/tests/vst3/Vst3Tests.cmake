@@ -82,13 +82,15 @@ endif()
 if(TARGET audioanalysis)
     corvana_add_gtest(vst3_sdkhost_tests LABEL integration
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/SdkHostTests.cpp"
+                "${CMAKE_CURRENT_LIST_DIR}/SdkHostResetSoundTests.cpp"
                 "${CMAKE_CURRENT_LIST_DIR}/StateWhilePlayingTests.cpp"
-        LIBS vst3host vst3sdk audioanalysis presetmodel)
+        LIBS vst3host vst3sdk audioanalysis presetmodel wrapperlib)
     target_include_directories(vst3_sdkhost_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     target_include_directories(vst3_sdkhost_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
     add_dependencies(vst3_sdkhost_tests Corvana)
     target_compile_definitions(vst3_sdkhost_tests PRIVATE CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>"
-        CORVANA_SDKHOST_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/data")
+        CORVANA_SDKHOST_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/data"
+        CORVANA_CONTENT_XML="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
 endif()
 
 # The editor's IPlugView contract in a raw X11 host of the test's own (GUI
