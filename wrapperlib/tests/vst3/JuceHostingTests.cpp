@@ -164,22 +164,11 @@ TEST_F(JuceHosting, ARateOutsideTheProcessorsRangePlaysInTune)
 // same input, bit for bit.
 TEST_F(JuceHosting, PreparedAgainItPlaysAsANewInstance)
 {
-    const std::pair<const char*, float> settings[] = {{"Delay On/Off", 1.0f},
-                                                      {"Delay Time", 1.0f},
-                                                      {"Delay Feedback", 0.8f},
-                                                      {"Delay Mix", 0.5f},
-                                                      {"Chorus On/Off", 1.0f},
-                                                      {"Chorus Amount", 1.0f},
-                                                      {"Chorus Mix", 1.0f},
-                                                      {"Phaser On/Off", 1.0f},
-                                                      {"Phaser Feedback", 0.99f},
-                                                      {"Phaser Depth", 1.0f},
-                                                      {"Guitar Amp On", 1.0f},
-                                                      {"Guitar Amp Volume", 0.5f},
-                                                      {"Guitar Amp Master Volume", 0.5f},
-                                                      {"Guitar Amp Reverb", 1.0f},
-                                                      {"Guitar Amp Speed", 0.5f},
-                                                      {"Guitar Amp Intensity", 1.0f}};
+    const std::pair<const char*, float> settings[] = {{"Delay On/Off", 1.0f},     {"Delay Time", 1.0f},
+                                                      {"Delay Feedback", 0.8f},   {"Delay Mix", 0.5f},
+                                                      {"Chorus On/Off", 1.0f},    {"Chorus Amount", 1.0f},
+                                                      {"Chorus Mix", 1.0f},       {"Phaser On/Off", 1.0f},
+                                                      {"Phaser Feedback", 0.99f}, {"Phaser Depth", 1.0f}};
     auto used = Create(512, true);
     auto fresh = Create(512, true);
     ASSERT_NE(used, nullptr);
@@ -211,4 +200,56 @@ TEST_F(JuceHosting, PreparedAgainItPlaysAsANewInstance)
     EXPECT_EQ(differing, 0u) << "largest difference " << MaxDifference(after, reference);
     used->releaseResources();
     fresh->releaseResources();
+}
+
+// The guitar amplifier stays powered through releaseResources and
+// prepareToPlay: after a note and the reset nothing sounds (no supply rise,
+// no reverb), and a note then plays as it does after the same reset of the
+// same instance settled by 10 s of silence. Another instance that only
+// played silence keeps a slightly different memory in its circuit, which
+// silence does not clear: within -70 dBFS (measured -74 dBFS).
+TEST_F(JuceHosting, PreparedAgainTheAmplifierIsSilentAndPlaysAsASettledOne)
+{
+    const std::pair<const char*, float> settings[] = {
+        {"Guitar Amp On", 1.0f},    {"Guitar Amp Volume", 0.8f}, {"Guitar Amp Master Volume", 0.8f},
+        {"Guitar Amp Bass", 0.5f},  {"Guitar Amp Mid", 0.5f},    {"Guitar Amp Trebble", 0.5f},
+        {"Guitar Amp Reverb", 0.7f}};
+    auto used = Create(512, true);
+    auto settled = Create(512, true);
+    ASSERT_NE(used, nullptr);
+    ASSERT_NE(settled, nullptr);
+    for (auto* plugin : {used.get(), settled.get()})
+    {
+        for (const auto& [name, value] : settings)
+        {
+            auto* parameter = FindParameter(*plugin, name);
+            ASSERT_NE(parameter, nullptr) << name;
+            parameter->setValue(value);
+        }
+        Render(*plugin, 512, static_cast<int>(kRate * 10.0), {});
+    }
+    const std::vector<SNote> note = {{0, juce::MidiMessage::noteOn(1, 69, 0.8f)},
+                                     {static_cast<int>(kRate * 0.1), juce::MidiMessage::noteOff(1, 69)}};
+    Render(*used, 512, static_cast<int>(kRate * 1.5), note);
+    for (auto* plugin : {used.get(), settled.get()})
+    {
+        plugin->releaseResources();
+        plugin->prepareToPlay(kRate, 512);
+    }
+    const SRender quiet = Render(*used, 512, static_cast<int>(kRate * 3.0), {});
+    EXPECT_LT(Peak(quiet.mLeft.data(), quiet.mLeft.size()), 3.1622777e-5);
+    Render(*settled, 512, static_cast<int>(kRate * 3.0), {});
+    const int frames = static_cast<int>(kRate * 1.0);
+    const SRender after = Render(*used, 512, frames, A4());
+    const SRender reference = Render(*settled, 512, frames, A4());
+    EXPECT_GT(Peak(reference.mLeft.data(), reference.mLeft.size()), 1e-2);
+    EXPECT_LT(MaxDifference(after, reference), 3.1622777e-4f);
+    Render(*used, 512, static_cast<int>(kRate * 10.0), {});
+    used->releaseResources();
+    used->prepareToPlay(kRate, 512);
+    Render(*used, 512, static_cast<int>(kRate * 3.0), {});
+    const SRender again = Render(*used, 512, frames, A4());
+    EXPECT_LT(MaxDifference(after, again), 3.1622777e-5f);
+    used->releaseResources();
+    settled->releaseResources();
 }

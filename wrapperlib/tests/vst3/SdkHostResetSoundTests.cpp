@@ -331,10 +331,11 @@ TEST_F(SdkHostResetSound, AllSoundsOffAndAllNotesOffFadeTheVoicesAndLeaveTheTail
                         << Decibels(PeakOf(played, reset + 10 * ms, played.size())) << " dBFS";
                 if (&row.mSettings == &kDelay)
                 {
-                    // The first echo of the chord (wet only) comes a delay
-                    // time after its start; for as long again the echoes
-                    // are those of the chord before the reset.
-                    size_t echo = 0;
+                    // The first echo of the chord comes a delay time after
+                    // its start (the dry chord only while the delay's mix
+                    // fades in); for as long again the echoes are those of
+                    // the chord before the reset.
+                    size_t echo = static_cast<size_t>(kSecond / 5);
                     while (echo < held.size() && std::fabs(held[echo]) < 1e-3f)
                         ++echo;
                     ASSERT_LT(echo + at, held.size());
