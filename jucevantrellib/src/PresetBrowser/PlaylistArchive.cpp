@@ -314,6 +314,48 @@ bool PlaylistController::ImportPlaylists(const std::string& archivePath)
     return false;
 }
 
+// By name: the numbers may have been closed up meanwhile. What cannot be
+// taken back is named.
+PlaylistFailures PlaylistController::TakeBackImport(const std::vector<std::string>& created,
+                                                    const std::vector<fs::path>& placed, int64_t writes)
+{
+    PlaylistFailures left;
+    for (const std::string& name : created)
+    {
+        for (const PlaylistSummary& summary : ListPlaylists())
+        {
+            if (summary.mName == name)
+            {
+                for (const std::string& line : DeletePlaylist(summary.mIndex, false))
+                {
+                    left.NotUndone(line);
+                }
+            }
+        }
+    }
+    for (const fs::path& path : placed)
+    {
+        // The copies' rows go with their folder.
+        SqlText rows("DELETE FROM Preset_Id WHERE instr(file_path, ");
+        rows.Text(path.string() + "/") << ") = 1";
+        const int result = mDatabase.execute(rows);
+        if (result != DatabaseResult::kOk)
+        {
+            left.NotUndone(CatalogueFailure("the presets of " + path.string(), mDatabase, result) +
+                           ": their rows stay");
+        }
+        std::error_code error;
+        fs::remove_all(path, error);
+        if (error)
+        {
+            left.NotUndone("the folder " + path.string() + " stays (" + error.message() + ")");
+        }
+    }
+    Refresh();
+    RestoreConcertAfterRollback(writes, left);
+    return left;
+}
+
 bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
 {
     std::error_code error;
@@ -425,18 +467,14 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
     }
     RemovedOnExit removeStaging(staging);
     std::vector<fs::path> placed;
-    std::vector<int32_t> created;
+    std::vector<std::string> created;
+    const int64_t writes = mConcertWrites;
     const auto undo = [&]()
     {
-        for (const int32_t number : created)
+        for (const std::string& line : TakeBackImport(created, placed, writes))
         {
-            DeletePlaylist(number, false);
+            mLastArchiveFailure += "; " + line;
         }
-        for (const fs::path& path : placed)
-        {
-            RemoveTree(path);
-        }
-        Refresh();
     };
     try
     {
@@ -458,12 +496,13 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
         }
         for (const SCheckedPlaylist& playlist : checked)
         {
-            CreateOrRenamePlaylist(playlist.mNewName, playlist.mNumber, false);
-            if (PlaylistKey(playlist.mNumber) < 0)
+            const PlaylistFailures made = CreateOrRenamePlaylist(playlist.mNewName, playlist.mNumber, false);
+            if (!made.empty() || PlaylistKey(playlist.mNumber) < 0)
             {
-                throw std::runtime_error("playlist " + playlist.mNewName + " cannot be created");
+                throw std::runtime_error("playlist " + playlist.mNewName + " cannot be created" +
+                                         (made.empty() ? std::string() : " (" + made.front() + ")"));
             }
-            created.push_back(playlist.mNumber);
+            created.push_back(playlist.mNewName);
             const fs::path base = playlistFolder / playlist.mNewName;
             for (std::size_t i = 0; i < playlist.mInfo.mPresets.size(); ++i)
             {
@@ -479,6 +518,23 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
                 }
                 PlacePresetsInSlots({path}, playlist.mNumber, preset.mIndex, false);
             }
+            // Each entry in the catalogue, or the playlist is not taken in.
+            SqlText count("SELECT COUNT(*) FROM Preset_Playlists WHERE preset_key <> -1 AND playlist_key = ");
+            count.Int(PlaylistKey(playlist.mNumber));
+            std::string entries;
+            mDatabase.executeToString(count, entries);
+            if (entries != std::to_string(playlist.mInfo.mPresets.size()))
+            {
+                throw std::runtime_error("the presets of playlist " + playlist.mNewName +
+                                         " could not be catalogued in " + mDatabase.GetPath());
+            }
+        }
+        const PlaylistFailures normalized = NormalizePlaylistIndices();
+        Refresh();
+        if (!normalized.empty() || !SaveToFile(false))
+        {
+            throw std::runtime_error(normalized.empty() ? ConcertWriteFailure("playlists not imported")
+                                                        : normalized.front());
         }
     }
     catch (const std::exception& failure)
@@ -488,9 +544,6 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
         undo();
         return false;
     }
-    NormalizePlaylistIndices();
-    Refresh();
-    SaveToFile(false);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 
+#include "PresetBrowser/CatalogueChange.h"
 #include "jucevantrellib/Preset/IPresetManager.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
@@ -389,12 +390,13 @@ bool PlaylistController::ReadTablePlaylists(std::vector<SPlaylistInfo>& playlist
 
 bool PlaylistController::WriteConcert(bool storeCurrentIndex)
 {
-    mConcertWriteFailed = false;
+    mConcertFailure.clear();
     const std::string path = GetPlaylistConfFile();
     if (path.empty())
     {
         CLog::GetInstance()->Log("gui", 4, "SaveToFile",
                                  " Cannot save playlist to file because sPlaylistConfFile is empty");
+        mConcertFailure = "there is no concert file to write (no per-user folder)";
         return false;
     }
     std::vector<SPlaylistInfo> playlists;
@@ -406,12 +408,15 @@ bool PlaylistController::WriteConcert(bool storeCurrentIndex)
                                  "[Playlist] The playlists do not read from the catalogue: the concert file "
                                  "is kept as it is: ",
                                  path);
+        mConcertFailure = "the concert file " + path + " was not written: the playlists do not read from " +
+                          "the catalogue " + mDatabase.GetPath();
         return false;
     }
     std::string before;
     std::vector<SPlaylistInfo> onFile;
     if (IsDamagedCandidate(path) && !ParseConcertFile(onFile, path) && !RestoreDamagedConcert(false))
     {
+        mConcertFailure = "the concert file " + path + " does not read and could not be restored";
         return false;
     }
     ConcertFileLock lock(GetPlaylistFolder());
@@ -428,6 +433,9 @@ bool PlaylistController::WriteConcert(bool storeCurrentIndex)
                                      "playlists are not saved: the playlist ",
                                      overlong.front().first, " holds ", overlong.front().second,
                                      " entries, more than ", kPlaylistSlots, ": ", path);
+            mConcertFailure = "the concert file " + path + " was not written: its playlist " +
+                              overlong.front().first + " holds " + std::to_string(overlong.front().second) +
+                              " entries, more than " + std::to_string(kPlaylistSlots);
             return false;
         }
     }
@@ -482,7 +490,8 @@ bool PlaylistController::WriteConcert(bool storeCurrentIndex)
     }
     if (!WriteConcertFile(path, playlists, GetPlaylistFolder(), storeCurrentIndex ? mCurrentEntry : stored))
     {
-        mConcertWriteFailed = true;
+        mConcertFailure =
+            "the concert file " + path + " could not be written (" + WriteReason(GetPlaylistFolder()) + ")";
         return false;
     }
     ++mConcertWrites;

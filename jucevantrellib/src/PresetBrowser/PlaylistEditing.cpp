@@ -27,6 +27,7 @@ namespace Vantrel::JuceVantrelLib
 namespace
 {
 constexpr int32_t kSlots = static_cast<int32_t>(kPlaylistSlots);
+constexpr const char* kSetAsidePrefix = ".removed-";
 
 template <typename... Values> void LogPlaylist(const char* category, int level, const Values&... values)
 {
@@ -113,10 +114,14 @@ bool IsLowerHex(const std::string& text)
 namespace
 {
 // Moves a folder aside under a name no playlist takes, so that it can come
-// back whole; the new path, empty (reason set) when it stays.
+// back whole; the new path, empty (reason set) when it stays. The name keeps
+// the folder's own, so that what an interrupted change leaves can be put
+// back where it was.
 std::string SetFolderAside(const std::string& folder, std::string& reason)
 {
-    const std::string aside = fs::path(folder).parent_path().string() + "/.removed-" + RandomFolderName();
+    const std::string name = fs::path(folder).filename().string();
+    const std::string aside = fs::path(folder).parent_path().string() + "/" + kSetAsidePrefix +
+                              RandomFolderName() + (name.size() <= 200 ? "-" + name : std::string());
     std::error_code error;
     fs::rename(folder, aside, error);
     if (error)
@@ -125,6 +130,37 @@ std::string SetFolderAside(const std::string& folder, std::string& reason)
         return std::string();
     }
     return aside;
+}
+
+// Puts a folder set aside back; when it cannot be, the line says where it is.
+void PutFolderBack(const std::string& aside, const std::string& folder, PlaylistFailures& failures)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(folder, error);
+    if (fs::exists(status) || fs::is_symlink(status))
+    {
+        error = std::make_error_code(std::errc::file_exists);
+    }
+    else
+    {
+        fs::rename(aside, folder, error);
+    }
+    if (error)
+    {
+        failures.NotUndone("The folder " + folder + " could not be put back: it is kept as " + aside + " (" +
+                           error.message() + ")");
+    }
+}
+
+// Removes a folder this change made; when it cannot be, the line says so.
+void RemoveMadeFolder(const std::string& folder, PlaylistFailures& failures)
+{
+    std::error_code error;
+    fs::remove_all(folder, error);
+    if (error)
+    {
+        failures.NotUndone("The folder " + folder + " made by the change stays (" + error.message() + ")");
+    }
 }
 
 // Creates the folder with its parents; false with the system's reason.
@@ -145,19 +181,16 @@ bool MakeFolder(const std::string& folder, std::string& reason)
     return true;
 }
 
-// Removes a playlist and its slots together, or neither.
-void DeletePlaylistRows(Database& database, int64_t key)
+// Removes a playlist and its slots together, or neither; whether they went.
+bool DeletePlaylistRows(Database& database, int64_t key)
 {
     DatabaseTransaction transaction(database);
     SqlText slots("DELETE FROM Preset_Playlists WHERE playlist_key = ");
     slots.Int(key);
     SqlText playlist("DELETE FROM Playlists WHERE key_id = ");
     playlist.Int(key);
-    if (transaction.HasBegun() && database.execute(slots) == DatabaseResult::kOk &&
-        database.execute(playlist) == DatabaseResult::kOk)
-    {
-        transaction.Commit();
-    }
+    return transaction.HasBegun() && database.execute(slots) == DatabaseResult::kOk &&
+           database.execute(playlist) == DatabaseResult::kOk && transaction.Commit() == DatabaseResult::kOk;
 }
 
 // The key of the last row the statement gives, or -1 without a row.
@@ -358,7 +391,9 @@ void PlaylistController::ReportFailures(const std::string& title, const Playlist
     {
         return;
     }
-    std::string text = "The change could not be saved, so it is left as it was:";
+    std::string text = failures.mNotUndone
+                           ? "The change could not be saved, and not all of it could be undone:"
+                           : "The change could not be saved, so it is left as it was:";
     for (const std::string& failure : failures)
     {
         LogPlaylist("gui", 4, "[Playlist] ", failure);
@@ -373,15 +408,25 @@ void PlaylistController::ReportFailures(const std::string& title, const Playlist
 
 std::string PlaylistController::ConcertWriteFailure(const std::string& change)
 {
-    if (!mConcertWriteFailed)
-    {
-        return std::string();
-    }
-    return change + ": the concert file " + GetPlaylistConfFile() + " could not be written (" +
-           WriteReason(GetPlaylistFolder()) + ")";
+    return mConcertFailure.empty() ? std::string() : change + ": " + mConcertFailure;
 }
 
-void PlaylistController::DiscardCopy(const std::string& path)
+void PlaylistController::RestoreConcertAfterRollback(int64_t writes, PlaylistFailures& failures)
+{
+    if (mConcertWrites == writes)
+    {
+        return;
+    }
+    // The file was written from the change rolled back.
+    if (!SaveToFile(false))
+    {
+        failures.NotUndone("The concert file still holds the change, the catalogue does not, until the "
+                           "playlists are saved again: " +
+                           mConcertFailure);
+    }
+}
+
+bool PlaylistController::DiscardCopy(const std::string& path, std::string* reason)
 {
     SqlText remove("DELETE FROM Preset_Id WHERE file_path = ");
     remove.Text(path);
@@ -392,7 +437,16 @@ void PlaylistController::DiscardCopy(const std::string& path)
     {
         std::error_code error;
         fs::remove_all(copyFolder, error);
+        if (error)
+        {
+            if (reason != nullptr)
+            {
+                *reason = "the copy " + copyFolder.string() + " stays (" + error.message() + ")";
+            }
+            return false;
+        }
     }
+    return true;
 }
 
 PlaylistFailures PlaylistController::CreateStoredPlaylist(const std::string& name, int32_t idx,
@@ -430,28 +484,58 @@ PlaylistFailures PlaylistController::CreateStoredPlaylist(const std::string& nam
     // without one could take no preset. One read from a file keeps its
     // entries where they are; without a playlist folder there is none to
     // make.
+    std::error_code error;
+    const bool existed =
+        !GetPlaylistFolder().empty() && fs::exists(fs::symlink_status(FolderOf(name), error));
     std::string reason;
     const std::string folder = MakePlaylistFolder(name, reason);
     if (folder.empty() && needsFolder && !GetPlaylistFolder().empty())
     {
         return {change + ": the folder " + FolderOf(name) + " could not be made (" + reason + ")"};
     }
-    if (!stored.Commit())
+    // The user's own change is written to the concert file with the rows:
+    // both hold it, or neither.
+    const int64_t writes = mConcertWrites;
+    PlaylistFailures failures;
+    if (needsFolder)
     {
-        UndoCreatedPlaylist(name, -1);
-        return {CatalogueFailure(change, mDatabase, stored.Result())};
+        Refresh();
+        SaveToFile(false);
+        const std::string unsaved = ConcertWriteFailure(change);
+        if (!unsaved.empty())
+        {
+            failures.push_back(unsaved);
+        }
     }
-    return {};
+    if (failures.empty() && !stored.Commit())
+    {
+        failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
+    }
+    if (!failures.empty())
+    {
+        if (!folder.empty() && !existed)
+        {
+            RemoveMadeFolder(folder, failures);
+        }
+        stored.Rollback();
+        if (needsFolder)
+        {
+            Refresh();
+        }
+        RestoreConcertAfterRollback(writes, failures);
+    }
+    return failures;
 }
 
-void PlaylistController::UndoCreatedPlaylist(const std::string& name, int32_t idx)
+PlaylistFailures PlaylistController::UndoCreatedPlaylist(const std::string& name, int32_t idx)
 {
+    PlaylistFailures failures;
     if (idx >= 0)
     {
         const int64_t key = PlaylistKey(idx);
-        if (key >= 0)
+        if (key >= 0 && !DeletePlaylistRows(mDatabase, key))
         {
-            DeletePlaylistRows(mDatabase, key);
+            failures.NotUndone("The playlist " + name + " stays in the catalogue " + mDatabase.GetPath());
         }
     }
     // A folder just made is empty; one that holds anything was not made here.
@@ -460,10 +544,11 @@ void PlaylistController::UndoCreatedPlaylist(const std::string& name, int32_t id
     {
         fs::remove(FolderOf(name), error);
     }
+    return failures;
 }
 
 PlaylistFailures PlaylistController::RenameStoredPlaylist(int64_t key, const std::string& oldName,
-                                                          const std::string& name)
+                                                          const std::string& name, bool writeConcert)
 {
     const std::string change = "Playlist " + oldName + " not renamed to " + name;
     CatalogueChange stored(mDatabase);
@@ -487,24 +572,49 @@ PlaylistFailures PlaylistController::RenameStoredPlaylist(int64_t key, const std
                                    "). The playlist may be corrupted.");
         return {change + ": the folder " + FolderOf(name) + " could not be made (" + reason + ")"};
     }
-    const auto dropNewFolder = [&]
+    PlaylistFailures failures;
+    const int64_t writes = mConcertWrites;
+    // The concert file with the rows, before they are kept; whatever fails
+    // takes the new folder, the rows and the file back.
+    const auto keep = [&]
     {
+        if (writeConcert)
+        {
+            Refresh();
+            SaveToFile(false);
+            const std::string unsaved = ConcertWriteFailure(change);
+            if (!unsaved.empty())
+            {
+                failures.push_back(unsaved);
+            }
+        }
+        if (failures.empty() && !stored.Commit())
+        {
+            failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
+        }
+        if (failures.empty())
+        {
+            return true;
+        }
         if (!newExisted)
         {
-            fs::remove_all(newFolder, error);
+            RemoveMadeFolder(newFolder, failures);
         }
+        stored.Rollback();
+        if (writeConcert)
+        {
+            Refresh();
+        }
+        RestoreConcertAfterRollback(writes, failures);
+        return false;
     };
     if (!hadFolder)
     {
         // Nothing to move: the name changes alone.
         LogWarning("internal", "There was an error on copy file while renaming the playlist (no folder " +
                                    oldFolder + "). The playlist may be corrupted.");
-        if (!stored.Commit())
-        {
-            dropNewFolder();
-            return {CatalogueFailure(change, mDatabase, stored.Result())};
-        }
-        return {};
+        keep();
+        return failures;
     }
     bool copied = true;
     for (const fs::directory_entry& entry : fs::directory_iterator(oldFolder, error))
@@ -515,10 +625,15 @@ PlaylistFailures PlaylistController::RenameStoredPlaylist(int64_t key, const std
     {
         // Nothing is lost: the old folder stays whole under the old name.
         const std::string why = error ? error.message() : WriteReason(newFolder);
-        dropNewFolder();
         LogWarning("internal", "There was an error on copy file while renaming the playlist (" + why +
                                    "). The playlist may be corrupted.");
-        return {change + ": " + oldFolder + " could not be copied to " + newFolder + " (" + why + ")"};
+        failures.push_back(change + ": " + oldFolder + " could not be copied to " + newFolder + " (" + why +
+                           ")");
+        if (!newExisted)
+        {
+            RemoveMadeFolder(newFolder, failures);
+        }
+        return failures;
     }
     const std::string from = oldFolder + "/";
     const std::string to = newFolder + "/";
@@ -527,10 +642,18 @@ PlaylistFailures PlaylistController::RenameStoredPlaylist(int64_t key, const std
     move.Int(static_cast<int64_t>(from.size()) + 1) << ") WHERE substr(file_path, 1, ";
     move.Int(static_cast<int64_t>(from.size())) << ") = ";
     move.Text(from);
-    if (!stored.Run(move) || !stored.Commit())
+    if (!stored.Run(move))
     {
-        dropNewFolder();
-        return {CatalogueFailure(change, mDatabase, stored.Result())};
+        failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
+        if (!newExisted)
+        {
+            RemoveMadeFolder(newFolder, failures);
+        }
+        return failures;
+    }
+    if (!keep())
+    {
+        return failures;
     }
     fs::remove_all(oldFolder, error);
     if (error)
@@ -593,33 +716,9 @@ PlaylistFailures PlaylistController::CreateOrRenamePlaylist(const std::string& n
         idx = free;
         key = -1;
     }
-    const bool rename = key >= 0;
-    PlaylistFailures failures =
-        rename ? RenameStoredPlaylist(key, oldName, name) : CreateStoredPlaylist(name, idx, refresh);
-    if (refresh && failures.empty())
-    {
-        Refresh();
-        SaveToFile(false);
-        const std::string unsaved = ConcertWriteFailure(
-            rename ? "Playlist " + oldName + " not renamed to " + name : "Playlist " + name + " not created");
-        if (!unsaved.empty())
-        {
-            // The file keeps the old state: so do the tables and folders.
-            failures.push_back(unsaved);
-            if (rename)
-            {
-                const PlaylistFailures back = RenameStoredPlaylist(key, name, oldName);
-                for (const std::string& failure : back)
-                {
-                    LogPlaylist("gui", 4, "[Playlist] The rename could not be undone: ", failure);
-                }
-            }
-            else
-            {
-                UndoCreatedPlaylist(name, idx);
-            }
-        }
-    }
+    // With refresh, the concert file is written inside the change.
+    const PlaylistFailures failures = key >= 0 ? RenameStoredPlaylist(key, oldName, name, refresh)
+                                               : CreateStoredPlaylist(name, idx, refresh);
     if (refresh)
     {
         Refresh();
@@ -681,14 +780,14 @@ PlaylistFailures PlaylistController::DeletePlaylist(int32_t idx, bool refresh)
     }
     PlaylistFailures failures;
     std::error_code error;
-    bool written = false;
+    const int64_t writes = mConcertWrites;
     if (key >= 0)
     {
         if (refresh)
         {
             // Written from the change not yet committed: the file and the
             // tables then agree, or neither changes.
-            written = SaveToFile(false);
+            SaveToFile(false);
             const std::string unsaved = ConcertWriteFailure(change);
             if (!unsaved.empty())
             {
@@ -703,14 +802,16 @@ PlaylistFailures PlaylistController::DeletePlaylist(int32_t idx, bool refresh)
     }
     if (!failures.empty())
     {
-        stored.Rollback();
+        // The folder comes back while the rows are still held.
         if (!aside.empty())
         {
-            fs::rename(aside, folder, error);
+            PutFolderBack(aside, folder, failures);
         }
+        stored.Rollback();
     }
     else if (!aside.empty())
     {
+        // What stays is removed at the next start, its rows being gone.
         fs::remove_all(aside, error);
         if (error)
         {
@@ -720,17 +821,16 @@ PlaylistFailures PlaylistController::DeletePlaylist(int32_t idx, bool refresh)
     if (refresh)
     {
         Refresh();
-        if (!failures.empty() && written)
-        {
-            // The file was written from the change rolled back.
-            SaveToFile(false);
-        }
+    }
+    if (!failures.empty())
+    {
+        RestoreConcertAfterRollback(writes, failures);
     }
     return failures;
 }
 
 std::string PlaylistController::CopyPresetIntoPlaylist(const std::string& source, int32_t position,
-                                                       std::string* failure)
+                                                       std::string* failure, bool* leftOver)
 {
     const auto fail = [&](const std::string& text)
     {
@@ -788,7 +888,12 @@ std::string PlaylistController::CopyPresetIntoPlaylist(const std::string& source
     {
         fs::remove_all(folder + "/" + hex, error);
         LogError("internal", "Preset " + source + " could not be copied");
-        return fail(change + ": the copy " + copy + " could not be written (" + reason + ")");
+        if (error && leftOver != nullptr)
+        {
+            *leftOver = true;
+        }
+        return fail(change + ": the copy " + copy + " could not be written (" + reason + ")" +
+                    (error ? "; " + folder + "/" + hex + " stays (" + error.message() + ")" : std::string()));
     }
     SqlText insert(
         "INSERT INTO Preset_Id (name, type, instrument_key, sound_designer, rating, pack, comment, "
@@ -812,8 +917,13 @@ std::string PlaylistController::CopyPresetIntoPlaylist(const std::string& source
     if (result != DatabaseResult::kOk)
     {
         // No copy without its row.
-        DiscardCopy(copy);
-        return fail(CatalogueFailure(change, mDatabase, result));
+        std::string left;
+        if (!DiscardCopy(copy, &left) && leftOver != nullptr)
+        {
+            *leftOver = true;
+        }
+        return fail(CatalogueFailure(change, mDatabase, result) +
+                    (left.empty() ? std::string() : "; " + left));
     }
     return copy.substr(folder.size() + 1);
 }
@@ -840,6 +950,7 @@ PlaylistFailures PlaylistController::InsertCopies(const std::vector<std::string>
         }
         return failures;
     }
+    const int64_t writes = mConcertWrites;
     std::vector<std::string> copies;
     for (const std::string& path : paths)
     {
@@ -849,10 +960,18 @@ PlaylistFailures PlaylistController::InsertCopies(const std::vector<std::string>
             continue;
         }
         std::string failure;
-        const std::string relative = CopyPresetIntoPlaylist(path, idx, &failure);
+        bool leftOver = false;
+        const std::string relative = CopyPresetIntoPlaylist(path, idx, &failure, &leftOver);
         if (relative.empty())
         {
-            failures.push_back(failure);
+            if (leftOver)
+            {
+                failures.NotUndone(failure);
+            }
+            else
+            {
+                failures.push_back(failure);
+            }
             continue;
         }
         const std::string full = FolderOf(name) + "/" + relative;
@@ -876,7 +995,6 @@ PlaylistFailures PlaylistController::InsertCopies(const std::vector<std::string>
         --free;
     }
     PlaylistFailures unsaved = RewritePlaylistEntries(idx);
-    const bool written = unsaved.empty();
     if (unsaved.empty() && !stored.Commit())
     {
         unsaved.push_back(
@@ -888,14 +1006,15 @@ PlaylistFailures PlaylistController::InsertCopies(const std::vector<std::string>
         stored.Rollback();
         for (const std::string& copy : copies)
         {
-            DiscardCopy(copy);
+            std::string reason;
+            if (!DiscardCopy(copy, &reason))
+            {
+                unsaved.NotUndone("Preset " + copy + " not taken back: " + reason);
+            }
         }
         inserted = 0;
-        failures.insert(failures.end(), unsaved.begin(), unsaved.end());
-        if (written)
-        {
-            SaveToFile(false);
-        }
+        RestoreConcertAfterRollback(writes, unsaved);
+        failures += unsaved;
     }
     return failures;
 }
@@ -1133,6 +1252,7 @@ PlaylistFailures PlaylistController::RemovePresetFromPlaylist(const std::string&
                             copyFolder.parent_path() == fs::path(FolderOf(playlist)).lexically_normal() &&
                             IsFolderInside(copyFolder.string(), GetPlaylistFolder());
         const std::string change = "Preset " + path + " not removed from playlist " + playlist;
+        const int64_t writes = mConcertWrites;
         CatalogueChange stored(mDatabase);
         SqlText empty("UPDATE Preset_Playlists SET preset_key = -1 WHERE playlist_key = ");
         empty.Int(playlistKey) << " AND preset_key = ";
@@ -1154,68 +1274,98 @@ PlaylistFailures PlaylistController::RemovePresetFromPlaylist(const std::string&
                 stored.Fail(DatabaseResult::kMisuse);
             }
         }
+        if (!stored.Ok() && failures.empty())
+        {
+            failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
+        }
+        if (failures.empty())
+        {
+            // The remaining entries packed and the concert file written from
+            // the change not yet kept: the rows, the copy's folder and the
+            // file then change together, or none of them.
+            for (const std::string& failure : NormalizePlaylistIndices())
+            {
+                failures.push_back(mConcertFailure.empty() ? change + ": " + failure
+                                                           : ConcertWriteFailure(change));
+                break;
+            }
+            if (failures.empty() && mConcertWrites == writes)
+            {
+                SaveToFile(false);
+                const std::string unsaved = ConcertWriteFailure(change);
+                if (!unsaved.empty())
+                {
+                    failures.push_back(unsaved);
+                }
+            }
+        }
         if (failures.empty() && !stored.Commit())
         {
             failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
         }
+        if (!failures.empty())
+        {
+            if (!aside.empty())
+            {
+                PutFolderBack(aside, copyFolder.string(), failures);
+            }
+            stored.Rollback();
+            Refresh();
+            RestoreConcertAfterRollback(writes, failures);
+            return failures;
+        }
         if (!aside.empty())
         {
-            if (failures.empty())
+            // What stays is removed at the next start, its row being gone.
+            fs::remove_all(aside, error);
+            if (error)
             {
-                fs::remove_all(aside, error);
-            }
-            else
-            {
-                fs::rename(aside, copyFolder, error);
+                LogPlaylist("gui", 3, "[Playlist] The removed folder ", aside, " stays: ", error.message());
             }
         }
     }
-    if (!failures.empty())
-    {
-        Refresh();
-        return failures;
-    }
-    NormalizePlaylistIndices();
     Refresh();
-    SaveToFile(false);
-    const std::string unsaved = ConcertWriteFailure("Preset " + path + " removed, but");
-    if (!unsaved.empty())
-    {
-        failures.push_back(unsaved);
-    }
     return failures;
 }
 
-void PlaylistController::RenumberPlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx,
-                                          bool refresh)
+int PlaylistController::RenumberPlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx,
+                                         bool refresh)
 {
     SqlText update("UPDATE Playlists SET idx = ");
     update.Int(newIdx) << " WHERE instrument_id = ";
     update.Int(InstrumentId()) << " AND idx = ";
     update.Int(oldIdx) << " AND name = ";
     update.Text(name);
-    mDatabase.execute(update);
+    const int result = mDatabase.execute(update);
     if (refresh)
     {
         Refresh();
         SaveToFile(false);
     }
+    return result;
 }
 
-void PlaylistController::NormalizePlaylistIndices()
+PlaylistFailures PlaylistController::NormalizePlaylistIndices()
 {
+    PlaylistFailures failures;
     const std::vector<PlaylistSummary> summaries = ListPlaylists();
     for (std::size_t i = 0; i < summaries.size(); ++i)
     {
         if (summaries[i].mIndex > static_cast<int32_t>(i))
         {
-            RenumberPlaylist(summaries[i].mName, summaries[i].mIndex, static_cast<int32_t>(i), false);
+            const int result =
+                RenumberPlaylist(summaries[i].mName, summaries[i].mIndex, static_cast<int32_t>(i), false);
+            if (result != DatabaseResult::kOk)
+            {
+                failures.push_back(CatalogueFailure("Playlist " + summaries[i].mName + " not renumbered",
+                                                    mDatabase, result));
+            }
         }
     }
     Refresh();
     for (std::size_t i = 0; i < summaries.size(); ++i)
     {
-        RewritePlaylistEntries(static_cast<int32_t>(i));
+        failures += RewritePlaylistEntries(static_cast<int32_t>(i));
     }
     if (mListView != nullptr)
     {
@@ -1223,6 +1373,7 @@ void PlaylistController::NormalizePlaylistIndices()
         mListView->RebuildRows();
         mListView->RestoreExpandedState();
     }
+    return failures;
 }
 
 void PlaylistController::DeleteAllPlaylists()

@@ -12,6 +12,8 @@
 #include "basictools/xml_tools/XMLTools.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -88,13 +90,13 @@ PlaylistFailures PlaylistController::MovePlaylist(const std::string& name, int32
     {
         failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
     }
-    bool written = false;
+    const int64_t writes = mConcertWrites;
     if (refresh && failures.empty())
     {
         // Written from the change not yet committed: the file and the
         // tables agree, or neither changes.
         Refresh();
-        written = SaveToFile(false);
+        SaveToFile(false);
         const std::string unsaved = ConcertWriteFailure(change);
         if (!unsaved.empty())
         {
@@ -111,11 +113,8 @@ PlaylistFailures PlaylistController::MovePlaylist(const std::string& name, int32
         if (refresh)
         {
             Refresh();
-            if (written)
-            {
-                SaveToFile(false);
-            }
         }
+        RestoreConcertAfterRollback(writes, failures);
     }
     return failures;
 }
@@ -223,9 +222,15 @@ PlaylistFailures PlaylistController::MoveEntryRow(int32_t source, int32_t target
                 // The copy stays where it was, and so does its entry.
                 moved = false;
                 std::error_code error;
-                fs::remove_all(newPrefix + copyFolder.filename().string(), error);
+                const std::string partial = newPrefix + copyFolder.filename().string();
                 failures.push_back(change + ": " + copyFolder.string() + " could not be copied to " +
                                    newFolder + " (" + WriteReason(newFolder) + ")");
+                fs::remove_all(partial, error);
+                if (error)
+                {
+                    failures.NotUndone("The copy " + partial + " made by the change stays (" +
+                                       error.message() + ")");
+                }
             }
         }
         if (moved && failures.empty())
@@ -244,24 +249,30 @@ PlaylistFailures PlaylistController::MoveEntryRow(int32_t source, int32_t target
     std::error_code error;
     if (!failures.empty())
     {
-        // Back as it was: the tables, the copy in its old folder, the rows
+        // Back as it was: the copy in its old folder, the tables, the rows
         // and the file.
-        stored.Rollback();
         if (!newCopyFolder.empty())
         {
             fs::remove_all(newCopyFolder, error);
+            if (error)
+            {
+                failures.NotUndone("The copy " + newCopyFolder + " made by the change stays (" +
+                                   error.message() + ")");
+            }
         }
+        stored.Rollback();
         Refresh();
-        if (mConcertWrites != writes)
-        {
-            // The file was written from the change rolled back.
-            SaveToFile(false);
-        }
+        RestoreConcertAfterRollback(writes, failures);
         return failures;
     }
     if (!oldCopyFolder.empty())
     {
         fs::remove_all(oldCopyFolder, error);
+        if (error)
+        {
+            CLog::GetInstance()->Log("gui", 3, "[Playlist] The moved copy's old folder ", oldCopyFolder,
+                                     " stays: ", error.message());
+        }
     }
     if (moved && mCurrentEntry >= 0)
     {
@@ -282,7 +293,8 @@ PlaylistFailures PlaylistController::MoveEntryRow(int32_t source, int32_t target
     return {};
 }
 
-bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std::string& newName)
+bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std::string& newName,
+                                      PlaylistFailures* failures)
 {
     if (position < 0 || slot < 0 || !IsAllowedEntryName(newName) ||
         static_cast<std::size_t>(position) >= mPlaylists.size())
@@ -300,12 +312,22 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
     const std::string oldPath = mRows[static_cast<std::size_t>(entryRow)].mFilePath;
     const std::string folder = PlaylistFolderOf(mPlaylists, position);
     const std::string conf = GetPlaylistConfFile();
+    const std::string change = "Preset " + oldPath + " not renamed to " + newName;
+    const auto fail = [failures](const std::string& line)
+    {
+        if (failures != nullptr)
+        {
+            failures->push_back(line);
+        }
+        return false;
+    };
     if (folder.empty() || conf.empty())
     {
-        return false;
+        return fail(change + ": there is no concert file to write (no per-user folder)");
     }
 
     // The concert file's element of the entry.
+    const std::string unread = change + ": the concert file " + conf + " does not read";
     WrapperLib::XmlDocument document;
     std::string buffer;
     try
@@ -314,12 +336,12 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
         if (fs::file_size(conf, error) > kMaxPlaylistFileSize || error ||
             !ReadXMLFile(conf, document, buffer, false))
         {
-            return false;
+            return fail(unread);
         }
     }
     catch (const std::exception&)
     {
-        return false;
+        return fail(unread);
     }
     WrapperLib::XmlNode* root = document.first_node("rootnode");
     WrapperLib::XmlNode* element = nullptr;
@@ -329,7 +351,7 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
         const auto* name = node->first_attribute("name");
         if (name == nullptr)
         {
-            return false;
+            return fail(unread);
         }
         if (std::string(name->value(), name->value_size()) != playlist)
         {
@@ -341,7 +363,7 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
             if (preset->first_attribute("name") == nullptr || preset->first_attribute("path") == nullptr ||
                 preset->first_attribute("index") == nullptr)
             {
-                return false;
+                return fail(unread);
             }
             const std::string path = preset->first_attribute("path")->value();
             if ((fs::path(folder + "/" + path).lexically_normal()) == fs::path(oldPath).lexically_normal())
@@ -353,7 +375,7 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
     }
     if (element == nullptr)
     {
-        return false;
+        return fail(change + ": the concert file " + conf + " does not hold it");
     }
     const std::string storedPath = element->first_attribute("path")->value();
     const std::string index = element->first_attribute("index")->value();
@@ -373,46 +395,94 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
     if (!ReadPresetFile(oldPath, preset, false, false))
     {
         CLog::GetInstance()->Log("gui", 4, "[Playlist] Cannot read renamed preset ", oldPath);
-        return false;
+        return fail(change + ": it could not be read");
     }
+    const PresetData original = preset;
     preset.mId.mName = newName;
     preset.mId.mPlaylistPreset = 1;
     preset.mId.mFactory = true;
-    if (!WritePresetFile(newPath, preset))
+    std::string reason;
+    if (!WritePresetFile(newPath, preset, reason))
     {
         CLog::GetInstance()->Log("gui", 4, "[Playlist] Cannot write renamed preset ", newPath);
-        return false;
+        return fail(change + ": the file " + newPath + " could not be written (" + reason + ")");
     }
     const bool samePath = fs::path(newPath) == fs::path(oldPath).lexically_normal();
-    element->remove_attribute(element->first_attribute("path"));
-    element->remove_attribute(element->first_attribute("name"));
-    element->remove_attribute(element->first_attribute("index"));
-    WrapperLib::AddAttribute(&document, element, "name", newName.c_str());
-    WrapperLib::AddAttribute(&document, element, "path", newRelative.c_str());
-    WrapperLib::AddAttribute(&document, element, "index", index.c_str());
-    bool saved = false;
-    try
-    {
-        saved = WrapperLib::SaveXMLDocument(conf, &document);
-    }
-    catch (const std::exception&)
-    {
-        saved = false;
-    }
-    if (!saved)
-    {
-        if (!samePath)
-        {
-            std::error_code error;
-            fs::remove(newPath, error);
-        }
-        return false;
-    }
+    // The row and the concert file's element together, then the row kept:
+    // what fails takes the file, the row and the concert file back.
+    PlaylistFailures lines;
+    CatalogueChange stored(mDatabase);
     SqlText update("UPDATE Preset_Id SET name = ");
     update.Text(newName) << ", file_path = ";
     update.Text(newPath) << " WHERE file_path = ";
     update.Text(oldPath);
-    mDatabase.execute(update);
+    if (!stored.Run(update))
+    {
+        lines.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
+    }
+    bool saved = false;
+    if (lines.empty())
+    {
+        element->remove_attribute(element->first_attribute("path"));
+        element->remove_attribute(element->first_attribute("name"));
+        element->remove_attribute(element->first_attribute("index"));
+        WrapperLib::AddAttribute(&document, element, "name", newName.c_str());
+        WrapperLib::AddAttribute(&document, element, "path", newRelative.c_str());
+        WrapperLib::AddAttribute(&document, element, "index", index.c_str());
+        try
+        {
+            saved = WrapperLib::SaveXMLDocument(conf, &document);
+        }
+        catch (const std::exception&)
+        {
+            saved = false;
+        }
+        if (!saved)
+        {
+            lines.push_back(change + ": the concert file " + conf + " could not be written (" +
+                            WriteReason(GetPlaylistFolder()) + ")");
+        }
+    }
+    if (lines.empty() && !stored.Commit())
+    {
+        lines.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
+    }
+    if (!lines.empty())
+    {
+        std::error_code error;
+        if (samePath)
+        {
+            std::string why;
+            if (!WritePresetFile(oldPath, original, why))
+            {
+                lines.NotUndone("The file " + oldPath + " keeps the name " + newName + " (" + why + ")");
+            }
+        }
+        else if (fs::remove(newPath, error), error)
+        {
+            lines.NotUndone("The file " + newPath + " made by the change stays (" + error.message() + ")");
+        }
+        stored.Rollback();
+        if (saved)
+        {
+            std::ifstream written(conf, std::ios::binary);
+            mSyncedBytes.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
+        }
+        if (saved && !SaveToFile(false))
+        {
+            lines.NotUndone("The concert file still holds the change, the catalogue does not, until the "
+                            "playlists are saved again: " +
+                            mConcertFailure);
+        }
+        if (failures != nullptr)
+        {
+            *failures += lines;
+        }
+        return false;
+    }
+    // This instance's own file now: a later write keeps no backup of it.
+    std::ifstream written(conf, std::ios::binary);
+    mSyncedBytes.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
     Refresh();
     SelectPreset(mCurrentEntry);
     if (!samePath)
@@ -448,18 +518,18 @@ SPlaylistEntry PlaylistController::GetSelectedEntry() const
     return entry;
 }
 
-void PlaylistController::RemoveSelectedEntry()
+PlaylistFailures PlaylistController::RemoveSelectedEntry()
 {
     const SPlaylistEntry entry = GetSelectedEntry();
     const int32_t position = GetPlaylistOfRow(mCurrentEntry);
     if (entry.mPath.empty() || position < 0 || static_cast<std::size_t>(position) >= mPlaylists.size())
     {
-        return;
+        return {};
     }
-    RemovePresetFromPlaylist(entry.mPath, mPlaylists[static_cast<std::size_t>(position)].mIndex);
+    return RemovePresetFromPlaylist(entry.mPath, mPlaylists[static_cast<std::size_t>(position)].mIndex);
 }
 
-bool PlaylistController::RenameSelectedEntry(const std::string& name)
+bool PlaylistController::RenameSelectedEntry(const std::string& name, PlaylistFailures* failures)
 {
     if (mCurrentEntry < 0 || mCurrentEntry >= static_cast<int32_t>(mRows.size()))
     {
@@ -467,7 +537,8 @@ bool PlaylistController::RenameSelectedEntry(const std::string& name)
     }
     const bool entry = !mRows[static_cast<std::size_t>(mCurrentEntry)].mIsPlaylist;
     return RenamePreset(GetPlaylistOfRow(mCurrentEntry),
-                        entry ? mRows[static_cast<std::size_t>(mCurrentEntry)].mPosition : -1, name);
+                        entry ? mRows[static_cast<std::size_t>(mCurrentEntry)].mPosition : -1, name,
+                        failures);
 }
 
 } // namespace Vantrel::JuceVantrelLib

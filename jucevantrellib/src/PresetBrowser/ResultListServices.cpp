@@ -82,6 +82,8 @@ void PresetBrowserController::ImportLegacyPlaylistOnce()
     {
         return;
     }
+    // Before the concert file is read: it names what the folders hold.
+    mPlaylistController->SettleSetAsideFolders();
     // A catalogue that cannot be written lists the playlists it holds: read
     // only, the concert file is not loaded into it (that writes the tables
     // and a backup).

@@ -94,7 +94,10 @@ void PresetsDetailComponent::textEditorReturnKeyPressed(juce::TextEditor& editor
         {
             if (self != nullptr)
             {
-                self->mController->RenamePreset(self->mPlaylistIndex, self->mSlot, text);
+                PlaylistFailures failures;
+                PlaylistController* controller = self->mController;
+                controller->RenamePreset(self->mPlaylistIndex, self->mSlot, text, &failures);
+                controller->ReportFailures("Preset not renamed", failures);
             }
         });
 }

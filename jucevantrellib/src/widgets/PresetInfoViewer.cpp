@@ -745,9 +745,11 @@ bool PresetInfoViewer::DeleteSelectedPresets()
     if (playlists.GetCurrentEntry() != -1)
     {
         // A preset played from a playlist leaves the playlist, not the disk.
-        playlists.RemoveSelectedEntry();
+        const PlaylistFailures failures = playlists.RemoveSelectedEntry();
         Controller().RemoveUnusedReferences(true);
-        return true;
+        // Shown once the confirmation has closed.
+        playlists.ReportFailures("Preset not removed", failures);
+        return failures.empty();
     }
     namespace fs = std::filesystem;
     // The loaded preset's file, taken while its row still exists.
@@ -813,8 +815,15 @@ void PresetInfoViewer::onSmartComponentEditEnded(SmartComponent* component, bool
     {
         if (component == mName && mManager.GetCurrentEditedPreset().mPlaylistPreset != 0)
         {
-            // A playlist copy is renamed in its playlist only.
-            Controller().GetPlaylists().RenameSelectedEntry(mName->GetText());
+            // A playlist copy is renamed in its playlist only; one that
+            // fails keeps its name, and says why.
+            PlaylistFailures failures;
+            if (!Controller().GetPlaylists().RenameSelectedEntry(mName->GetText(), &failures) &&
+                !failures.empty())
+            {
+                mName->SetText(mManager.GetCurrentEditedPreset().mName);
+                Controller().GetPlaylists().ReportFailures("Preset not renamed", failures);
+            }
             return;
         }
         ApplyInfoChanges(0);

@@ -1,7 +1,9 @@
-/* The system's SQLite with one failure on demand: while switched on, a
+/* The system's SQLite with failures on demand: while switched on, a
    "BEGIN" statement fails as interrupted, as a BEGIN that a close or a newer
-   request interrupts does. Every other function is the system library's,
-   found through this library's dependency on it. */
+   request interrupts does; and while a statement text is set, every
+   statement that starts with it fails with the code given, without running
+   (a COMMIT that the disk refuses, a read that fails). Every other function
+   is the system library's, found through this library's dependency on it. */
 #include <dlfcn.h>
 #include <stddef.h>
 #include <string.h>
@@ -19,6 +21,9 @@ enum
 
 static int gFailBegin;
 static int gBeginsFailed;
+static char gFailText[256];
+static int gFailCode;
+static int gStatementsFailed;
 
 SHIM_EXPORT void corvana_shim_fail_begin(int on)
 {
@@ -30,11 +35,29 @@ SHIM_EXPORT int corvana_shim_begins_failed(void)
     return __atomic_load_n(&gBeginsFailed, __ATOMIC_SEQ_CST);
 }
 
+/* Set from the test's thread while no statement runs; NULL or "" clears it. */
+SHIM_EXPORT void corvana_shim_fail_statement(const char* start, int code)
+{
+    gFailCode = code;
+    strncpy(gFailText, start != NULL ? start : "", sizeof(gFailText) - 1);
+    __atomic_store_n(&gStatementsFailed, 0, __ATOMIC_SEQ_CST);
+}
+
+SHIM_EXPORT int corvana_shim_statements_failed(void)
+{
+    return __atomic_load_n(&gStatementsFailed, __ATOMIC_SEQ_CST);
+}
+
 SHIM_EXPORT int sqlite3_step(sqlite3_stmt* statement)
 {
     int (*step)(sqlite3_stmt*) = NULL;
     *(void**)(&step) = dlsym(RTLD_NEXT, "sqlite3_step");
     const char* text = sqlite3_sql(statement);
+    if (gFailText[0] != '\0' && text != NULL && strncmp(text, gFailText, strlen(gFailText)) == 0)
+    {
+        __atomic_add_fetch(&gStatementsFailed, 1, __ATOMIC_SEQ_CST);
+        return gFailCode;
+    }
     if (__atomic_load_n(&gFailBegin, __ATOMIC_SEQ_CST) && text != NULL && strcmp(text, "BEGIN") == 0)
     {
         __atomic_add_fetch(&gBeginsFailed, 1, __ATOMIC_SEQ_CST);

@@ -11,7 +11,9 @@
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 #include "testsupport/QuietBrowserViews.h"
+#include "testsupport/ScopedTmpfs.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
@@ -533,6 +535,63 @@ TEST_F(InfoViewer, PlaylistCopyKeepsItsPackAndLosesOnlyItsEntry)
     EXPECT_EQ(playlists.GetSelectedEntry().mName, "Beta") << "the entry left its playlist";
     EXPECT_TRUE(fs::exists(alpha));
     EXPECT_EQ(Column(mKeyA, "name"), "Alpha");
+}
+
+// A playlist entry's rename and delete from the panel that cannot be saved
+// (the playlist folder read-only) are told once each, the delete's after its
+// confirmation, and change nothing: the entry keeps its name and its place.
+TEST_F(InfoViewer, APlaylistEntrysRenameAndDeleteThatFailAreToldOnce)
+{
+    PlaylistController::InitPaths();
+    Vantrel::TestSupport::ScopedTmpfs tmpfs(PlaylistController::GetPlaylistFolder(), "1m");
+    if (!tmpfs.mMounted)
+    {
+        GTEST_SKIP() << "no tmpfs can be mounted here (needs root): no playlist folder refuses the change";
+    }
+    struct SNotices : IPlaylistListView
+    {
+        void RebuildRows() override {}
+        void SetLastActive(int32_t, bool) override {}
+        bool IsPlaylistsAreaVisible() const override { return true; }
+        void SetPanelVisible(bool) override {}
+        void SetPanelToggleState(bool) override {}
+        void ShowMessage(const std::string& title, const std::string& text) override
+        {
+            mMessages.push_back(title + "\n" + text);
+        }
+        std::vector<std::string> mMessages;
+    } notices;
+    PlaylistController& playlists = mController->GetPlaylists();
+    playlists.SetListView(&notices);
+    playlists.CreateOrRenamePlaylist("Set", 0, true);
+    ASSERT_TRUE(playlists
+                    .AppendPresetsToPlaylist(
+                        {mController->GetFilePathByKey(mKeyA), mController->GetFilePathByKey(mKeyB)}, 0, true)
+                    .empty());
+    playlists.SelectPreset(1);
+    mPresets.mPresetState.mPreset.mId.mPlaylistPreset = 1;
+    mViewer->UpdateInfo();
+    ASSERT_TRUE(tmpfs.SetReadOnly(true));
+
+    mName->SetText("Alpha Live");
+    mViewer->onSmartComponentEditEnded(mName, true);
+    ASSERT_EQ(notices.mMessages.size(), 1u);
+    EXPECT_EQ(notices.mMessages[0].rfind("Preset not renamed\n", 0), 0u) << notices.mMessages[0];
+    EXPECT_NE(notices.mMessages[0].find("Read-only file system"), std::string::npos) << notices.mMessages[0];
+    EXPECT_EQ(mName->GetText(), "Alpha") << "the name box shows the name the entry kept";
+
+    notices.mMessages.clear();
+    Ui::SlotOf<void(int)>(*mViewer, "delete-preset")(1);
+    mPopup->onSmartComponentClicked(mPopup->GetButton(0), Ui::MouseEventAt(*mPopup->GetButton(0), 2, 2));
+    ASSERT_EQ(notices.mMessages.size(), 1u);
+    EXPECT_EQ(notices.mMessages[0].rfind("Preset not removed\n", 0), 0u) << notices.mMessages[0];
+    EXPECT_NE(notices.mMessages[0].find("Read-only file system"), std::string::npos) << notices.mMessages[0];
+    EXPECT_NE(notices.mMessages[0].find("left as it was"), std::string::npos) << notices.mMessages[0];
+    ASSERT_TRUE(tmpfs.SetReadOnly(false));
+    playlists.SelectPreset(1);
+    EXPECT_EQ(playlists.GetSelectedEntry().mName, "Alpha") << "the entry keeps its name and its place";
+    ASSERT_EQ(playlists.GetRowModel().size(), 3u);
+    playlists.DetachViews();
 }
 
 // The panel as a musician sees it: the fields filled, the lists and the

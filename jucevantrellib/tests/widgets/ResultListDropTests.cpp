@@ -340,6 +340,8 @@ TEST_F(ResultListDrops, DropSlotAttributesAndPlaylistRowsDroppedOnTheList)
     EXPECT_TRUE(mList->isInterestedInDragSource(playlistDrag));
     EXPECT_FALSE(mList->isInterestedInDragSource(
         juce::DragAndDropTarget::SourceDetails(juce::var("ROW_PRESET_DRAG"), &row, {0, 0})));
+    // The concert file of this test's user, which the removal writes.
+    PlaylistController::InitPaths();
     PlaylistController& playlists = mController->GetPlaylists();
     SPlaylists lists;
     SPlaylistInfo list;

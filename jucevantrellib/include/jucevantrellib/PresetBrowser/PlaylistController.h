@@ -12,6 +12,7 @@
 #include "jucevantrellib/PresetBrowser/PresetRenameCleanupTask.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -62,7 +63,27 @@ struct PlaylistEntry
 
 // What a change of the playlists could not do: one line per failure, each
 // naming the change, the playlist (and preset or file) and the reason.
-using PlaylistFailures = std::vector<std::string>;
+// mNotUndone is set when taking the change back left something where it
+// should not be (a line then names it by path): the change is not "left as
+// it was".
+struct PlaylistFailures : std::vector<std::string>
+{
+    using std::vector<std::string>::vector;
+    bool mNotUndone = false;
+    // Adds the lines of another part of the same change.
+    PlaylistFailures& operator+=(const PlaylistFailures& more)
+    {
+        insert(end(), more.begin(), more.end());
+        mNotUndone = mNotUndone || more.mNotUndone;
+        return *this;
+    }
+    // A line of an undo that failed.
+    void NotUndone(const std::string& line)
+    {
+        push_back(line);
+        mNotUndone = true;
+    }
+};
 
 class PlaylistController : public IPlaylistController
 {
@@ -217,10 +238,12 @@ public:
         PlacePresetsInSlots({path}, idx, slot, refresh);
     }
     // Empties the slots that refer to the preset; a playlist copy's row and
-    // folder go too. A copy whose folder cannot be removed keeps its entry.
+    // folder go too. The rows, the folder and the concert file change
+    // together or not at all.
     virtual PlaylistFailures RemovePresetFromPlaylist(const std::string& path, int32_t idx);
-    void RenumberPlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx, bool refresh);
-    void NormalizePlaylistIndices();
+    // The statement's result.
+    int RenumberPlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx, bool refresh);
+    PlaylistFailures NormalizePlaylistIndices();
     // Writes the playlist's 128 slots from the row model, entries packed. A
     // playlist of more entries is not written (logged) and the row model is
     // read back from the tables.
@@ -231,9 +254,10 @@ public:
     bool FitsInSlots(const std::string& playlist, std::size_t entries, const char* operation) const;
     // Writes and registers a playlist copy; its path relative to the
     // playlist's folder, empty on failure (nothing left; what failed in
-    // failure, when given).
+    // failure, when given; leftOver set when the copy could not be taken
+    // back, which failure then names).
     std::string CopyPresetIntoPlaylist(const std::string& source, int32_t position,
-                                       std::string* failure = nullptr);
+                                       std::string* failure = nullptr, bool* leftOver = nullptr);
     // Tells the user once what a change could not do, listed under the
     // title: in the list view once it is free, logged only without one.
     void ReportFailures(const std::string& title, const PlaylistFailures& failures);
@@ -256,14 +280,24 @@ public:
     // file's element, a new preset file beside the old one and its row; the
     // old file is removed by a cleanup task. The name must be 1 to 32
     // characters of the name set and a safe file name.
-    bool RenamePreset(int32_t position, int32_t slot, const std::string& newName);
+    // False with nothing changed when it is refused or fails; what failed,
+    // when the change was tried, in failures.
+    bool RenamePreset(int32_t position, int32_t slot, const std::string& newName,
+                      PlaylistFailures* failures = nullptr);
     // The selected entry: its number in its playlist, file and name; 0 and
     // two empty texts when no entry row is selected.
     SPlaylistEntry GetSelectedEntry() const;
-    // Removes the selected entry from its playlist.
-    void RemoveSelectedEntry();
-    // Renames the selected entry; false when none is selected.
-    bool RenameSelectedEntry(const std::string& name);
+    // Removes the selected entry from its playlist; what failed.
+    PlaylistFailures RemoveSelectedEntry();
+    // Renames the selected entry; false when none is selected or it failed
+    // (what failed in failures, as RenamePreset).
+    bool RenameSelectedEntry(const std::string& name, PlaylistFailures* failures = nullptr);
+    // Settles what an interrupted change left in the playlist folder: the
+    // folders it set aside (".removed-...") go back under their name while
+    // the catalogue still holds their rows, and are removed once it does
+    // not. Never over an existing file or folder; what cannot be settled is
+    // logged with its path. Run at start, before the concert file is read.
+    void SettleSetAsideFolders();
     // Test hook: waits for the cleanup task of the last rename.
     void WaitForRenameCleanup() { mRenameCleanup.Wait(); }
 
@@ -352,6 +386,10 @@ private:
     void NoticeInListView(const std::string& title, const std::string& text);
     // ImportPlaylists(archivePath) without its catch-all.
     bool ImportPlaylistArchive(const std::string& archivePath);
+    // Takes an import back: the playlists created, the folders placed and
+    // their copies' rows, the concert file when it was written since writes.
+    PlaylistFailures TakeBackImport(const std::vector<std::string>& created,
+                                    const std::vector<std::filesystem::path>& placed, int64_t writes);
     std::string mLastArchiveFailure;
     // Places the pending imported entries: with no stored presets, those
     // that name presets already in the catalogue; with them, those that name
@@ -390,14 +428,23 @@ private:
                                   int32_t& inserted);
     // The steps of CreateOrRenamePlaylist on the tables and the folders.
     PlaylistFailures CreateStoredPlaylist(const std::string& name, int32_t idx, bool needsFolder);
-    PlaylistFailures RenameStoredPlaylist(int64_t key, const std::string& oldName, const std::string& name);
+    // With needsFolder (writeConcert) the user's own change: the concert file
+    // is written before the rows are kept, and both are undone together.
+    PlaylistFailures RenameStoredPlaylist(int64_t key, const std::string& oldName, const std::string& name,
+                                          bool writeConcert);
     // Removes a playlist created here again: its rows and its folder.
-    void UndoCreatedPlaylist(const std::string& name, int32_t idx);
-    // The failure line of a concert file that was not written, empty when
-    // the last write did not fail on the disk.
+    PlaylistFailures UndoCreatedPlaylist(const std::string& name, int32_t idx);
+    // The failure line of a concert file that the last write left as it
+    // was (a disk that refused it or a refusal of the writer), empty when
+    // the last write succeeded.
     std::string ConcertWriteFailure(const std::string& change);
-    // Removes a copy and its row that no slot refers to.
-    void DiscardCopy(const std::string& path);
+    // After a change was rolled back: when the concert file was written
+    // since writes (a count of mConcertWrites), it is written again from
+    // the tables; a line naming the file when that fails.
+    void RestoreConcertAfterRollback(int64_t writes, PlaylistFailures& failures);
+    // Removes a copy and its row that no slot refers to; false (reason set)
+    // when its folder stays.
+    bool DiscardCopy(const std::string& path, std::string* reason = nullptr);
 
     Database mDatabase;
     PresetBrowserController* mOwner;
@@ -412,9 +459,9 @@ private:
     // the file's bytes and playlist names as this instance last read or
     // wrote them.
     bool mTablesTrusted = false;
-    // Whether the last concert write failed on the disk; the number of
-    // writes that succeeded.
-    bool mConcertWriteFailed = false;
+    // Why the last concert write left the file as it was (empty when it
+    // was written); the number of writes that succeeded.
+    std::string mConcertFailure;
     int64_t mConcertWrites = 0;
     // Kept in order until a list view on screen has shown them.
     std::vector<std::pair<std::string, std::string>> mPendingNotices;
