@@ -432,11 +432,11 @@ int32_t WrapperlibV1Processor::GetParameterCount()
     return kParameterCount;
 }
 
-int64_t WrapperlibV1Processor::ResetSound()
+int64_t WrapperlibV1Processor::ResetSound(int32_t settleNow)
 {
     if (mKernel == nullptr)
         return 0;
-    mKernel->ResetSound(true);
+    mKernel->ResetSound(settleNow != 0);
     return 1;
 }
 

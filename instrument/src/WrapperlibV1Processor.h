@@ -86,7 +86,7 @@ public:
     bool PushMidiEvent(const MIDIPacket* packet) override;
     bool OnInitialize() override;
     bool OnTerminate() override;
-    int64_t ResetSound() override;
+    int64_t ResetSound(int32_t settleNow) override;
     bool BeginParameterChanges() override;
     bool EndParameterChanges() override;
     bool GetOutgoingMessages(void** messages, int32_t* count) override;

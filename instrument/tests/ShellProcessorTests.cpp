@@ -332,13 +332,17 @@ TEST_F(ShellProcessor, EveryPointOfAResetControlResetsOutsideAPresetLoad)
     EXPECT_EQ(events[0].mKind, SKernelEvent::kChannel);
     EXPECT_EQ(events[0].mA, 18u);
 
-    // The host's reset settles at once, off the audio thread.
-    mark = Shell().KernelLog().mCount;
-    EXPECT_EQ(P().ResetSound(), 1);
-    events = EventsFrom(mark);
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].mKind, SKernelEvent::kResetSound);
-    EXPECT_EQ(events[0].mA, 1u);
+    // The host's reset settles at once when asked (off the audio thread),
+    // else over the next blocks.
+    for (const int32_t settleNow : {1, 0})
+    {
+        mark = Shell().KernelLog().mCount;
+        EXPECT_EQ(P().ResetSound(settleNow), 1);
+        events = EventsFrom(mark);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].mKind, SKernelEvent::kResetSound);
+        EXPECT_EQ(events[0].mA, static_cast<uint32_t>(settleNow));
+    }
 }
 
 TEST_F(ShellProcessor, StateRoundTripAndRefusals)

@@ -441,7 +441,7 @@ tresult PLUGIN_API BaseProcessor::setActive(TBool state)
     const tresult result = IBaseProcessor::setActive(state);
     if (state)
     {
-        ResetEngineState();
+        ResetEngineState(true);
     }
     if (state && mPlugInsMixer)
     {
@@ -455,7 +455,7 @@ tresult PLUGIN_API BaseProcessor::setProcessing(TBool state)
     SelectConnectedController();
     if (state && !mHostProcessing)
     {
-        ResetEngineState();
+        ResetEngineState(false);
     }
     if (state && !mHostProcessing && mPlugInsMixer)
     {
@@ -465,15 +465,16 @@ tresult PLUGIN_API BaseProcessor::setProcessing(TBool state)
     return kResultOk;
 }
 
-void BaseProcessor::ResetEngineState()
+void BaseProcessor::ResetEngineState(bool settleNow)
 {
     // What follows a host's reset is what a new instance plays: nothing of
     // the last pass (voices, echoes, the effects' phases and glides, a seeded
     // noise) carries into the next, so one passage renders the same samples
-    // every time. The processors reset at once, before the next block (with
-    // processing stopped, so under their lock); one without a reset of its
-    // own gets a press of all sounds off, which reaches it before the next
-    // block's notes.
+    // every time. The processors reset before the next block (with
+    // processing stopped, so under their lock; a lock held elsewhere while
+    // processing starts defers the reset to the block); one without a reset
+    // of its own gets a press of all sounds off, which reaches it before the
+    // next block's notes.
     if (!mInitialized || !mPlugInsManager || !mProcessDataManager)
     {
         return;
@@ -482,7 +483,8 @@ void BaseProcessor::ResetEngineState()
     // they start empty, as in a new instance.
     mPlugInsManager->ResetSlots();
     uint32_t id = 0;
-    if (mPlugInsManager->ResetSlotSounds() || !mParamDescProxy.FindParamIdByName(0, kAllSoundsOffName, id))
+    if (mPlugInsManager->ResetSlotSounds(settleNow) ||
+        !mParamDescProxy.FindParamIdByName(0, kAllSoundsOffName, id))
     {
         return;
     }

@@ -207,7 +207,10 @@ private:
     void FinishStateSynchronisation();
     // "StateSynchronisation" = 0.4 to the controller, on the host's thread.
     void ReportProcessorStateLoaded();
-    void ResetEngineState();
+    // settleNow: a set-up thread's call (setActive), which may take a few
+    // milliseconds; else (setProcessing, which a host may call on its audio
+    // thread) no wait and no more than a block's share of work.
+    void ResetEngineState(bool settleNow);
     void SelectControllerConfigByItem(const SParamDescriptor& descriptor, float value);
     void ApplyMidiAssignmentRecord(const void* data, uint32_t size);
     std::string ParamName(uint32_t id) const;

@@ -294,6 +294,10 @@ bool PlugInHandler::Process(Processor::ProcessData* data)
     {
         return false;
     }
+    if (mResetPending.exchange(false, std::memory_order_acq_rel))
+    {
+        mProcessor->ResetSound(0);
+    }
     if (mInfo.mInterfaceVersion >= 4)
     {
         return ProcessRebuffered(data, &PlugInHandler::ProcessBlockV4);
@@ -485,10 +489,30 @@ bool PlugInHandler::SetParameterDataLocked(uint32_t id, const void* data, const 
     return SetParameterData(id, data, size);
 }
 
-bool PlugInHandler::ResetSoundLocked()
+bool PlugInHandler::ResetSoundLocked(bool settleNow)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mInitialized.load() && mProcessor && mProcessor->ResetSound() != 0;
+    std::unique_lock<std::mutex> lock(mMutex, std::defer_lock);
+    if (settleNow)
+    {
+        lock.lock();
+    }
+    else if (!lock.try_lock())
+    {
+        if (!mOwnReset.load(std::memory_order_acquire))
+        {
+            return false;
+        }
+        mResetPending.store(true, std::memory_order_release);
+        return true;
+    }
+    if (!mInitialized.load() || !mProcessor)
+    {
+        return false;
+    }
+    mResetPending.store(false, std::memory_order_relaxed);
+    const bool own = mProcessor->ResetSound(settleNow ? 1 : 0) != 0;
+    mOwnReset.store(own, std::memory_order_release);
+    return own;
 }
 
 bool PlugInHandler::FindProcessorParamId(const std::string& name, uint32_t* id) const

@@ -521,7 +521,7 @@ void PlugInsManager::ResetSlots()
     }
 }
 
-bool PlugInsManager::ResetSlotSounds()
+bool PlugInsManager::ResetSlotSounds(bool settleNow)
 {
     bool any = false;
     bool all = true;
@@ -530,7 +530,7 @@ bool PlugInsManager::ResetSlotSounds()
         if (PlugInHandler* handler = mSlots[slot].mHandler.load(std::memory_order_acquire))
         {
             any = true;
-            all = handler->ResetSoundLocked() && all;
+            all = handler->ResetSoundLocked(settleNow) && all;
         }
     }
     return any && all;

@@ -203,6 +203,46 @@ TEST(PlugInHandlerTest, ProcessIsRefusedWhileAnotherThreadTerminates)
     EXPECT_EQ(StubRecord()->mBlocks, 0u);
 }
 
+// A host's reset from setProcessing never waits for the processing lock: held
+// by another thread, the reset of a processor that has one of its own runs
+// before the next block; one without keeps the caller's fallback.
+TEST(PlugInHandlerTest, AResetThatMustNotWaitIsDeferredToTheNextBlock)
+{
+    for (const bool ownReset : {true, false})
+    {
+        SCOPED_TRACE(ownReset ? "a reset of its own" : "none");
+        StubFactory factory(ownReset ? "ownreset" : "");
+        PlugInHandler handler("StubEngine", factory.Get());
+        ASSERT_TRUE(handler.Initialize(false));
+        float rate = 44100.0f;
+        ASSERT_TRUE(handler.SetUpProcessing(&rate));
+        // setActive's reset waits for the lock and settles at once.
+        EXPECT_EQ(handler.ResetSoundLocked(true), ownReset);
+        StubRecord()->mHoldSetParameter = 1;
+        std::thread setter([&handler] { handler.SetParameterLocked(1, 0.5f); });
+        while (StubRecord()->mInSetParameter == 0)
+        {
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(handler.ResetSoundLocked(false), ownReset);
+        EXPECT_EQ(StubRecord()->mResetSoundCount, ownReset ? 1u : 0u);
+        StubRecord()->mHoldSetParameter = 0;
+        setter.join();
+        HostBlock block(64);
+        ASSERT_TRUE(handler.Process(&block.mData));
+        ASSERT_TRUE(handler.Process(&block.mData));
+        ASSERT_EQ(StubRecord()->mResetSoundCount, ownReset ? 2u : 0u);
+        if (ownReset)
+        {
+            EXPECT_EQ(StubRecord()->mResetSettleNow[0], 1);
+            EXPECT_EQ(StubRecord()->mResetSettleNow[1], 0);
+            EXPECT_EQ(StubRecord()->mResetBlock[1], 0u);
+        }
+        EXPECT_GT(StubRecord()->mBlocks, 0u);
+        EXPECT_TRUE(handler.Terminate());
+    }
+}
+
 TEST(PlugInHandlerTest, ProcessorBlocksRunWithDenormalsFlushedAndTheCallersModeComesBack)
 {
     StubFactory factory;

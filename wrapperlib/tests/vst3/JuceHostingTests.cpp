@@ -206,8 +206,10 @@ TEST_F(JuceHosting, PreparedAgainItPlaysAsANewInstance)
 // prepareToPlay: after a note and the reset nothing sounds (no supply rise,
 // no reverb), and a note then plays as it does after the same reset of the
 // same instance settled by 10 s of silence. Another instance that only
-// played silence keeps a slightly different memory in its circuit, which
-// silence does not clear: within -70 dBFS (measured -74 dBFS).
+// played silence differs slightly: the note leaves the circuit's coupling
+// and cathode networks a little off their rest, and in single precision
+// their steps back round to nothing, so silence leaves them there: within
+// -70 dBFS (measured -74 dBFS).
 TEST_F(JuceHosting, PreparedAgainTheAmplifierIsSilentAndPlaysAsASettledOne)
 {
     const std::pair<const char*, float> settings[] = {

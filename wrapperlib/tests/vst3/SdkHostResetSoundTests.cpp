@@ -249,6 +249,53 @@ TEST_F(SdkHostResetSound, AHostsResetLeavesTheAmplifierPoweredAndSilent)
     }
 }
 
+// Processing stopped and started (no deactivation) after an amplifier knob
+// moved: the circuit settles over the next blocks rather than in the call
+// (which a host may make on its audio thread); the amplifier is silent while
+// it does, nothing of the note before sounds after it, and a note then plays.
+TEST_F(SdkHostResetSound, ProcessingStartedAfterAKnobMovedSettlesOverTheNextBlocks)
+{
+    ASSERT_NO_FATAL_FAILURE(Apply(kAmplifier));
+    Silence(10.0);
+    const std::vector<float> before = Play(static_cast<int>(1.5 * kRate),
+                                           [&](int block, Block& data)
+                                           {
+                                               if (block == 0)
+                                                   data.mEvents.AddNoteOn(0, 0, 69, 0.8f);
+                                               if (block == 10)
+                                                   data.mChanges.Add(Id("Guitar Amp Reverb"), 0, 0.6);
+                                           });
+    ASSERT_GT(PeakOf(before, before.size() - kBlock, before.size()), 1e-3f);
+    for (const bool noteAtOnce : {true, false})
+    {
+        SCOPED_TRACE(noteAtOnce ? "a note at once" : "silence");
+        if (!noteAtOnce)
+        {
+            Note(1.5);
+            Play(kBlock, [&](int, Block& data) { data.mChanges.Add(Id("Guitar Amp Reverb"), 0, 0.7); });
+        }
+        mAllocations = 0;
+        ASSERT_NO_FATAL_FAILURE(HostReset(1));
+        if (noteAtOnce)
+        {
+            // Silent while the circuit settles (its quarter of a second's
+            // run goes at four times real time: 63 ms), then the note.
+            const std::vector<float> played = Note(1.0);
+            const size_t ms = static_cast<size_t>(kSecond / 1000);
+            EXPECT_LT(PeakOf(played, 0, 50 * ms), kMinus90dB) << Decibels(PeakOf(played, 0, 50 * ms));
+            EXPECT_GT(PeakOf(played, 80 * ms, played.size()), 1e-2f);
+        }
+        else
+        {
+            const std::vector<float> quiet = Silence(3.0);
+            EXPECT_LT(PeakOf(quiet, 0, quiet.size()), kMinus90dB)
+                << "peak " << Decibels(PeakOf(quiet, 0, quiet.size())) << " dBFS";
+        }
+        if (Vantrel::TestSupport::AllocationCounter::IsSupported())
+            EXPECT_EQ(mAllocations, 0);
+    }
+}
+
 // The amplifier's power-on rise is its own: a new amplifier and one at a new
 // rate still rise from a discharged circuit.
 TEST_F(SdkHostResetSound, ANewAmplifierAndANewRateStillRise)

@@ -1198,15 +1198,20 @@ int32_t CircuitConvolver::Process(const float* const* in, int32_t, float* const*
     if (mHushLeft > 0)
     {
         // The run on silence of a hush begun on this thread: its blocks are
-        // discarded; the sound comes back from the quiet circuit.
+        // discarded; the sound comes back from the quiet circuit. It runs a
+        // few control periods ahead of the blocks it replaces, so the
+        // amplifier is silent for a fraction of the run at a bounded cost
+        // per block; the quiet state is the same as Hush's.
         alignas(16) float silence[32] = {};
-        for (int32_t start = 0; start < n && mHushLeft > 0;)
+        alignas(16) float discarded[32];
+        const int32_t budget = n + kHushExtraPeriods * 32;
+        for (int32_t done = 0; done < budget && mHushLeft > 0;)
         {
-            const int32_t count = std::min<int32_t>({n - start, 32, mHushLeft});
-            if (!RunBlock(silence, y + start, count))
+            const int32_t count = std::min<int32_t>({budget - done, 32, mHushLeft});
+            if (!RunBlock(silence, discarded, count))
                 Reset();
             mHushLeft -= count;
-            start += count;
+            done += count;
         }
         std::fill(y, y + n, 0.0f);
         if (mHushLeft <= 0)

@@ -118,9 +118,11 @@ public:
     void Hush();
     // Hush for the audio thread: the quiet state taken back when it holds,
     // else the run on silence goes on over the next blocks of Process in
-    // place of their input, their output silent.
+    // place of their input, their output silent; each block runs its own
+    // frames and kHushExtraPeriods control periods more.
     void BeginHush();
     bool Hushing() const { return mHushLeft > 0; }
+    static constexpr int32_t kHushExtraPeriods = 3;
     int32_t Process(const float* const* in, int32_t inCount, float* const* out, int32_t outCount,
                     const ModuleProcessInfo* info);
     void UpdateControls(bool force);

@@ -139,10 +139,12 @@ protected:
 //
 // ResetSound: a host's reset (deactivated and activated, processing stopped
 // and started): nothing of what played before sounds on, the settings stay.
-// Called between blocks under the caller's processing lock, off the audio
-// thread or on it; it may take a few milliseconds. 1 when done; 0 when the
-// processor has no reset of its own (as an older processor's reserved slot
-// answers).
+// Called between blocks under the caller's processing lock. With settleNow
+// (off the audio thread) it may take a few milliseconds to let the sound go;
+// with 0 (it may be the audio thread) it does no more than a block's share of
+// work and lets what must settle do so over the next blocks, silent. 1 when
+// done; 0 when the processor has no reset of its own (as an older
+// processor's reserved slot answers, whatever the argument).
 class IProcessor
 {
 public:
@@ -171,7 +173,7 @@ public:
     virtual bool PushMidiEvent(const MIDIPacket* packet) = 0;                               // 18
     virtual bool OnInitialize() = 0;                                                        // 19
     virtual bool OnTerminate() = 0;                                                         // 20
-    virtual int64_t ResetSound() = 0;                                                       // 21
+    virtual int64_t ResetSound(int32_t settleNow) = 0;                                      // 21
     virtual bool BeginParameterChanges() = 0;                                               // 22
     virtual bool EndParameterChanges() = 0;                                                 // 23
     virtual bool GetOutgoingParameters(void** packets, int32_t* count) = 0;                 // 24

@@ -54,8 +54,11 @@ public:
     bool SetParameterLocked(uint32_t id, float value);
     bool SetParameterDataLocked(uint32_t id, const void* data, const uint32_t* size);
     // The processor's own reset of a host's reset (IProcessor::ResetSound)
-    // under the processing mutex; false when it has none.
-    bool ResetSoundLocked();
+    // under the processing mutex; false when it has none. With settleNow (a
+    // set-up thread) it waits for the mutex. Without (it may be the audio
+    // thread) it never waits: when the mutex is held, a processor known to
+    // have a reset of its own gets it before its next block, else false.
+    bool ResetSoundLocked(bool settleNow);
 
     int32_t GetLatency();
     // The processor's tail in frames at its rate (IProcessor::GetTailFrames):
@@ -91,6 +94,10 @@ private:
     std::map<uint32_t, Processor::ParamInfo> mParamInfos;
     std::map<std::string, int32_t> mParamIdsByName;
     std::atomic<bool> mInitialized{false};
+    // The processor answered a reset as its own; a reset waits for the next
+    // block.
+    std::atomic<bool> mOwnReset{false};
+    std::atomic<bool> mResetPending{false};
     Processor::ProcessorInfo mInfo{};
     Rebufferizer mRebufferizer;
     std::vector<FeedbackBuffer> mFeedbackStreamBuffers;

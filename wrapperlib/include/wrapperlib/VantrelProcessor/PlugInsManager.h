@@ -41,9 +41,10 @@ public:
                             InstrumentParamDesc& instrument);
     bool SetUpProcessing(float* sampleRate);
     void ResetSlots();
-    // Each bound processor's own reset of a host's reset; false when one has
-    // none, or no slot holds a processor.
-    bool ResetSlotSounds();
+    // Each bound processor's own reset of a host's reset
+    // (PlugInHandler::ResetSoundLocked); false when one has none, or no slot
+    // holds a processor.
+    bool ResetSlotSounds(bool settleNow);
     bool CreateParameterPacket(uint32_t slot, const SParamDescriptor& descriptor,
                                Processor::ParameterPacket& packet, float value);
 

@@ -34,6 +34,7 @@ struct SStubOptions
     int mBlockSize = 32;
     bool mSlowTerminate = false;
     bool mEcho = false;
+    bool mOwnReset = false;
 };
 
 SStubOptions ReadOptions()
@@ -68,6 +69,7 @@ SStubOptions ReadOptions()
     }
     options.mSlowTerminate = text == "slowterminate";
     options.mEcho = text == "echo";
+    options.mOwnReset = text == "ownreset";
     if (text == "blocksize0")
     {
         options.mBlockSize = 0;
@@ -139,6 +141,15 @@ public:
     }
     bool SetParameter(uint32_t id, float value) override
     {
+        if (gRecord.mHoldSetParameter.load() != 0)
+        {
+            gRecord.mInSetParameter = 1;
+            while (gRecord.mHoldSetParameter.load() != 0)
+            {
+                std::this_thread::yield();
+            }
+            gRecord.mInSetParameter = 0;
+        }
         if (gRecord.mSetParameterCount < SStubRecord::kMaxEntries)
         {
             gRecord.mSetParameters[gRecord.mSetParameterCount++] =
@@ -188,7 +199,21 @@ public:
     }
     bool OnInitialize() override { return true; }
     bool OnTerminate() override { return true; }
-    int64_t ResetSound() override { return 0; }
+    int64_t ResetSound(int32_t settleNow) override
+    {
+        if (!mOptions.mOwnReset)
+        {
+            return 0;
+        }
+        const uint32_t n = gRecord.mResetSoundCount.load();
+        if (n < 8)
+        {
+            gRecord.mResetSettleNow[n] = settleNow;
+            gRecord.mResetBlock[n] = gRecord.mBlocks;
+            gRecord.mResetSoundCount = n + 1;
+        }
+        return 1;
+    }
     bool BeginParameterChanges() override
     {
         ++gRecord.mBeginChanges;

@@ -46,6 +46,14 @@ struct SStubRecord
     uint32_t mLastDataSize;
     uint32_t mDestroyed;
     std::atomic<int> mInTerminate;
+    // "ownreset": ResetSound answers 1; each call's argument and the blocks
+    // run before it. While mHoldSetParameter is set, SetParameter waits
+    // inside (mInSetParameter set) until the test clears it.
+    std::atomic<uint32_t> mResetSoundCount;
+    int32_t mResetSettleNow[8];
+    uint64_t mResetBlock[8];
+    std::atomic<int> mHoldSetParameter;
+    std::atomic<int> mInSetParameter;
 };
 
 extern "C" SStubRecord* BridgeStubRecord();
