@@ -43,7 +43,8 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_bw_tests}/BrowserToolbarPresetTests.cpp"
             "${_bw_tests}/BrowserButtonTests.cpp"
             "${_bw_tests}/ToolbarPresentersTests.cpp")
-        target_link_libraries(browserwidgets_tests PRIVATE presetdatabase testsupport presettreegen)
+        target_link_libraries(browserwidgets_tests PRIVATE presetdatabase testsupport presettreegen
+            testsupport_fsfault)
         target_include_directories(browserwidgets_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tests")
     endif()
     target_compile_definitions(browserwidgets_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui"

@@ -2,6 +2,7 @@
 
 #include "Preset/PresetLog.h"
 #include "jucevantrellib/Preset/PresetBundle.h"
+#include "jucevantrellib/Preset/PresetFileSteps.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/Preset/TextArchive.h"
@@ -15,6 +16,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <functional>
 #include <istream>
 #include <ostream>
 
@@ -581,33 +583,22 @@ bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& preset,
     {
         RefreshInstrumentVersions(copy);
     }
-    bool saved = false;
     mLastSaveFailure.clear();
-    std::string reason;
+    std::string path;
+    std::function<bool(std::string&)> write;
     if (copy.mId.mPlaylistPreset != 0)
     {
         copy.mId.mPlaylistPresetMappingInitialized = true;
         IPlaylistController* playlists =
             mPresetBrowserController ? mPresetBrowserController->GetPlaylistController() : nullptr;
-        const std::string path = playlists ? playlists->GetEditedPlaylistEntry().mPath : std::string();
+        path = playlists ? playlists->GetEditedPlaylistEntry().mPath : std::string();
         if (path.empty())
         {
             LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
                       "no playlist entry to save the playlist preset in : ", copy.mId.ToString());
             mLastSaveFailure = "the playlist entry is gone";
         }
-        else if (SaveToFileFromFullPath(copy, path, reason))
-        {
-            if (mPresetBrowserController)
-            {
-                mPresetBrowserController->UpdatePresetEntry(copy.mId, path, false, true);
-            }
-            saved = true;
-        }
-        else
-        {
-            mLastSaveFailure = path + ": " + reason;
-        }
+        write = [&copy, &path](std::string& reason) { return SaveToFileFromFullPath(copy, path, reason); };
     }
     else if (mPresetsFolder.empty() || mPresetsFolder.front() != '/')
     {
@@ -620,18 +611,29 @@ bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& preset,
     {
         const std::string folder =
             AppendPath(mPresetsFolder, GetInstrumentFullName(static_cast<uint32_t>(copy.mId.mInstrumentId)));
-        if (!SaveToFile(copy, folder, reason))
+        path = GetPresetFilePath(copy.mId, folder);
+        write = [&copy, folder](std::string& reason) { return SaveToFile(copy, folder, reason); };
+    }
+    bool saved = false;
+    if (mLastSaveFailure.empty())
+    {
+        // The file and its rows hold together: rows that cannot be written
+        // take the file back to what it was.
+        PresetFileSteps files;
+        if (files.Write(path, write, mLastSaveFailure))
         {
-            mLastSaveFailure = GetPresetFilePath(copy.mId, folder) + ": " + reason;
-        }
-        else
-        {
-            if (mPresetBrowserController)
+            const std::string rows =
+                mPresetBrowserController ? mPresetBrowserController->WritePresetEntry(copy.mId, path) : "";
+            if (rows.empty())
             {
-                mPresetBrowserController->UpdatePresetEntry(copy.mId, GetPresetFilePath(copy.mId, folder),
-                                                            false, true);
+                files.Finish();
+                saved = true;
             }
-            saved = true;
+            else
+            {
+                const std::string left = files.Undo();
+                mLastSaveFailure = path + ": " + rows + (left.empty() ? "" : kNotUndoneMark + left);
+            }
         }
     }
     if (!saved)

@@ -847,6 +847,8 @@ int Database::Bind(sqlite3_stmt* statement, const std::vector<SqlValue>& values,
 
 void Database::LogFailure(int result, const std::string& message, const std::string& text)
 {
+    mLastFailure.store(result, std::memory_order_relaxed);
+    mFailureCount.fetch_add(1, std::memory_order_relaxed);
     if ((result & 0xff) == SQLITE_INTERRUPT)
     {
         // Only Interrupt() stops a statement so: the caller asked for it.
@@ -898,6 +900,8 @@ int Database::executeRows(const SqlText& statement, const RowVisitor& visitor)
 {
     if (!mLoaded)
     {
+        mLastFailure.store(kDatabaseNotLoaded, std::memory_order_relaxed);
+        mFailureCount.fetch_add(1, std::memory_order_relaxed);
         return kDatabaseNotLoaded;
     }
     const std::string& text = statement.GetText();

@@ -1,6 +1,7 @@
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetFileSteps.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 
 #include "basictools/Resources.h"
@@ -96,6 +97,15 @@ bool ApplyPresetFields(PresetDataId& id, const PresetInfoFields& fields,
     return packChanged;
 }
 
+// The file's modification time, or the fallback when it cannot be read.
+uint64_t ModificationTimeOr(const std::string& path, uint64_t fallback)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_mtime) : fallback;
+}
+
 // What a failed catalogue statement means to the user.
 std::string CatalogueReason(int result)
 {
@@ -188,6 +198,15 @@ std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields
         {
             return oldPath.string() + ": outside the preset folder";
         }
+        // Every row of the change is written in one transaction, taken
+        // before any file changes: a catalogue another connection holds
+        // refuses the change here, with nothing to undo.
+        DatabaseTransaction transaction(Db());
+        if (!transaction.HasBegun())
+        {
+            return oldPath.string() + ": " + CatalogueReason(transaction.GetBeginResult());
+        }
+        const DatabaseFailureWatch rows(Db());
         std::optional<int64_t> soundDesignerKey;
         if (!fields.mSoundDesignerName.empty())
         {
@@ -270,48 +289,20 @@ std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields
                 fs::remove(*madeFolder, ignored);
             }
         };
-        // The new file is written and verified first; only then does the
-        // old one go, and only then does the row follow.
-        std::string reason;
-        if (!WritePresetFile(newPath.string(), preset, reason))
+        // The new file is written and verified first; the old one is put
+        // aside (both names would list the preset twice), then the row
+        // follows. A failure of any step undoes the ones before it.
+        PresetFileSteps files;
+        std::string failure;
+        if (!files.Write(newPath.string(), preset, failure) ||
+            (moves && !files.SetAside(oldPath.string(), key, failure)))
         {
-            LogEditError(__LINE__, "updatePreset",
-                         "updatePreset failed: cannot write " + newPath.string() + ": " + reason);
+            LogEditError(__LINE__, "updatePreset", "updatePreset failed: " + failure);
+            const std::string left = files.Undo();
             removeMadeFolder();
-            return newPath.string() + ": " + reason;
+            return left.empty() ? failure : failure + kNotUndoneMark + left;
         }
-        if (moves)
-        {
-            std::error_code removeError;
-            fs::remove(oldPath, removeError);
-            if (removeError)
-            {
-                // Both names would list the preset twice: the new one goes.
-                LogEditError(__LINE__, "updatePreset",
-                             "updatePreset failed: cannot remove " + oldPath.string() + ": " +
-                                 removeError.message());
-                std::error_code ignored;
-                fs::remove(newPath, ignored);
-                removeMadeFolder();
-                return oldPath.string() + ": " + removeError.message();
-            }
-        }
-        if (isCurrent)
-        {
-            mModel.SetCurrentPreset(id, newPath.string(), -1);
-            if (mBrowserView != nullptr && mBrowserView->GetPresetManager() != nullptr)
-            {
-                mBrowserView->GetPresetManager()->SetCurrentPresetId(id, GetThisInstrumentId());
-            }
-        }
-        uint64_t saveTime = id.mTimeLastSave;
-        struct stat info
-        {
-        };
-        if (::stat(newPath.c_str(), &info) == 0)
-        {
-            saveTime = static_cast<uint64_t>(info.st_mtime);
-        }
+        const uint64_t saveTime = ModificationTimeOr(newPath.string(), id.mTimeLastSave);
         auto optionalKey = [this](const std::string& text) -> std::optional<int64_t>
         {
             int64_t value = 0;
@@ -336,12 +327,51 @@ std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields
         update.mWriteFavorite = true;
         update.mHidden = hidden;
         UpdatePresetRow(keyValue, update);
+        const int committed = rows.Failed() ? rows.Result() : transaction.Commit();
+        if (committed != DatabaseResult::kOk)
+        {
+            failure = oldPath.string() + ": " + CatalogueReason(committed);
+            LogEditError(__LINE__, "updatePreset", "updatePreset failed: " + failure);
+            const std::string left = files.Undo();
+            removeMadeFolder();
+            return left.empty() ? failure : failure + kNotUndoneMark + left;
+        }
+        files.Finish();
+        if (isCurrent)
+        {
+            mModel.SetCurrentPreset(id, newPath.string(), -1);
+            if (mBrowserView != nullptr && mBrowserView->GetPresetManager() != nullptr)
+            {
+                mBrowserView->GetPresetManager()->SetCurrentPresetId(id, GetThisInstrumentId());
+            }
+        }
         return {};
     }
     catch (const std::exception& failure)
     {
         LogEditError(__LINE__, "updatePreset", std::string("updatePreset failed: ") + failure.what());
         return stored[0] + ": " + failure.what();
+    }
+}
+
+std::string PresetBrowserController::WritePresetEntry(const PresetDataId& id, const std::string& path)
+{
+    try
+    {
+        DatabaseTransaction transaction(Db());
+        if (!transaction.HasBegun())
+        {
+            return CatalogueReason(transaction.GetBeginResult());
+        }
+        const DatabaseFailureWatch rows(Db());
+        addOrUpdatePreset(id, path, 0, false);
+        const int committed = rows.Failed() ? rows.Result() : transaction.Commit();
+        return committed == DatabaseResult::kOk ? std::string() : CatalogueReason(committed);
+    }
+    catch (const std::exception& failure)
+    {
+        LogEditError(__LINE__, "WritePresetEntry", path + ": " + failure.what());
+        return failure.what();
     }
 }
 
@@ -365,71 +395,33 @@ std::string PresetBrowserController::DeletePreset(const std::string& key, const 
         // connection, and a failed file removal must keep every row. A row
         // that cannot go keeps its file.
         DatabaseTransaction transaction(Db());
-        const auto run = [this](const SqlText& statement)
+        if (!transaction.HasBegun())
         {
-            const int result = Db().execute(statement);
-            if (result != DatabaseResult::kOk)
-            {
-                throw std::runtime_error(CatalogueReason(result));
-            }
-        };
-        SqlText playlists("UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key = ");
-        playlists.Int(keyValue);
-        run(playlists);
-        const SqlText deletions[] = {SqlText("DELETE FROM Preset_Characteristics WHERE preset_key ="),
-                                     SqlText("DELETE FROM Preset_ProductIds WHERE preset_key ="),
-                                     SqlText("DELETE FROM Preset_Tags WHERE preset_key ="),
-                                     SqlText("DELETE FROM Preset_Metadata WHERE preset_key ="),
-                                     SqlText("DELETE FROM Preset_Id WHERE key_id =")};
-        for (SqlText statement : deletions)
-        {
-            statement.Int(keyValue);
-            run(statement);
+            throw std::runtime_error(CatalogueReason(transaction.GetBeginResult()));
         }
-        // The file is put aside under a hidden name until the rows are gone
-        // for good, and comes back when they stay.
-        fs::path aside;
+        // The file is put aside under a hidden name first, until the rows are
+        // gone for good, and comes back when they stay.
+        PresetFileSteps files;
         std::error_code status;
         const fs::file_status found = path.empty() ? fs::file_status() : fs::symlink_status(path, status);
         if (fs::is_directory(found))
         {
             throw std::runtime_error("a folder, not a preset file");
         }
-        if (fs::exists(found))
+        std::string failure;
+        if (fs::exists(found) && !files.SetAside(path, key, failure))
         {
-            const fs::path file(path);
-            aside = file.parent_path() / ("." + file.filename().string() + ".deleting-" + key);
-            std::error_code error;
-            fs::rename(file, aside, error);
-            if (error)
-            {
-                throw std::runtime_error(error.message());
-            }
+            throw std::runtime_error(failure.substr(failure.rfind(": ") + 2));
         }
-        const int committed = transaction.Commit();
-        std::error_code error;
+        const int result = DeletePresetRows(keyValue);
+        const int committed = result != DatabaseResult::kOk ? result : transaction.Commit();
         if (committed != DatabaseResult::kOk)
         {
-            if (!aside.empty())
-            {
-                fs::rename(aside, path, error);
-                if (error)
-                {
-                    LogEditError(__LINE__, "DeletePreset",
-                                 "Cannot put back " + path + " with error : " + error.message());
-                }
-            }
-            throw std::runtime_error(CatalogueReason(committed));
+            const std::string left = files.Undo();
+            throw std::runtime_error(CatalogueReason(committed) +
+                                     (left.empty() ? "" : kNotUndoneMark + left));
         }
-        if (!aside.empty())
-        {
-            fs::remove(aside, error);
-            if (error)
-            {
-                LogEditError(__LINE__, "DeletePreset",
-                             "Cannot remove " + aside.string() + " with error : " + error.message());
-            }
-        }
+        files.Finish();
         return {};
     }
     catch (const std::exception& failure)
@@ -438,6 +430,28 @@ std::string PresetBrowserController::DeletePreset(const std::string& key, const 
                      "Failed to remove preset " + key + " with error : " + failure.what());
         return named + ": " + failure.what();
     }
+}
+
+int PresetBrowserController::DeletePresetRows(int64_t key)
+{
+    SqlText playlists("UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key = ");
+    playlists.Int(key);
+    int result = Db().execute(playlists);
+    const SqlText deletions[] = {SqlText("DELETE FROM Preset_Characteristics WHERE preset_key ="),
+                                 SqlText("DELETE FROM Preset_ProductIds WHERE preset_key ="),
+                                 SqlText("DELETE FROM Preset_Tags WHERE preset_key ="),
+                                 SqlText("DELETE FROM Preset_Metadata WHERE preset_key ="),
+                                 SqlText("DELETE FROM Preset_Id WHERE key_id =")};
+    for (SqlText statement : deletions)
+    {
+        if (result != DatabaseResult::kOk)
+        {
+            break;
+        }
+        statement.Int(key);
+        result = Db().execute(statement);
+    }
+    return result;
 }
 
 std::string PresetBrowserController::DeletePresetByKey(const std::string& key)
@@ -550,7 +564,6 @@ bool PresetBrowserController::SetFavorite(const std::string& key, bool favorite,
     }
     // The file first (written through a temporary file, so it holds either
     // state whole), then the row, so that both always agree.
-    const bool before = preset.mId.mFavorite;
     const bool factory = preset.mId.mFactory;
     const std::string written = factory ? GetPresetFactoryModifiedFilePath(path) : path;
     auto write = [&](bool value, std::string& reason)
@@ -559,12 +572,14 @@ bool PresetBrowserController::SetFavorite(const std::string& key, bool favorite,
         return factory ? WritePresetFactoryModifiedFile(path, preset.mId, reason)
                        : WritePresetFile(path, preset, reason);
     };
-    std::string reason;
-    if (!write(favorite, reason))
+    // The bytes it replaces are kept: a row that cannot follow takes the
+    // file back to them.
+    PresetFileSteps files;
+    if (!files.Write(
+            written, [&](std::string& reason) { return write(favorite, reason); }, failure))
     {
         CLog::GetInstance()->Log("preset", 4, "[PresetBrowserController::SetFavorite] Cannot write preset ",
-                                 written, " : ", reason);
-        failure = written + ": " + reason;
+                                 failure);
         return false;
     }
     int64_t keyValue = 0;
@@ -572,18 +587,15 @@ bool PresetBrowserController::SetFavorite(const std::string& key, bool favorite,
     SqlText update("UPDATE Preset_Id SET favorite = ");
     update.Int(favorite ? 1 : 0) << " WHERE key_id = ";
     update.Int(keyValue);
-    if (Db().execute(update) != DatabaseResult::kOk)
+    const int updated = Db().execute(update);
+    if (updated != DatabaseResult::kOk)
     {
         // The row keeps the old state: so does the file.
-        std::string restoreReason;
-        if (!write(before, restoreReason))
-        {
-            CLog::GetInstance()->Log("preset", 4, "[PresetBrowserController::SetFavorite] Cannot restore ",
-                                     written, " : ", restoreReason);
-        }
-        failure = written + ": the catalogue could not be updated";
+        const std::string left = files.Undo();
+        failure = written + ": " + CatalogueReason(updated) + (left.empty() ? "" : kNotUndoneMark + left);
         return false;
     }
+    files.Finish();
     return true;
 }
 
@@ -619,8 +631,11 @@ bool PresetBrowserController::SetFavorites(const std::vector<std::string>& keys,
     {
         mBrowserView->RefreshResultList(false);
     }
+    const bool undone = std::all_of(failures.begin(), failures.end(), WasUndone);
     ReportEditFailures("Favourite not saved",
-                       "The favourite could not be saved, so it is left as it was:", failures);
+                       undone ? "The favourite could not be saved, so it is left as it was:"
+                              : "The favourite could not be saved, and not everything could be put back:",
+                       failures);
     return false;
 }
 

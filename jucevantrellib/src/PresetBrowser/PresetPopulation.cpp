@@ -1,4 +1,5 @@
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetLeftovers.h"
 
 #include "PresetBrowser/FolderWalk.h"
 
@@ -81,6 +82,9 @@ void PresetBrowserController::RequestPopulation()
         return;
     }
     mPopulationRequested = true;
+    // What changes interrupted at an earlier run left aside, before the
+    // scan reads the folders.
+    SettlePresetLeftovers(Db(), mModel.GetDatabasePath());
     StartPopulation();
 }
 

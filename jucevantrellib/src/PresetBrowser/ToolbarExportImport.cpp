@@ -7,6 +7,7 @@
 #include "jucevantrellib/DeclarativeUI/IFilePicker.h"
 #include "jucevantrellib/DeclarativeUI/UILog.h"
 #include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetFileSteps.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/FilterControllers.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
@@ -449,8 +450,11 @@ bool PresetToolbarCommands::ImportBundle(const std::string& path)
             std::string text;
             if (!failures.empty())
             {
+                const bool undone = std::all_of(failures.begin(), failures.end(), WasUndone);
                 text = std::to_string(failures.size()) + " of " + std::to_string(presets.size()) +
-                       " presets of " + path + " were not imported:";
+                       " presets of " + path +
+                       (undone ? " were not imported:"
+                               : " were not imported, and not everything could be put back:");
                 for (const std::string& failure : failures)
                 {
                     text += "\n" + failure;

@@ -4,6 +4,7 @@
 
 #include "jucevantrellib/DeclarativeUI/UILog.h"
 #include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetFileSteps.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 #include "jucevantrellib/PresetBrowser/PresetMenuModel.h"
@@ -322,7 +323,9 @@ void PresetToolbarCommands::PopupSaveOk(const PresetDataId& id)
         const PresetDataId& named = mSlotBeingSaved > 0 ? id : data.mId;
         Tell("Preset not saved",
              "The preset " + named.mName + " of the pack " + named.mPack +
-                 " was not saved; the sound keeps its edits:\n" +
+                 (WasUndone(failure) ? " was not saved"
+                                     : " was not saved, and not everything could be put back") +
+                 "; the sound keeps its edits:\n" +
                  (failure.empty() ? std::string("the file could not be written") : failure));
         return;
     }

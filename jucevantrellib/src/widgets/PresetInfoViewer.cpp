@@ -3,6 +3,7 @@
 #include "PresetBrowser/PresetInfoRules.h"
 #include "dialogs/MessagePopup.h"
 #include "jucevantrellib/DeclarativeUI/UILog.h"
+#include "jucevantrellib/Preset/PresetFileSteps.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
@@ -644,12 +645,18 @@ bool PresetInfoViewer::ApplyInfoChanges(int skip)
         DisplayInfo(mEditModel.GetRecord());
         const bool renamed =
             !multiple && !edited.mPresetName.empty() && edited.mPresetName != shown.mPresetName;
+        // "Left as it was" only when every undo worked; otherwise each line
+        // says what is left where.
+        const bool undone = std::all_of(failures.begin(), failures.end(), WasUndone);
         const std::string intro =
-            multiple ? std::string("These presets were not changed, so they are left as they were:")
-                     : "The preset " + shown.mPresetName + " of the pack " + shown.mPackName +
-                           (renamed ? " was not renamed to " + edited.mPresetName
-                                    : std::string(" was not changed")) +
-                           ", so it is left as it was:";
+            multiple
+                ? std::string(undone ? "These presets were not changed, so they are left as they were:"
+                                     : "These presets were not changed, and not everything could be "
+                                       "put back:")
+                : "The preset " + shown.mPresetName + " of the pack " + shown.mPackName +
+                      (renamed ? " was not renamed to " + edited.mPresetName
+                               : std::string(" was not changed")) +
+                      (undone ? ", so it is left as it was:" : ", and not everything could be put back:");
         ShowFailures(renamed ? "Preset not renamed" : "Preset not changed", intro, failures);
         GiveFocusToResultList();
         return false;

@@ -16,9 +16,11 @@
 #include "FakeParamModel.h"
 #include "PresetBrowser/CatalogueTestSupport.h"
 #include "jucevantrellib/Preset/IPresetParamWrapper.h"
+#include "jucevantrellib/Preset/PresetFileSteps.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/FilterControllers.h"
+#include "testsupport/FsFault.h"
 #include "testsupport/QuietBrowserViews.h"
 #include "testsupport/ScopedTmpfs.h"
 #include "testsupport/ui/BuilderSupport.h"
@@ -582,6 +584,81 @@ INSTANTIATE_TEST_SUITE_P(PresetActions, EditFailureCase,
                                                 : disk == EDisk::kFull   ? "full_disk_"
                                                                          : "writable_home_") +
                                     Actions()[std::get<1>(info.param)].mName;
+                         });
+
+// A rename in the information panel whose later step fails: the catalogue
+// held by another connection past the busy timeout (nothing is touched),
+// and rows refused after the files with the undo failing too (the message
+// names where the file is; the next start puts it back).
+class RenameStepFailure : public EditFailures, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(RenameStepFailure, SaysWhatIsWhere)
+{
+    const bool undoFails = GetParam();
+    {
+        std::string why;
+        if (!Prepare(EDisk::kWritable, why))
+        {
+            GTEST_SKIP() << why;
+        }
+        const SEditorState before = State();
+        const std::string alpha = PathOf(mAlpha);
+        const std::string aside = PresetAsidePath(alpha, mAlpha);
+        std::unique_ptr<Database> other = std::make_unique<Database>(mFolders.Catalogue(), 1000);
+        std::unique_ptr<Vantrel::TestSupport::ScopedFsFault> fault;
+        if (undoFails)
+        {
+            other->execute(SqlText("CREATE TRIGGER refuse_update BEFORE UPDATE ON Preset_Id "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+            fault = std::make_unique<Vantrel::TestSupport::ScopedFsFault>(kFsFaultRename, ".Alpha.deleting-",
+                                                                          2, EIO);
+        }
+        else
+        {
+            ASSERT_EQ(other->execute(SqlText("BEGIN IMMEDIATE")), DatabaseResult::kOk);
+            mController->Db().SetBusyTimeout(100);
+        }
+        mOpens.mOpened = 0;
+        Actions()[2].mRun(*this);
+        const std::string message = Message();
+        fault.reset();
+        other->execute(undoFails ? SqlText("DROP TRIGGER refuse_update") : SqlText("ROLLBACK"));
+        other.reset();
+
+        EXPECT_EQ(mOpens.mOpened, 1) << "told once: " << message;
+        RecordProperty("message", message);
+        const std::string intro = "Preset not renamed | The preset Alpha of the pack Mine was not renamed to "
+                                  "Alpha Two" +
+                                  std::string(undoFails ? ", and not everything could be put back:\n"
+                                                        : ", so it is left as it was:\n");
+        EXPECT_EQ(message.rfind(intro, 0), 0u) << message;
+        EXPECT_NE(message.find(undoFails ? "the catalogue could not be updated" : "the catalogue is busy"),
+                  std::string::npos)
+            << message;
+        EXPECT_TRUE(State() == before) << "the editor shows nothing as done";
+        EXPECT_EQ(CatalogueRows(mController->Db()), mRowsBefore);
+        if (undoFails)
+        {
+            EXPECT_NE(message.find("the file is left at " + aside + " (Input/output error)"),
+                      std::string::npos)
+                << message;
+            EXPECT_TRUE(fs::exists(aside) && !fs::exists(alpha));
+        }
+        else
+        {
+            EXPECT_EQ(Tree(mFolders.mRoot), mBefore) << "nothing was touched";
+        }
+        EXPECT_EQ(RowsAfterRestart(), mRowsBefore) << "a restart finds the same catalogue";
+        EXPECT_EQ(Tree(mFolders.mRoot), mBefore) << "a restart finds the same files: the file is back";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PresetActions, RenameStepFailure, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "rows_refused_and_undo_fails"
+                                                           : "catalogue_locked");
                          });
 
 } // namespace

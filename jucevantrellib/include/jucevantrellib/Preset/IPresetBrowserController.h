@@ -88,6 +88,13 @@ public:
     virtual bool PresetNameExists(const std::string& name) = 0;
     virtual void UpdatePresetEntry(const PresetDataId& id, const std::string& path, bool flag1,
                                    bool flag2) = 0;
+    // The catalogue's rows of a preset file just saved, all or none: what
+    // failed, empty when they were written.
+    virtual std::string WritePresetEntry(const PresetDataId& id, const std::string& path)
+    {
+        UpdatePresetEntry(id, path, false, true);
+        return {};
+    }
     virtual void UpdateSmartFilledControllers(bool refilter) = 0;
     // Null when the controller has no playlist model.
     virtual IPlaylistController* GetPlaylistController() = 0;

@@ -3,6 +3,7 @@
 #include "basictools/DynamicLibrary.h"
 #include "jucevantrellib/PresetBrowser/SqlText.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -191,6 +192,12 @@ public:
     // Column 0 of the first row into a new array (delete[] by the caller).
     int ReadBlob(const SqlText& statement, uint8_t*& bytes, int& count);
 
+    // Statements of this connection that failed so far, and the result of
+    // the last one: a caller that runs statements it does not check one by
+    // one compares the count before and after (DatabaseFailureWatch).
+    uint64_t GetFailureCount() const { return mFailureCount.load(std::memory_order_relaxed); }
+    int GetLastFailure() const { return mLastFailure.load(std::memory_order_relaxed); }
+
     int GetUserVersion();
     void SetUserVersion(int version);
     void Checkpoint(int mode);
@@ -236,6 +243,26 @@ private:
     int mOpenResult = 0;
     std::unique_ptr<SSqliteFunctions> mApi;
     std::function<void(const std::string&)> mObserver;
+    // Atomic: a test or a stop may look from another thread.
+    std::atomic<uint64_t> mFailureCount{0};
+    std::atomic<int> mLastFailure{0};
+};
+
+// Whether any statement of the connection failed while it lives, checked or
+// not; the failed one's result (the last, when several failed).
+class DatabaseFailureWatch
+{
+public:
+    explicit DatabaseFailureWatch(const Database& database)
+        : mDatabase(&database), mStart(database.GetFailureCount())
+    {
+    }
+    bool Failed() const { return mDatabase->GetFailureCount() != mStart; }
+    int Result() const { return Failed() ? mDatabase->GetLastFailure() : DatabaseResult::kOk; }
+
+private:
+    const Database* mDatabase;
+    uint64_t mStart;
 };
 
 // BEGIN IMMEDIATE at construction, COMMIT on Commit, ROLLBACK on

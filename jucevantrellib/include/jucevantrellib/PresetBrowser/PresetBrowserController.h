@@ -313,6 +313,9 @@ public:
     void UpdatePresetRow(const std::string& key, const SRowUpdate& update);
     int64_t GetOrAddPack(const std::string& name, bool factory);
     int64_t GetOrAddSoundDesigner(const std::string& name);
+    // The rows of one preset and its links, in the caller's transaction: the
+    // first failed statement's result, or kOk.
+    int DeletePresetRows(int64_t key);
     int64_t GetOrAddType(const std::string& name);
     void InsertOrReplaceInstrument(uint32_t instrument);
     void InsertInstruments(const std::set<uint32_t>& instruments);
@@ -422,6 +425,7 @@ public:
     {
         addOrUpdatePreset(id, path, 0, ownTransaction);
     }
+    std::string WritePresetEntry(const PresetDataId& id, const std::string& path) override;
     IPlaylistController* GetPlaylistController() override { return mPlaylistController.get(); }
     PlaylistController& GetPlaylists() { return *mPlaylistController; }
     IPresetManager* GetPresetManager() const override { return mPresetManager; }
