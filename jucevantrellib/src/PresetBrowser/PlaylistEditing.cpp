@@ -1349,7 +1349,11 @@ PlaylistFailures PlaylistController::NormalizePlaylistIndices()
 {
     PlaylistFailures failures;
     const std::vector<PlaylistSummary> summaries = ListPlaylists();
-    for (std::size_t i = 0; i < summaries.size(); ++i)
+    // Each number is kept by itself (unless a caller's transaction holds
+    // them): one that fails stops the rest, which would take numbers still
+    // held, and those already given stay.
+    bool renumbered = false;
+    for (std::size_t i = 0; i < summaries.size() && failures.empty(); ++i)
     {
         if (summaries[i].mIndex > static_cast<int32_t>(i))
         {
@@ -1360,13 +1364,16 @@ PlaylistFailures PlaylistController::NormalizePlaylistIndices()
                 failures.push_back(CatalogueFailure("Playlist " + summaries[i].mName + " not renumbered",
                                                     mDatabase, result));
             }
+            renumbered = renumbered || result == DatabaseResult::kOk;
         }
     }
     Refresh();
+    // The file follows the numbers the catalogue holds.
     for (std::size_t i = 0; i < summaries.size(); ++i)
     {
         failures += RewritePlaylistEntries(static_cast<int32_t>(i));
     }
+    failures.mNotUndone = failures.mNotUndone || (renumbered && !failures.empty());
     if (mListView != nullptr)
     {
         mListView->ResetPendingPlaylistIndex();

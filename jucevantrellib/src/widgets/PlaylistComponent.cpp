@@ -973,7 +973,8 @@ void PlaylistComponent::OnDeletePlaylistOk()
     {
         mOpenFlags.erase(mOpenFlags.begin() + p);
     }
-    mPlaylists->NormalizePlaylistIndices();
+    // The delete is kept; a renumbering that fails is told on its own.
+    mPlaylists->ReportFailures("Playlists not renumbered", mPlaylists->NormalizePlaylistIndices());
     mPlaylists->Refresh();
 }
 
@@ -1005,7 +1006,8 @@ void PlaylistComponent::OnRenumberPlaylistsOk()
 {
     if (mPlaylists != nullptr)
     {
-        mPlaylists->NormalizePlaylistIndices();
+        // Shown once this confirmation has closed.
+        mPlaylists->ReportFailures("Playlists not renumbered", mPlaylists->NormalizePlaylistIndices());
         mPlaylists->Refresh();
     }
 }

@@ -144,6 +144,7 @@ struct SqliteFaults
         {
             *reinterpret_cast<void**>(&mFail) = dlsym(mLibrary, "corvana_shim_fail_statement");
             *reinterpret_cast<void**>(&mFailed) = dlsym(mLibrary, "corvana_shim_statements_failed");
+            *reinterpret_cast<void**>(&mFailNth) = dlsym(mLibrary, "corvana_shim_fail_nth_statement");
         }
     }
     ~SqliteFaults()
@@ -160,6 +161,7 @@ struct SqliteFaults
     void* mLibrary = nullptr;
     void (*mFail)(const char*, int) = nullptr;
     int (*mFailed)() = nullptr;
+    void (*mFailNth)(const char*, int, int) = nullptr;
 };
 
 // Two playlists on a real catalogue, read back by a second start: "Set A"
@@ -823,6 +825,125 @@ TEST(PlaylistLeftovers, FoldersLeftAsideAreSettledAtTheNextStart)
             }
             EXPECT_EQ(WithoutBackup(scene.State()).mFiles, WithoutBackup(expected).mFiles);
         }
+    }
+    juce::DeletedAtShutdown::deleteAll();
+    juce::MessageManager::deleteInstance();
+}
+
+// The numbers closed up after a delete, as the list does, with a step of it
+// failing: each number is kept by itself, so the message says "left as it
+// was" only when no playlist took a new one, and a number refused stops
+// the rest (they would take numbers still held). The catalogue and the file
+// hold what the message says, and the next start numbers them again.
+TEST(PlaylistRenumbering, AFailureAfterADeleteIsToldAsWhatIsKept)
+{
+    juce::MessageManager::getInstance();
+    const auto failing = [](const char* start, int nth)
+    {
+        return [start, nth](SqliteFaults& s)
+        {
+            s.mFailNth(start, 13, nth);
+            return Disarming([&s] { s.mFail("", 0); });
+        };
+    };
+    const struct
+    {
+        const char* mName;
+        std::function<Armed(SqliteFaults&)> mArm;
+        // A text the message holds; empty: no message.
+        const char* mReason;
+        // The numbers the catalogue holds after it.
+        std::vector<int> mNumbers;
+        // Whether the concert file holds them too (else the delete's).
+        bool mInFile;
+    } cases[] = {
+        {"no fault", [](SqliteFaults&) { return Armed(); }, "", {0, 1, 2}, true},
+        {"the first number refused",
+         failing("UPDATE Playlists SET idx", 1),
+         "Playlist Set B not renumbered: the catalogue",
+         {1, 2, 3},
+         true},
+        {"the second number refused",
+         failing("UPDATE Playlists SET idx", 2),
+         "Playlist Set C not renumbered: the catalogue",
+         {0, 2, 3},
+         true},
+        {"the entries refused after the numbers",
+         failing("INSERT OR REPLACE INTO Preset_Playlists", 0),
+         "Entries of playlist Set B not saved: the catalogue",
+         {0, 1, 2},
+         false},
+        {"the concert file after the numbers",
+         [](SqliteFaults&)
+         { return std::make_shared<ScopedFsFault>(kFsFaultRename, "plugin.concert.xml", 0, EIO); },
+         "could not be written",
+         {0, 1, 2},
+         false},
+    };
+    const std::vector<std::string> names = {"Set B", "Set C", "Set D"};
+    const auto holds = [&names](const SState& state, const std::vector<int>& numbers)
+    {
+        for (std::size_t i = 0; i < names.size(); ++i)
+        {
+            const std::string number = "#" + std::to_string(numbers[i]);
+            if (state.mCatalogue.find(names[i] + number + "/") == std::string::npos)
+            {
+                return std::string("catalogue");
+            }
+            if (state.mConcert.find(names[i] + number + ":") == std::string::npos)
+            {
+                return std::string("concert file");
+            }
+        }
+        return std::string("both");
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        Scene scene;
+        scene.Build();
+        ASSERT_NE(scene.mSqlite->mFailNth, nullptr);
+        ASSERT_TRUE(scene.mPlaylists->CreateOrRenamePlaylist("Set C", 2, true).empty());
+        ASSERT_TRUE(scene.mPlaylists->CreateOrRenamePlaylist("Set D", 3, true).empty());
+        ASSERT_TRUE(scene.mPlaylists->DeletePlaylist(0, true).empty());
+        const SState deleted = scene.State();
+        ASSERT_EQ(holds(deleted, {1, 2, 3}), "both") << deleted;
+        PlaylistFailures failures;
+        {
+            Armed armed = c.mArm(*scene.mSqlite);
+            failures = scene.mPlaylists->NormalizePlaylistIndices();
+        }
+        scene.mPlaylists->ReportFailures("Playlists not renumbered", failures);
+        const SState after = scene.State();
+        EXPECT_EQ(holds(after, c.mNumbers), c.mInFile ? "both" : "concert file") << after;
+        if (!c.mInFile)
+        {
+            EXPECT_EQ(after.mConcert, deleted.mConcert);
+        }
+        if (*c.mReason == '\0')
+        {
+            EXPECT_TRUE(failures.empty()) << failures.front();
+            EXPECT_TRUE(scene.mView.mMessages.empty());
+        }
+        else
+        {
+            const bool undone = c.mNumbers == std::vector<int>{1, 2, 3};
+            ASSERT_EQ(scene.mView.mMessages.size(), 1u);
+            const std::string& message = scene.mView.mMessages.front();
+            EXPECT_EQ(message.rfind("Playlists not renumbered\n", 0), 0u) << message;
+            EXPECT_NE(message.find(c.mReason), std::string::npos) << message;
+            EXPECT_EQ(message.find("left as it was") != std::string::npos, undone) << message;
+            EXPECT_EQ(failures.mNotUndone, !undone) << message;
+            if (undone)
+            {
+                EXPECT_EQ(after, deleted);
+            }
+        }
+        scene.Restart();
+        const SState again = scene.State();
+        EXPECT_EQ(again.mRows, after.mRows);
+        EXPECT_EQ(holds(again, {0, 1, 2}), "both") << again;
+        EXPECT_EQ(again.mCatalogue.find("Set A#"), std::string::npos) << again;
     }
     juce::DeletedAtShutdown::deleteAll();
     juce::MessageManager::deleteInstance();

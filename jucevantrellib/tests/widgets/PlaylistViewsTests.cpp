@@ -344,6 +344,66 @@ TEST_F(PlaylistViews, PlaylistDeleteAsksAndOkDeletesAndRenumbers)
     EXPECT_FALSE(mList->IsRowVisible(1));
 }
 
+// A renumbering that the catalogue refuses (a trigger of another tool's)
+// after a delete, and from the renumbering button: the delete stays, and
+// the one message after the confirmation says what the numbers are.
+TEST_F(PlaylistViews, ARenumberingThatFailsIsToldOnceAfterTheConfirmation)
+{
+    // Shown: a notice waits for a list on screen.
+    mRoot.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    mRoot.setVisible(true);
+    TwoPlaylists();
+    mPlaylists->CreateOrRenamePlaylist("Set C", 2, true);
+    // The number a playlist may not take.
+    const auto refuse = [this](int number)
+    {
+        Database other(mFolders.Catalogue(), 1000);
+        other.execute("DROP TRIGGER IF EXISTS refuse_number");
+        const SqlText trigger =
+            number == 0 ? SqlText("CREATE TRIGGER refuse_number BEFORE UPDATE OF idx ON Playlists WHEN "
+                                  "NEW.idx = 0 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                        : SqlText("CREATE TRIGGER refuse_number BEFORE UPDATE OF idx ON Playlists WHEN "
+                                  "NEW.idx = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        ASSERT_EQ(other.execute(trigger), DatabaseResult::kOk);
+    };
+    const auto told = [this]
+    {
+        EXPECT_FALSE(mPopup->isVisible());
+        mList->timerCallback(PlaylistComponent::kNoticeTimer);
+        EXPECT_TRUE(mPopup->isVisible());
+        EXPECT_EQ(mPopup->GetTitle()->GetText(), "Playlists not renumbered");
+        const std::string message = mPopup->GetMessage()->GetText();
+        ClickPopup(0);
+        mList->timerCallback(PlaylistComponent::kNoticeTimer);
+        EXPECT_FALSE(mPopup->isVisible());
+        return message;
+    };
+    // No playlist takes a new number.
+    refuse(0);
+    Click(Row(0)->GetDeleteButton());
+    mList->timerCallback(PlaylistComponent::kClickTimer);
+    ClickPopup(0);
+    std::string message = told();
+    EXPECT_NE(message.find("left as it was"), std::string::npos) << message;
+    EXPECT_NE(message.find("Playlist Set B not renumbered"), std::string::npos) << message;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"1:Set B", "2:Set C"}));
+    // Set B takes 0, Set C cannot take 1: the first stays.
+    refuse(1);
+    Ui::SlotOf<void()>(*mList, "RenumberPlaylists")();
+    ClickPopup(0);
+    message = told();
+    EXPECT_EQ(message.find("left as it was"), std::string::npos) << message;
+    EXPECT_NE(message.find("not all of it could be undone"), std::string::npos) << message;
+    EXPECT_NE(message.find("Playlist Set C not renumbered"), std::string::npos) << message;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"0:Set B", "2:Set C"}));
+    std::vector<SPlaylistInfo> onFile;
+    ASSERT_TRUE(PlaylistController::ParseFromFile(onFile, ""));
+    ASSERT_EQ(onFile.size(), 2u);
+    EXPECT_EQ(onFile[0].mIndex, 0);
+    EXPECT_EQ(onFile[1].mIndex, 2);
+    mRoot.removeFromDesktop();
+}
+
 TEST_F(PlaylistViews, TypedPlaylistNamesCreateAndRenameAfterTheTimer)
 {
     auto* trailing = dynamic_cast<PlaylistDetailComponent*>(mList->GetItem(0));

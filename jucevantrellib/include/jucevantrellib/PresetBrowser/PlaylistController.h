@@ -243,6 +243,10 @@ public:
     virtual PlaylistFailures RemovePresetFromPlaylist(const std::string& path, int32_t idx);
     // The statement's result.
     int RenumberPlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx, bool refresh);
+    // Numbers the playlists 0, 1, ... in their order and writes their
+    // entries and the concert file. Not one transaction: on a failure the
+    // playlists renumbered before it keep their new numbers (mNotUndone
+    // then set), the rest keep theirs.
     PlaylistFailures NormalizePlaylistIndices();
     // Writes the playlist's 128 slots from the row model, entries packed. A
     // playlist of more entries is not written (logged) and the row model is
