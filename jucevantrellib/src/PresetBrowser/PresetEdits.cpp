@@ -125,6 +125,25 @@ std::string CatalogueReason(int result)
     }
 }
 
+// The preset linked to exactly the names given, inside the caller's
+// transaction; the result of the statement that failed, if one did.
+int WriteLinks(PresetBrowserController& controller, int64_t key,
+               const PresetBrowserController::SPresetLinks& links)
+{
+    const DatabaseFailureWatch statements(controller.Db());
+    if (links.mCharacteristics)
+    {
+        controller.InsertCharacteristics(*links.mCharacteristics);
+        controller.linkPresetToCharacteristics(*links.mCharacteristics, key, false);
+    }
+    if (links.mTags)
+    {
+        controller.InsertTags(*links.mTags);
+        controller.LinkPresetToTags(*links.mTags, key, false);
+    }
+    return statements.Result();
+}
+
 } // namespace
 
 bool PresetBrowserController::IsInsidePresetRoot(const std::string& path) const
@@ -160,7 +179,7 @@ std::string PresetBrowserController::GetFilePathByKey(const std::string& key)
 
 std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields, const std::string& key,
                                                   bool applyComment, bool applyCharacteristics,
-                                                  bool applyTags)
+                                                  bool applyTags, const SPresetLinks& links)
 {
     int64_t keyValue = 0;
     if (!ParseKey(key, keyValue, "updatePreset"))
@@ -198,15 +217,19 @@ std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields
         {
             return oldPath.string() + ": outside the preset folder";
         }
-        // Every row of the change is written in one transaction, taken
-        // before any file changes: a catalogue another connection holds
-        // refuses the change here, with nothing to undo.
+        // Every row of the change, its links too, is written in one
+        // transaction taken before any file changes: a catalogue another
+        // connection holds refuses the change here, with nothing to undo.
         DatabaseTransaction transaction(Db());
         if (!transaction.HasBegun())
         {
             return oldPath.string() + ": " + CatalogueReason(transaction.GetBeginResult());
         }
         const DatabaseFailureWatch rows(Db());
+        if (const int linked = WriteLinks(*this, keyValue, links); linked != DatabaseResult::kOk)
+        {
+            return oldPath.string() + ": " + CatalogueReason(linked);
+        }
         std::optional<int64_t> soundDesignerKey;
         if (!fields.mSoundDesignerName.empty())
         {
@@ -244,8 +267,9 @@ std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields
         const bool rename = !newName.empty() && !hidden && oldPath.filename().string() != newName;
 
         PresetDataId& id = preset.mId;
-        const bool packChanged = ApplyPresetFields(id, fields, characteristics, tags, applyComment,
-                                                   applyCharacteristics, applyTags);
+        const bool packChanged =
+            ApplyPresetFields(id, fields, characteristics, tags, applyComment,
+                              applyCharacteristics || links.mCharacteristics, applyTags || links.mTags);
 
         fs::path folder = oldPath.parent_path();
         if (packChanged)

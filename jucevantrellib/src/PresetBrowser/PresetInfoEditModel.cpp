@@ -166,6 +166,32 @@ void PresetInfoEditModel::GetTagNames(std::vector<std::string>& names, int32_t i
     GetLinkedNames(names, index, true);
 }
 
+std::vector<std::string> PresetInfoEditModel::EditedNamesOf(std::size_t index,
+                                                            const std::vector<std::string>& names,
+                                                            const std::map<std::string, bool>& pending,
+                                                            bool tags)
+{
+    if (mRecord.mPresetKeys.size() == 1)
+    {
+        return names;
+    }
+    std::vector<std::string> current;
+    GetLinkedNames(current, static_cast<int32_t>(index), tags);
+    std::set<std::string> result(current.begin(), current.end());
+    for (const auto& [name, on] : pending)
+    {
+        if (on)
+        {
+            result.insert(name);
+        }
+        else
+        {
+            result.erase(name);
+        }
+    }
+    return std::vector<std::string>(result.begin(), result.end());
+}
+
 bool PresetInfoEditModel::WriteLinkedNames(const std::vector<std::string>& names,
                                            const std::map<std::string, bool>& pending, bool tags)
 {
@@ -178,17 +204,6 @@ bool PresetInfoEditModel::WriteLinkedNames(const std::vector<std::string>& names
             known.push_back(name);
         }
     }
-    auto link = [&](const std::vector<std::string>& list, const std::string& key)
-    {
-        if (tags)
-        {
-            mController.LinkPresetToTags(list, key, true);
-        }
-        else
-        {
-            mController.linkPresetToCharacteristics(list, key, true);
-        }
-    };
     if (tags)
     {
         mController.InsertTags(known);
@@ -198,28 +213,17 @@ bool PresetInfoEditModel::WriteLinkedNames(const std::vector<std::string>& names
         mController.InsertCharacteristics(known);
     }
     const std::vector<std::string>& keys = mRecord.mPresetKeys;
-    if (keys.size() == 1)
-    {
-        link(names, keys.front());
-        return true;
-    }
     for (std::size_t i = 0; i < keys.size(); ++i)
     {
-        std::vector<std::string> current;
-        GetLinkedNames(current, static_cast<int32_t>(i), tags);
-        std::set<std::string> result(current.begin(), current.end());
-        for (const auto& [name, on] : pending)
+        const std::vector<std::string> list = EditedNamesOf(i, names, pending, tags);
+        if (tags)
         {
-            if (on)
-            {
-                result.insert(name);
-            }
-            else
-            {
-                result.erase(name);
-            }
+            mController.LinkPresetToTags(list, keys[i], true);
         }
-        link(std::vector<std::string>(result.begin(), result.end()), keys[i]);
+        else
+        {
+            mController.linkPresetToCharacteristics(list, keys[i], true);
+        }
     }
     return true;
 }
@@ -236,14 +240,32 @@ bool PresetInfoEditModel::WriteTags(const std::vector<std::string>& names,
     return WriteLinkedNames(names, pending, true);
 }
 
-std::vector<std::string> PresetInfoEditModel::WriteRecord(const PresetInfoFields& record,
-                                                          bool characteristics, bool tags)
+std::vector<std::string>
+PresetInfoEditModel::WriteRecord(const PresetInfoFields& record,
+                                 const std::optional<SLinkedNamesEdit>& characteristics,
+                                 const std::optional<SLinkedNamesEdit>& tags)
 {
     const bool comment = mRecord.mPresetKeys.size() == 1 || !record.mComment.empty();
     std::vector<std::string> failures;
-    for (const std::string& key : mRecord.mPresetKeys)
+    // Each preset's links are worked out before any preset changes, and go
+    // into its own catalogue transaction.
+    const std::vector<std::string> keys = mRecord.mPresetKeys;
+    std::vector<PresetBrowserController::SPresetLinks> links(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
     {
-        std::string failure = mController.updatePreset(record, key, comment, characteristics, tags);
+        if (characteristics)
+        {
+            links[i].mCharacteristics =
+                EditedNamesOf(i, characteristics->mNames, characteristics->mPending, false);
+        }
+        if (tags)
+        {
+            links[i].mTags = EditedNamesOf(i, tags->mNames, tags->mPending, true);
+        }
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+    {
+        std::string failure = mController.updatePreset(record, keys[i], comment, false, false, links[i]);
         if (!failure.empty())
         {
             failures.push_back(std::move(failure));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,14 @@ class PresetBrowserModel;
 class PresetInfoEditModel
 {
 public:
+    // An edit of the characteristics or the tags: the names one preset
+    // takes, or for several the pending switches (name -> switched on).
+    struct SLinkedNamesEdit
+    {
+        std::vector<std::string> mNames;
+        std::map<std::string, bool> mPending;
+    };
+
     explicit PresetInfoEditModel(PresetBrowserController& controller);
 
     // Shows the presets of the result rows; rows outside the result list are
@@ -39,10 +48,14 @@ public:
     bool WriteCharacteristics(const std::vector<std::string>& names,
                               const std::map<std::string, bool>& pending);
     bool WriteTags(const std::vector<std::string>& names, const std::map<std::string, bool>& pending);
-    // Writes the record into every shown preset, then tidies the catalogue,
-    // the filters and the concert file. What failed, one "file: reason" per
-    // preset that kept its state.
-    std::vector<std::string> WriteRecord(const PresetInfoFields& record, bool characteristics, bool tags);
+    // Writes the record, with the edits of the links when given, into every
+    // shown preset, then tidies the catalogue, the filters and the concert
+    // file. Each preset's links change with its file and row or not at all.
+    // What failed, one "file: reason" per preset that kept its state.
+    std::vector<std::string>
+    WriteRecord(const PresetInfoFields& record,
+                const std::optional<SLinkedNamesEdit>& characteristics = std::nullopt,
+                const std::optional<SLinkedNamesEdit>& tags = std::nullopt);
     // table "Packs" or "Types": stores the name typed into the selector when
     // it is new, then refills the selector.
     void AddNewName(IInfoNameSelector& selector, const std::string& table);
@@ -70,6 +83,9 @@ public:
 private:
     // The names linked to the shown presets through the link table.
     void GetLinkedNames(std::vector<std::string>& names, int32_t index, bool tags);
+    // The names the edit links shown preset number index to.
+    std::vector<std::string> EditedNamesOf(std::size_t index, const std::vector<std::string>& names,
+                                           const std::map<std::string, bool>& pending, bool tags);
     bool WriteLinkedNames(const std::vector<std::string>& names, const std::map<std::string, bool>& pending,
                           bool tags);
 

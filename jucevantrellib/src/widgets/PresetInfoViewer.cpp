@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace Vantrel::JuceVantrelLib
@@ -619,24 +620,28 @@ bool PresetInfoViewer::ApplyInfoChanges(int skip)
         return false;
     }
 
-    bool characteristics = false;
+    // The links go with each preset's file and row: all of them or none.
+    std::optional<PresetInfoEditModel::SLinkedNamesEdit> characteristics;
     if (!(multiple && mCharacteristicsView->GetPendingChanges().empty()))
     {
-        mEditModel.WriteCharacteristics(mCharacteristicsView->GetSelectedNames(),
-                                        PendingOf(*mCharacteristicsView));
-        RefreshCharacteristicsView(true);
-        RefreshCharacteristicsSet();
-        characteristics = true;
+        characteristics = {mCharacteristicsView->GetSelectedNames(), PendingOf(*mCharacteristicsView)};
     }
-    bool tags = false;
+    std::optional<PresetInfoEditModel::SLinkedNamesEdit> tags;
     if (mTagsView != nullptr && mTagsSet != nullptr && !(multiple && mTagsView->GetPendingChanges().empty()))
     {
-        mEditModel.WriteTags(mTagsView->GetSelectedNames(), PendingOf(*mTagsView));
-        RefreshTagsView(true);
-        RefreshTagsSet();
-        tags = true;
+        tags = {mTagsView->GetSelectedNames(), PendingOf(*mTagsView)};
     }
     const std::vector<std::string> failures = mEditModel.WriteRecord(edited, characteristics, tags);
+    if (characteristics)
+    {
+        RefreshCharacteristicsView(true);
+        RefreshCharacteristicsSet();
+    }
+    if (tags)
+    {
+        RefreshTagsView(true);
+        RefreshTagsSet();
+    }
     Controller().RemoveUnusedReferences(true);
     if (!failures.empty())
     {

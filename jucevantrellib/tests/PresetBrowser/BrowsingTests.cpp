@@ -1379,7 +1379,7 @@ TEST_F(InfoModel, RecordIsWrittenIntoEveryShownPreset)
     PresetInfoFields record = model.GetRecord();
     record.mComment.clear();
     record.mSoundDesignerName = "Night 'Owl'";
-    model.WriteRecord(record, false, false);
+    model.WriteRecord(record);
     for (const std::string& key : {mKeyA, mKeyD})
     {
         EXPECT_EQ(mController->GetPresetIdByKey(std::stoll(key)).mSoundDesigner, "Night 'Owl'") << key;
@@ -1394,7 +1394,7 @@ TEST_F(InfoModel, RecordIsWrittenIntoEveryShownPreset)
     EXPECT_TRUE(model.ShouldWriteComment());
     record = model.GetRecord();
     record.mComment.clear();
-    model.WriteRecord(record, false, false);
+    model.WriteRecord(record);
     EXPECT_EQ(mController->GetPresetIdByKey(std::stoll(mKeyD)).mComment, "") << log.Text();
 
     SetRows(mRows);

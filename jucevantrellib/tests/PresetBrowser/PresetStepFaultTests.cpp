@@ -3,6 +3,7 @@
 // the rows after the files, the undo itself, a catalogue another connection
 // holds). The failure returned and the message told say what is on disk and
 // in the catalogue, after the change and after a restart.
+#include "PresetBrowser/PresetInfoEditModel.h"
 #include "PresetBrowser/PresetToolbarCommands.h"
 
 #include "CatalogueTestSupport.h"
@@ -99,6 +100,19 @@ std::vector<std::string> Rows(Database& database)
     return rows;
 }
 
+// Every preset's characteristic and tag links, by name.
+std::vector<std::string> Links(Database& database)
+{
+    std::vector<std::string> links;
+    database.executeToStrings(
+        SqlText("SELECT l.preset_key || ' characteristic ' || n.name FROM Preset_Characteristics l "
+                "INNER JOIN Characteristics n ON n.key_id = l.characteristic_key UNION ALL "
+                "SELECT l.preset_key || ' tag ' || n.name FROM Preset_Tags l INNER JOIN Tags n "
+                "ON n.key_id = l.tag_key ORDER BY 1"),
+        links);
+    return links;
+}
+
 // The paths a failure says are left where they should not be.
 std::vector<std::string> LeftPaths(const std::string& failure)
 {
@@ -126,8 +140,9 @@ std::vector<std::string> LeftPaths(const std::string& failure)
     return paths;
 }
 
-// Three user presets, Alpha (loaded) and Beta of "Mine" and Gamma of
-// "Other", on a catalogue of their own; the editor's bar and its commands.
+// Three user presets, Alpha (loaded, "Warm" and tagged "Stage") and Beta
+// of "Mine" and Gamma of "Other", on a catalogue of their own; the
+// editor's bar and its commands.
 class StepFaults : public ::testing::Test
 {
 public:
@@ -142,7 +157,7 @@ public:
         mController->InsertOrReplaceInstrument(static_cast<uint32_t>(mOwn));
         mController->RegisterInstrumentVariations();
         mController->SetPresetToolbar(&mView);
-        mAlpha = Add("Mine", "Alpha");
+        mAlpha = Add("Mine", "Alpha", {"Warm"}, {"Stage"});
         mBeta = Add("Mine", "Beta");
         mGamma = Add("Other", "Gamma");
         mManager.mPresetState.mPreset.mId = mController->GetPresetIdByKey(std::stoll(mAlpha));
@@ -171,13 +186,31 @@ public:
         preset.mParamValues["Volume"] = 0.5F;
         return preset;
     }
-    std::string Add(const std::string& pack, const std::string& name)
+    std::string Add(const std::string& pack, const std::string& name,
+                    const std::vector<std::string>& characteristics = {},
+                    const std::vector<std::string>& tags = {})
     {
-        const PresetData preset = Make(pack, name);
+        PresetData preset = Make(pack, name);
+        preset.mId.mCharacteristics = characteristics;
+        preset.mId.mTags = tags;
         const std::string path = mUser + "/" + pack + "/" + name;
         fs::create_directories(fs::path(path).parent_path());
         EXPECT_TRUE(WritePresetFile(path, preset));
-        return std::to_string(mController->addOrUpdatePreset(preset.mId, path, 10, true));
+        const int64_t key = mController->addOrUpdatePreset(preset.mId, path, 10, true);
+        mController->InsertTags(tags);
+        mController->LinkPresetToTags(tags, key, true);
+        return std::to_string(key);
+    }
+
+    // The information panel's Ok as it runs it for the shown presets: the
+    // fields and the characteristics and tags edited.
+    std::vector<std::string> EditInPanel(const std::vector<std::string>& keys, const PresetInfoFields& fields,
+                                         const PresetInfoEditModel::SLinkedNamesEdit& characteristics,
+                                         const PresetInfoEditModel::SLinkedNamesEdit& tags)
+    {
+        PresetInfoEditModel model(*mController);
+        model.GetRecord().mPresetKeys = keys;
+        return model.WriteRecord(fields, characteristics, tags);
     }
 
     // Statements of the kind fail through a second connection's triggers.
@@ -199,8 +232,10 @@ public:
         other.execute(SqlText("DROP TRIGGER IF EXISTS refuse_delete"));
     }
 
-    // A new start on the same files: the catalogue and the tree it finds.
-    void Restart(std::vector<std::string>& rows, std::map<std::string, std::string>& tree)
+    // A new start on the same files: the catalogue (its rows and links) and
+    // the tree it finds.
+    void Restart(std::vector<std::string>& rows, std::map<std::string, std::string>& tree,
+                 std::vector<std::string>* links = nullptr)
     {
         mController->SetPresetToolbar(nullptr);
         mManager.ReleasePresetBrowserController();
@@ -208,6 +243,10 @@ public:
         auto restarted = Vantrel::TestSupport::MakeIdleController(mFolders.Catalogue(), nullptr);
         rows = Rows(restarted->Db());
         tree = Tree(mFolders.mRoot);
+        if (links != nullptr)
+        {
+            *links = Links(restarted->Db());
+        }
     }
 
     CatalogueTest::Folders mFolders;
@@ -306,6 +345,18 @@ const std::vector<SAction>& Actions()
          {kFsFaultWrite, "/Mine/.Alpha.tmp-", 1},
          {kFsFaultRename, "/Mine/.Alpha.tmp-", 2},
          false},
+        {"edit_in_the_information_panel",
+         "",
+         [](StepFaults& t)
+         {
+             PresetInfoFields fields;
+             fields.mPresetName = "Alpha Two";
+             fields.mComment = "New words";
+             return Joined(t.EditInPanel({t.mAlpha}, fields, {{"Bright"}, {}}, {{"Live", "Solo"}, {}}));
+         },
+         {kFsFaultWrite, "/Mine/.Alpha Two.tmp-", 1},
+         {kFsFaultRename, "/Mine/.Alpha.deleting-", 2},
+         true},
         {"delete",
          "",
          [](StepFaults& t) { return t.mController->DeletePresetByPath(t.mUser + "/Mine/Alpha"); },
@@ -357,6 +408,7 @@ TEST_P(StepFaultCase, TheFailureAndTheMessageSayWhatIsOnDiskAndInTheCatalogue)
     const SAction& action = Actions()[std::get<1>(GetParam())];
     const std::map<std::string, std::string> treeBefore = Tree(mFolders.mRoot);
     const std::vector<std::string> rowsBefore = Rows(mController->Db());
+    const std::vector<std::string> linksBefore = Links(mController->Db());
     std::unique_ptr<Database> locker;
     std::unique_ptr<ScopedFsFault> shim;
     const bool armed = fault == EFault::kFirstStep || fault == EFault::kUndo;
@@ -418,6 +470,10 @@ TEST_P(StepFaultCase, TheFailureAndTheMessageSayWhatIsOnDiskAndInTheCatalogue)
             << message;
     }
     EXPECT_EQ(Rows(mController->Db()), rowsBefore) << "the rows are as they were";
+    {
+        Database other(mFolders.Catalogue(), 1000);
+        EXPECT_EQ(Links(other), linksBefore) << "the links are as they were";
+    }
     EXPECT_EQ(WasUndone(failure), fault != EFault::kUndo) << failure;
     const std::vector<std::string> left = LeftPaths(failure);
     if (fault == EFault::kUndo)
@@ -435,8 +491,10 @@ TEST_P(StepFaultCase, TheFailureAndTheMessageSayWhatIsOnDiskAndInTheCatalogue)
 
     std::vector<std::string> rowsAfter;
     std::map<std::string, std::string> treeAfter;
-    Restart(rowsAfter, treeAfter);
+    std::vector<std::string> linksAfter;
+    Restart(rowsAfter, treeAfter, &linksAfter);
     EXPECT_EQ(rowsAfter, rowsBefore) << "a restart finds the same catalogue";
+    EXPECT_EQ(linksAfter, linksBefore) << "a restart finds the same links";
     if (fault != EFault::kUndo || action.mRestartPutsBack)
     {
         EXPECT_EQ(treeAfter, treeBefore) << "a restart finds the same files";
@@ -463,6 +521,56 @@ INSTANTIATE_TEST_SUITE_P(PresetSteps, StepFaultCase,
                                                                             : "catalogue_locked_") +
                                     Actions()[std::get<1>(info.param)].mName;
                          });
+
+// The panel's edit that works: the file, the row and the links all change.
+// Of two presets whose second row is refused, the first takes its edit and
+// the second keeps its file, row and links.
+TEST_F(StepFaults, APanelEditChangesTheLinksWithTheFileAndTheRowOrNotAtAll)
+{
+    PresetInfoFields fields;
+    fields.mPresetName = "Alpha Two";
+    ASSERT_EQ(Joined(EditInPanel({mAlpha}, fields, {{"Bright"}, {}}, {{"Live", "Solo"}, {}})), "");
+    const std::vector<std::string> expected{mAlpha + " characteristic Bright", mAlpha + " tag Live",
+                                            mAlpha + " tag Solo"};
+    {
+        Database other(mFolders.Catalogue(), 1000);
+        EXPECT_EQ(Links(other), expected);
+    }
+    PresetData read;
+    ASSERT_TRUE(ReadPresetFile(mUser + "/Mine/Alpha Two", read, false, false));
+    EXPECT_EQ(read.mId.mCharacteristics, std::vector<std::string>{"Bright"});
+    EXPECT_EQ(read.mId.mTags, (std::vector<std::string>{"Live", "Solo"}));
+
+    // Several presets take the switches: "Soft" on, "Bright" off.
+    {
+        Database other(mFolders.Catalogue(), 1000);
+        ASSERT_EQ(other.execute(SqlText("CREATE TRIGGER refuse_beta BEFORE UPDATE ON Preset_Id WHEN "
+                                        "OLD.name = 'Beta' BEGIN SELECT RAISE(ABORT, 'refused'); END")),
+                  DatabaseResult::kOk);
+    }
+    const std::string beta = Vantrel::TestSupport::TempFolder::ReadFile(mUser + "/Mine/Beta");
+    const std::vector<std::string> failures =
+        EditInPanel({mAlpha, mBeta}, PresetInfoFields(), {{}, {{"Soft", true}, {"Bright", false}}}, {{}, {}});
+    {
+        Database other(mFolders.Catalogue(), 1000);
+        other.execute(SqlText("DROP TRIGGER refuse_beta"));
+    }
+    ASSERT_EQ(failures.size(), 1u) << Joined(failures);
+    EXPECT_NE(failures.front().find("/Mine/Beta: the catalogue could not be updated"), std::string::npos)
+        << failures.front();
+    const std::vector<std::string> edited{mAlpha + " characteristic Soft", mAlpha + " tag Live",
+                                          mAlpha + " tag Solo"};
+    {
+        Database other(mFolders.Catalogue(), 1000);
+        EXPECT_EQ(Links(other), edited) << "Beta gains no link";
+    }
+    EXPECT_EQ(Vantrel::TestSupport::TempFolder::ReadFile(mUser + "/Mine/Beta"), beta);
+    std::vector<std::string> rows;
+    std::map<std::string, std::string> tree;
+    std::vector<std::string> links;
+    Restart(rows, tree, &links);
+    EXPECT_EQ(links, edited) << "a restart finds the same links";
+}
 
 // What an interrupted change left aside, settled at the next start by what
 // the catalogue holds: put back while its row names it, removed once the row

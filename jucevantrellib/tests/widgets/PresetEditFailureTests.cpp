@@ -10,6 +10,7 @@
 
 #include "dialogs/MessagePopup.h"
 #include "jucevantrellib/widgets/Button.h"
+#include "jucevantrellib/widgets/SmartFilledComponent.h"
 #include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/BrowserCombobox.h"
 
@@ -143,6 +144,19 @@ std::vector<std::string> CatalogueRows(Database& database)
     database.executeToStrings(SqlText("SELECT name || ' @ ' || file_path FROM Preset_Id ORDER BY key_id"),
                               rows);
     return rows;
+}
+
+// Every preset's characteristic and tag links, by name.
+std::vector<std::string> CatalogueLinks(Database& database)
+{
+    std::vector<std::string> links;
+    database.executeToStrings(
+        SqlText("SELECT l.preset_key || ' characteristic ' || n.name FROM Preset_Characteristics l "
+                "INNER JOIN Characteristics n ON n.key_id = l.characteristic_key UNION ALL "
+                "SELECT l.preset_key || ' tag ' || n.name FROM Preset_Tags l INNER JOIN Tags n "
+                "ON n.key_id = l.tag_key ORDER BY 1"),
+        links);
+    return links;
 }
 
 // An editor over a catalogue of three user presets on a disk of its own:
@@ -586,10 +600,11 @@ INSTANTIATE_TEST_SUITE_P(PresetActions, EditFailureCase,
                                     Actions()[std::get<1>(info.param)].mName;
                          });
 
-// A rename in the information panel whose later step fails: the catalogue
-// held by another connection past the busy timeout (nothing is touched),
-// and rows refused after the files with the undo failing too (the message
-// names where the file is; the next start puts it back).
+// A rename in the information panel, its characteristics and tags
+// switched too, whose later step fails: the catalogue held by another
+// connection past the busy timeout (nothing is touched), and rows refused
+// after the files with the undo failing too (the message names where the
+// file is; the next start puts it back). The links stay as they were.
 class RenameStepFailure : public EditFailures, public ::testing::WithParamInterface<bool>
 {
 };
@@ -603,6 +618,16 @@ TEST_P(RenameStepFailure, SaysWhatIsWhere)
         {
             GTEST_SKIP() << why;
         }
+        // Alpha is "Warm" and tagged "Stage"; Beta's "Bright" and "Live" are
+        // there to be chosen.
+        mController->InsertCharacteristics(std::vector<std::string>{"Warm", "Bright"});
+        mController->linkPresetToCharacteristics({"Warm"}, mAlpha, true);
+        mController->linkPresetToCharacteristics({"Bright"}, mBeta, true);
+        mController->InsertTags({"Stage", "Live"});
+        mController->LinkPresetToTags({"Stage"}, mAlpha, true);
+        mController->LinkPresetToTags({"Live"}, mBeta, true);
+        const std::vector<std::string> linksBefore = CatalogueLinks(mController->Db());
+        mViewer->UpdateInfo();
         const SEditorState before = State();
         const std::string alpha = PathOf(mAlpha);
         const std::string aside = PresetAsidePath(alpha, mAlpha);
@@ -621,7 +646,20 @@ TEST_P(RenameStepFailure, SaysWhatIsWhere)
             mController->Db().SetBusyTimeout(100);
         }
         mOpens.mOpened = 0;
-        Actions()[2].mRun(*this);
+        // "Warm" switched off and "Bright" on, "Live" on.
+        auto* characteristics =
+            dynamic_cast<SmartFilledComponent*>(mBuilder->GetComponent("Characteristics Set"));
+        auto* tags = dynamic_cast<SmartFilledComponent*>(mBuilder->GetComponent("Tags Set"));
+        auto* shown =
+            dynamic_cast<SmartFilledComponent*>(mBuilder->GetComponent("preset_viewer_characteristics"));
+        ASSERT_TRUE(characteristics != nullptr && tags != nullptr && shown != nullptr);
+        characteristics->SetSelectedNames({"Bright"}, false);
+        Ui::SlotOf<void(const std::string&, int)>(*mViewer, "AddOrRemoveCharacteristicsView")("Warm", 0);
+        tags->SetSelectedNames({"Stage", "Live"}, false);
+        Ui::SlotOf<void(const std::string&, int)>(*mViewer, "AddOrRemoveTagsView")("Live", 1);
+        ASSERT_EQ(shown->GetSelectedNames(), std::vector<std::string>{"Bright"}) << "the edit switches them";
+        mName->SetText("Alpha Two");
+        mViewer->onSmartComponentEditEnded(mName, true);
         const std::string message = Message();
         fault.reset();
         other->execute(undoFails ? SqlText("DROP TRIGGER refuse_update") : SqlText("ROLLBACK"));
@@ -639,6 +677,12 @@ TEST_P(RenameStepFailure, SaysWhatIsWhere)
             << message;
         EXPECT_TRUE(State() == before) << "the editor shows nothing as done";
         EXPECT_EQ(CatalogueRows(mController->Db()), mRowsBefore);
+        EXPECT_EQ(shown->GetSelectedNames(), std::vector<std::string>{"Warm"})
+            << "the panel shows the links kept";
+        {
+            Database second(mFolders.Catalogue(), 1000);
+            EXPECT_EQ(CatalogueLinks(second), linksBefore) << "the links are as they were";
+        }
         if (undoFails)
         {
             EXPECT_NE(message.find("the file is left at " + aside + " (Input/output error)"),
@@ -652,6 +696,8 @@ TEST_P(RenameStepFailure, SaysWhatIsWhere)
         }
         EXPECT_EQ(RowsAfterRestart(), mRowsBefore) << "a restart finds the same catalogue";
         EXPECT_EQ(Tree(mFolders.mRoot), mBefore) << "a restart finds the same files: the file is back";
+        Database second(mFolders.Catalogue(), 1000);
+        EXPECT_EQ(CatalogueLinks(second), linksBefore) << "a restart finds the same links";
     }
 }
 

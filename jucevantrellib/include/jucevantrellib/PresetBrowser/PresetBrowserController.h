@@ -539,11 +539,19 @@ public:
     std::string GetBrowseDisplayText(const std::string& first, const std::string& second) override;
     std::string GetCurrentDisplayText() override;
 
+    // The characteristic and tag names an edit links its preset to, each
+    // list only when given (names not stored yet are added).
+    struct SPresetLinks
+    {
+        std::optional<std::vector<std::string>> mCharacteristics;
+        std::optional<std::vector<std::string>> mTags;
+    };
     // Edits of catalogued presets: the file and its row change together.
     // Each returns what failed, as "file: reason" (empty when done); the
-    // file and its row then stay as they were.
+    // file and its row then stay as they were. updatePreset writes the
+    // links with the row, and the file takes them.
     std::string updatePreset(const PresetInfoFields& fields, const std::string& key, bool applyComment,
-                             bool applyCharacteristics, bool applyTags);
+                             bool applyCharacteristics, bool applyTags, const SPresetLinks& links = {});
     std::string GetFilePathByKey(const std::string& key);
     std::string DeletePreset(const std::string& key, const std::string& path);
     std::string DeletePresetByKey(const std::string& key);
