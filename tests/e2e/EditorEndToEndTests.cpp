@@ -718,10 +718,8 @@ TEST_F(EditorInHost, OpenGLPresentsFramesWhileAKnobIsDragged)
 // reported by the watchdog, which ends the run instead of leaving it blocked.
 TEST_F(EditorInHost, OpenGLEditorChangesItsResolution)
 {
-    // Below the case's timeout, above what a loaded machine's software
-    // renderer takes for the opening and both sizes.
     Vantrel::TestSupport::Watchdog watchdog("the OpenGL editor's resolution change",
-                                            std::chrono::seconds(240));
+                                            std::chrono::seconds(50));
     Open();
     FocusEditor();
     struct SStep
