@@ -82,8 +82,11 @@ function(corvana_add_bench name)
         endif()
     endif()
     add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
-    # Benchmarks that host the plug-in must not touch the user's own folders.
-    set(_user "${CMAKE_BINARY_DIR}/bench-user")
-    set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS bench
+    # Benchmarks that host the plug-in must not touch the user's own folders,
+    # nor each other's catalogue and concert file when they run at once.
+    set(_user "${CMAKE_BINARY_DIR}/bench-user/${name}")
+    # A benchmark repeats its work until its figures hold: beside other work,
+    # with a share of a core, it takes several times as long as alone.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS bench
         ENVIRONMENT "XDG_DATA_HOME=${_user}/data;XDG_CONFIG_HOME=${_user}/config")
 endfunction()

@@ -95,11 +95,13 @@ void MessagePopup::OpenMessageWhenFree(const std::string& title, const std::stri
     {
         constexpr int kRetryMs = 50;
         juce::Component::SafePointer<MessagePopup> self(this);
+        ++mWaitingMessages;
         juce::Timer::callAfterDelay(kRetryMs,
                                     [self, title, text, okButton]
                                     {
                                         if (self != nullptr)
                                         {
+                                            --self->mWaitingMessages;
                                             self->OpenMessageWhenFree(title, text, okButton);
                                         }
                                     });

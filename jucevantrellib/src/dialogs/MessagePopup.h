@@ -64,6 +64,8 @@ public:
     // asked while the popup still shows (from a confirmation's button, after
     // which the popup closes itself), once it has closed.
     void OpenMessageWhenFree(const std::string& title, const std::string& text, bool okButton);
+    // Whether such a message still waits for the popup to close.
+    bool IsMessageWaiting() const { return mWaitingMessages > 0; }
     void SetCheckbox(const std::string& text, Action onConfirmed, const std::vector<int>& buttonIndexes,
                      bool ticked);
 
@@ -88,6 +90,7 @@ private:
     Checkbox mCheckbox;
     bool mLayingOut = false;
     int mVerticalMargin = 0;
+    int mWaitingMessages = 0;
     std::string mPrefix;
 };
 

@@ -334,12 +334,13 @@ public:
         mPopup->onSmartComponentClicked(ok, Ui::MouseEventAt(*ok, 4, 4, Ui::LeftButton()));
     }
 
-    // The message on screen once the loop ran a little (a deferred one
-    // opens then), as "title | message"; "" when none shows.
+    // The message on screen once a deferred one (asked for from a
+    // confirmation, it opens when that has closed) has opened and the list
+    // has been read again, as "title | message"; "" when none shows.
     std::string Message()
     {
-        Ui::RunDispatchLoopUntil([] { return false; }, 200);
-        Ui::RunDispatchLoopUntil([this] { return !mController->IsResultRequestPending(); }, 5000);
+        Ui::RunDispatchLoopUntil(
+            [this] { return !mPopup->IsMessageWaiting() && !mController->IsResultRequestPending(); }, 20000);
         if (!mPopup->isVisible())
         {
             return {};

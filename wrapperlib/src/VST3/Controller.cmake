@@ -80,6 +80,12 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
             LIBS corvanacontroller presettreegen)
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
+        # Two thousand restores of a full state back to back, for the sanitizer
+        # trees to see what one frees under the next: long by nature there, and
+        # beside other work minutes. CTest reads this after the discovery.
+        file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/controller_timeouts.cmake"
+            "set_tests_properties(StateTest.RestoresBackToBackKeepTheLastOne PROPERTIES TIMEOUT 600)\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/controller_timeouts.cmake")
 
         # One start of the real controller in a process of its own, as an
         # unprivileged user when root runs it (PresetTreeStart.h runs it).

@@ -9,6 +9,7 @@
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 #include "testsupport/FolderWatch.h"
 
@@ -132,6 +133,20 @@ TEST_F(PresetTest, BankSelectProgramChangeAndStateReachTheRealBrowser)
         }
     }
     ASSERT_EQ(presets.size(), 2u);
+    // The playlists come from the user's concert file, loaded as the end of
+    // the scan loads it: that load may still be to come (a timer runs it),
+    // and it then reads the same file into the same rows. File and rows
+    // appear in one step of the message thread, the load's own.
+    std::vector<jvl::SPlaylistInfo> concert;
+    for (int32_t playlist = 0; playlist < 2; ++playlist)
+    {
+        const auto& preset = presets[static_cast<std::size_t>(playlist)];
+        concert.push_back(
+            {playlist, "Set " + std::to_string(playlist), {{0, preset.mPath, preset.mExpected.mName}}});
+    }
+    bool written = false;
+    std::vector<std::string> entries;
+    int32_t rowOf[2] = {-1, -1};
     OnMessageThread(
         [&]
         {
@@ -140,28 +155,29 @@ TEST_F(PresetTest, BankSelectProgramChangeAndStateReachTheRealBrowser)
                 browser->addOrUpdatePreset(preset.mExpected, preset.mPath, 100, true);
             }
             browser->filterPresetList("", false, 2, 6, false, 2, false);
-            std::vector<jvl::SPlaylistRow> rows(4);
-            for (int32_t playlist = 0; playlist < 2; ++playlist)
+            written = jvl::WriteConcertFile(jvl::PlaylistController::GetPlaylistConfFile(), concert,
+                                            jvl::PlaylistController::GetPlaylistFolder(), -1);
+            browser->GetPlaylists().LoadPlaylistFile(true);
+            for (const jvl::SPlaylistRow& row : browser->GetPlaylists().GetRowModel())
             {
-                rows[static_cast<std::size_t>(playlist * 2)].mIsPlaylist = true;
-                rows[static_cast<std::size_t>(playlist * 2)].mName = "Set " + std::to_string(playlist);
-                rows[static_cast<std::size_t>(playlist * 2)].mPlaylistIndex = playlist;
-                rows[static_cast<std::size_t>(playlist * 2 + 1)].mFilePath =
-                    presets[static_cast<std::size_t>(playlist)].mPath;
+                entries.push_back(row.mIsPlaylist ? "playlist " + row.mName : row.mFilePath);
             }
-            browser->GetPlaylists().SetRowsForTesting(rows);
+            const auto& results = browser->GetModel().mResultRows;
+            for (std::size_t row = 0; row < results.size(); ++row)
+            {
+                for (std::size_t preset = 0; preset < 2; ++preset)
+                {
+                    if (results[row].mFilePath == presets[preset].mPath)
+                    {
+                        rowOf[preset] = static_cast<int32_t>(row);
+                    }
+                }
+            }
         });
-    int32_t rowOf[2] = {-1, -1};
-    for (std::size_t row = 0; row < browser->GetModel().mResultRows.size(); ++row)
-    {
-        for (std::size_t preset = 0; preset < 2; ++preset)
-        {
-            if (browser->GetModel().mResultRows[row].mFilePath == presets[preset].mPath)
-            {
-                rowOf[preset] = static_cast<int32_t>(row);
-            }
-        }
-    }
+    ASSERT_TRUE(written) << mLog->All();
+    ASSERT_EQ(entries, (std::vector<std::string>{"playlist Set 0", presets[0].mPath, "playlist Set 1",
+                                                 presets[1].mPath}))
+        << mLog->All();
     ASSERT_GE(rowOf[0], 0);
     ASSERT_GE(rowOf[1], 0);
 
@@ -179,22 +195,42 @@ TEST_F(PresetTest, BankSelectProgramChangeAndStateReachTheRealBrowser)
             program.SetFloat(0.0f);
             controller->SetParamFromX(BaseController::kOriginController, IdOf("VST_ProgramChange"), program);
         });
-    SyncMessageThread();
+    // Read where the playlists change: a concert load may run at any time.
+    int32_t current = -1;
+    bool pending = true;
+    OnMessageThread(
+        [&]
+        {
+            current = browser->GetPlaylists().GetCurrentEntry();
+            pending = manager->GetPresetLoader().HasPendingPreset();
+        });
     EXPECT_EQ(manager->mPresetState.mPreset.mId.mName, presets[1].mExpected.mName) << mLog->All();
-    EXPECT_EQ(browser->GetPlaylists().GetCurrentEntry(), 3);
+    EXPECT_EQ(current, 3);
     EXPECT_EQ(mHandler.Performs(static_cast<uint32_t>(helper)).size(), 2u) << "inside the loading bracket";
-    EXPECT_FALSE(manager->GetPresetLoader().HasPendingPreset());
+    EXPECT_FALSE(pending);
 
     // The state of the second preset, restored while the first is marked.
     Steinberg::MemoryStream saved;
     ASSERT_EQ(controller->getState(&saved), Steinberg::kResultOk);
-    OnMessageThread([&] { ASSERT_TRUE(browser->SelectResultAtIndex(rowOf[0])); });
-    ASSERT_EQ(browser->GetModel().GetCurrentRow(), rowOf[0]);
+    int32_t marked = -1;
+    OnMessageThread(
+        [&]
+        {
+            ASSERT_TRUE(browser->SelectResultAtIndex(rowOf[0]));
+            marked = browser->GetModel().GetCurrentRow();
+        });
+    ASSERT_EQ(marked, rowOf[0]);
     saved.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
     EXPECT_EQ(controller->setState(&saved), Steinberg::kResultOk);
-    SyncMessageThread();
-    EXPECT_EQ(browser->GetModel().GetCurrentRow(), rowOf[1]) << mLog->All();
-    EXPECT_EQ(browser->GetModel().GetCurrentFilePath(), presets[1].mPath);
+    std::string markedPath;
+    OnMessageThread(
+        [&]
+        {
+            marked = browser->GetModel().GetCurrentRow();
+            markedPath = browser->GetModel().GetCurrentFilePath();
+        });
+    EXPECT_EQ(marked, rowOf[1]) << mLog->All();
+    EXPECT_EQ(markedPath, presets[1].mPath);
 }
 
 // Tips travel with the preset: a saved preset holds each tip but not the
