@@ -1321,11 +1321,17 @@ TEST(CircuitConvolver, BurstLeavesASpringTailAtReverbOne)
                                       std::to_string(static_cast<int>(path));
             const SBurstRun dry = RenderBurst(rate, 0.0f, path);
             const SBurstRun wet = RenderBurst(rate, 1.0f, path);
+            // Each render's window from its own burst: a set adopted after
+            // the warm-up delays the burst by a different number of blocks
+            // in each.
             const size_t begin = wet.burstEnd + static_cast<size_t>(0.1 * rate);
             const size_t end = wet.burstEnd + static_cast<size_t>(1.0 * rate);
             ASSERT_LE(end, wet.out.size());
+            const size_t dryBegin = dry.burstEnd + static_cast<size_t>(0.1 * rate);
+            const size_t dryEnd = dry.burstEnd + static_cast<size_t>(1.0 * rate);
+            ASSERT_LE(dryEnd, dry.out.size());
             const double burstEnergy = Energy(wet.out, wet.burstBegin, wet.burstEnd);
-            const double dryTail = Energy(dry.out, begin, end);
+            const double dryTail = Energy(dry.out, dryBegin, dryEnd);
             const double wetTail = Energy(wet.out, begin, end);
             ASSERT_GT(burstEnergy, 1.0) << where; // the amplifier is awake
             EXPECT_GT(wetTail, 100.0 * dryTail) << where;
