@@ -426,6 +426,36 @@ void PlaylistController::RestoreConcertAfterRollback(int64_t writes, PlaylistFai
     }
 }
 
+void PlaylistController::SaveConcertThenCommit(CatalogueChange& stored, const std::string& change,
+                                               bool writeConcert, PlaylistFailures& failures)
+{
+    if (writeConcert && failures.empty())
+    {
+        Refresh();
+        SaveToFile(false);
+        const std::string unsaved = ConcertWriteFailure(change);
+        if (!unsaved.empty())
+        {
+            failures.push_back(unsaved);
+        }
+    }
+    if (failures.empty() && !stored.Commit())
+    {
+        failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
+    }
+}
+
+void PlaylistController::RollBackWithConcert(CatalogueChange& stored, bool refresh, int64_t writes,
+                                             PlaylistFailures& failures)
+{
+    stored.Rollback();
+    if (refresh)
+    {
+        Refresh();
+    }
+    RestoreConcertAfterRollback(writes, failures);
+}
+
 bool PlaylistController::DiscardCopy(const std::string& path, std::string* reason)
 {
     SqlText remove("DELETE FROM Preset_Id WHERE file_path = ");
@@ -497,32 +527,14 @@ PlaylistFailures PlaylistController::CreateStoredPlaylist(const std::string& nam
     // both hold it, or neither.
     const int64_t writes = mConcertWrites;
     PlaylistFailures failures;
-    if (needsFolder)
-    {
-        Refresh();
-        SaveToFile(false);
-        const std::string unsaved = ConcertWriteFailure(change);
-        if (!unsaved.empty())
-        {
-            failures.push_back(unsaved);
-        }
-    }
-    if (failures.empty() && !stored.Commit())
-    {
-        failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
-    }
+    SaveConcertThenCommit(stored, change, needsFolder, failures);
     if (!failures.empty())
     {
         if (!folder.empty() && !existed)
         {
             RemoveMadeFolder(folder, failures);
         }
-        stored.Rollback();
-        if (needsFolder)
-        {
-            Refresh();
-        }
-        RestoreConcertAfterRollback(writes, failures);
+        RollBackWithConcert(stored, needsFolder, writes, failures);
     }
     return failures;
 }
@@ -578,20 +590,7 @@ PlaylistFailures PlaylistController::RenameStoredPlaylist(int64_t key, const std
     // takes the new folder, the rows and the file back.
     const auto keep = [&]
     {
-        if (writeConcert)
-        {
-            Refresh();
-            SaveToFile(false);
-            const std::string unsaved = ConcertWriteFailure(change);
-            if (!unsaved.empty())
-            {
-                failures.push_back(unsaved);
-            }
-        }
-        if (failures.empty() && !stored.Commit())
-        {
-            failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
-        }
+        SaveConcertThenCommit(stored, change, writeConcert, failures);
         if (failures.empty())
         {
             return true;
@@ -600,12 +599,7 @@ PlaylistFailures PlaylistController::RenameStoredPlaylist(int64_t key, const std
         {
             RemoveMadeFolder(newFolder, failures);
         }
-        stored.Rollback();
-        if (writeConcert)
-        {
-            Refresh();
-        }
-        RestoreConcertAfterRollback(writes, failures);
+        RollBackWithConcert(stored, writeConcert, writes, failures);
         return false;
     };
     if (!hadFolder)

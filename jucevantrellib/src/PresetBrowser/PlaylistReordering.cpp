@@ -91,30 +91,11 @@ PlaylistFailures PlaylistController::MovePlaylist(const std::string& name, int32
         failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
     }
     const int64_t writes = mConcertWrites;
-    if (refresh && failures.empty())
-    {
-        // Written from the change not yet committed: the file and the
-        // tables agree, or neither changes.
-        Refresh();
-        SaveToFile(false);
-        const std::string unsaved = ConcertWriteFailure(change);
-        if (!unsaved.empty())
-        {
-            failures.push_back(unsaved);
-        }
-    }
-    if (failures.empty() && !stored.Commit())
-    {
-        failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
-    }
+    // The file and the tables agree, or neither changes.
+    SaveConcertThenCommit(stored, change, refresh, failures);
     if (!failures.empty())
     {
-        stored.Rollback();
-        if (refresh)
-        {
-            Refresh();
-        }
-        RestoreConcertAfterRollback(writes, failures);
+        RollBackWithConcert(stored, refresh, writes, failures);
     }
     return failures;
 }

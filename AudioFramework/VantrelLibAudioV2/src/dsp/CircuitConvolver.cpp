@@ -446,26 +446,9 @@ void CircuitConvolver::Reset()
     mMixer.Reset();
     mOutput.Reset();
     mInZ = 0.0f;
-    mPhase = 0.0f;
-    mBulbZ = 0.0f;
-    mLdr = kDarkResistance;
-    mLdrTargetPrev = kDarkResistance;
-    mCabinet->ResetEngine();
-    for (auto& line : mLines)
-        line.Clear();
-    std::memset(mPath, 0, sizeof(mPath));
-    mPathWrite = 0;
-    UpdatePathRead();
-    for (auto& point : mPointPeaks)
-        for (auto& section : point)
-            section.Clear();
-    for (auto& section : mOutPeaks)
-        section.Clear();
-    mLpZ = 0.0f;
-    mQ1.z1 = mQ1.z2 = mQ2.z1 = mQ2.z2 = 0.0f;
     mVPrev = 0.0f;
-    std::memset(mBlock, 0, sizeof(mBlock));
-    mPos = 0;
+    RestartTremolo();
+    ClearSoundMemory();
     // A discharged circuit is not the quiet one of its settings.
     mHushLeft = 0;
     mReturnSilent = false;

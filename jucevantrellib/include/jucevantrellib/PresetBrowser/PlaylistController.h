@@ -26,6 +26,7 @@ class IPlaylistListView;
 class ILivePanelView;
 class IConcertPanel;
 class IPlaylistPresetSaver;
+class CatalogueChange;
 
 // One row of the flat playlist list: a playlist row followed by one preset
 // row (an entry) per preset of that playlist.
@@ -446,6 +447,15 @@ private:
     // since writes (a count of mConcertWrites), it is written again from
     // the tables; a line naming the file when that fails.
     void RestoreConcertAfterRollback(int64_t writes, PlaylistFailures& failures);
+    // With writeConcert the concert file written from the change not yet
+    // kept, then the change kept: both hold it, or failures says which did
+    // not. Nothing is done once failures holds a line.
+    void SaveConcertThenCommit(CatalogueChange& stored, const std::string& change, bool writeConcert,
+                               PlaylistFailures& failures);
+    // After a failure: the change rolled back, the rows read again when
+    // they were shown, and the concert file as it was before writes.
+    void RollBackWithConcert(CatalogueChange& stored, bool refresh, int64_t writes,
+                             PlaylistFailures& failures);
     // Removes a copy and its row that no slot refers to; false (reason set)
     // when its folder stays.
     bool DiscardCopy(const std::string& path, std::string* reason = nullptr);
