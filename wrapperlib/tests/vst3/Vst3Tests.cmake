@@ -93,13 +93,15 @@ if(TARGET audioanalysis)
         CORVANA_CONTENT_XML="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
     # These play the bundle at fourteen rates, or at three rates in blocks of
     # one frame to thousands, or the amplifier through resets after ten seconds
-    # of settling silence (30-40 s alone in the sanitizer trees): long by nature
-    # in the sanitizer trees, and beside other work minutes. CTest reads this
-    # after the discovery.
+    # of settling silence, or four seconds of a chord for each reset control
+    # and value, with the effects off, the delay and the amplifier (10-40 s
+    # alone in the sanitizer trees): long by nature in the sanitizer trees,
+    # and beside other work minutes. CTest reads this after the discovery.
     file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/sdkhost_timeouts.cmake"
         "set_tests_properties(SdkHostRates.EveryRatePlaysA4InTuneFromItsLatency\n"
         "    SdkHostRates.BlockSizesGiveTheSameOutputOnTheInnerTimeline\n"
         "    SdkHostResetSound.AHostsResetLeavesTheAmplifierPoweredAndSilent\n"
+        "    SdkHostResetSound.AllSoundsOffAndAllNotesOffFadeTheVoicesAndLeaveTheTails\n"
         "    SdkHostFixture.AResetMidTailLeavesNothingOfWhatPlayedBefore PROPERTIES TIMEOUT 600)\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/sdkhost_timeouts.cmake")
 endif()
