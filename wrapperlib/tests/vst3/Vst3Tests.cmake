@@ -95,14 +95,16 @@ if(TARGET audioanalysis)
     # one frame to thousands, or the amplifier through resets after ten seconds
     # of settling silence, or four seconds of a chord for each reset control
     # and value, with the effects off, the delay and the amplifier (10-40 s
-    # alone in the sanitizer trees): long by nature in the sanitizer trees,
-    # and beside other work minutes. CTest reads this after the discovery.
+    # alone in the sanitizer trees, the amplifier's resets the longest): long
+    # by nature in the sanitizer trees, and beside other work minutes. CTest
+    # reads this after the discovery.
     file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/sdkhost_timeouts.cmake"
         "set_tests_properties(SdkHostRates.EveryRatePlaysA4InTuneFromItsLatency\n"
         "    SdkHostRates.BlockSizesGiveTheSameOutputOnTheInnerTimeline\n"
-        "    SdkHostResetSound.AHostsResetLeavesTheAmplifierPoweredAndSilent\n"
         "    SdkHostResetSound.AllSoundsOffAndAllNotesOffFadeTheVoicesAndLeaveTheTails\n"
-        "    SdkHostFixture.AResetMidTailLeavesNothingOfWhatPlayedBefore PROPERTIES TIMEOUT 600)\n")
+        "    SdkHostFixture.AResetMidTailLeavesNothingOfWhatPlayedBefore PROPERTIES TIMEOUT 600)\n"
+        "set_tests_properties(SdkHostResetSound.AHostsResetLeavesTheAmplifierPoweredAndSilent\n"
+        "    PROPERTIES TIMEOUT 1200)\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/sdkhost_timeouts.cmake")
 endif()
 
