@@ -426,18 +426,23 @@ void PlaylistController::RestoreConcertAfterRollback(int64_t writes, PlaylistFai
     }
 }
 
+void PlaylistController::WriteConcertFor(const std::string& change, PlaylistFailures& failures)
+{
+    SaveToFile(false);
+    const std::string unsaved = ConcertWriteFailure(change);
+    if (!unsaved.empty())
+    {
+        failures.push_back(unsaved);
+    }
+}
+
 void PlaylistController::SaveConcertThenCommit(CatalogueChange& stored, const std::string& change,
                                                bool writeConcert, PlaylistFailures& failures)
 {
     if (writeConcert && failures.empty())
     {
         Refresh();
-        SaveToFile(false);
-        const std::string unsaved = ConcertWriteFailure(change);
-        if (!unsaved.empty())
-        {
-            failures.push_back(unsaved);
-        }
+        WriteConcertFor(change, failures);
     }
     if (failures.empty() && !stored.Commit())
     {
@@ -1285,12 +1290,7 @@ PlaylistFailures PlaylistController::RemovePresetFromPlaylist(const std::string&
             }
             if (failures.empty() && mConcertWrites == writes)
             {
-                SaveToFile(false);
-                const std::string unsaved = ConcertWriteFailure(change);
-                if (!unsaved.empty())
-                {
-                    failures.push_back(unsaved);
-                }
+                WriteConcertFor(change, failures);
             }
         }
         if (failures.empty() && !stored.Commit())
@@ -1303,9 +1303,7 @@ PlaylistFailures PlaylistController::RemovePresetFromPlaylist(const std::string&
             {
                 PutFolderBack(aside, copyFolder.string(), failures);
             }
-            stored.Rollback();
-            Refresh();
-            RestoreConcertAfterRollback(writes, failures);
+            RollBackWithConcert(stored, true, writes, failures);
             return failures;
         }
         if (!aside.empty())

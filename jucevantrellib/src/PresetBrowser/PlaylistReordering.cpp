@@ -241,9 +241,7 @@ PlaylistFailures PlaylistController::MoveEntryRow(int32_t source, int32_t target
                                    error.message() + ")");
             }
         }
-        stored.Rollback();
-        Refresh();
-        RestoreConcertAfterRollback(writes, failures);
+        RollBackWithConcert(stored, true, writes, failures);
         return failures;
     }
     if (!oldCopyFolder.empty())

@@ -447,6 +447,9 @@ private:
     // since writes (a count of mConcertWrites), it is written again from
     // the tables; a line naming the file when that fails.
     void RestoreConcertAfterRollback(int64_t writes, PlaylistFailures& failures);
+    // The concert file written from the rows as they are now; its failure
+    // line for change added to failures.
+    void WriteConcertFor(const std::string& change, PlaylistFailures& failures);
     // With writeConcert the concert file written from the change not yet
     // kept, then the change kept: both hold it, or failures says which did
     // not. Nothing is done once failures holds a line.
