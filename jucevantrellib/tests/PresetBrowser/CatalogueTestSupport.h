@@ -26,14 +26,23 @@
 namespace CatalogueTest
 {
 
-// The log lines of the catalogue's categories while it lives.
-class LogSink : public LogCapture
+// The log lines of the catalogue's categories while it lives. It holds the
+// capture rather than deriving from it: the capture is the logger's output
+// from its own constructor on, and a derived class would still be under
+// construction (and under destruction) while the catalogue's threads write.
+class LogSink
 {
 public:
     explicit LogSink(const std::string& levels = "database debug\ntiming debug\npreset debug\ngui debug\n")
-        : LogCapture(levels + "description debug\n")
+        : mCapture(levels + "description debug\n")
     {
     }
+    std::string Text() { return mCapture.Text(); }
+    bool Contains(const std::string& part) { return mCapture.Contains(part); }
+    void Clear() { mCapture.Clear(); }
+
+private:
+    LogCapture mCapture;
 };
 
 using Folders = Vantrel::TestSupport::CatalogueFolders;
