@@ -1389,7 +1389,11 @@ TEST_F(ChainInHost, ALoadShowsItsChainAndAChoiceSwapsTwoSlotsTheHostReadsBack)
     EXPECT_TRUE(HeadersBecome({"Phaser", "Chorus", "Delay", "Overdrive"}))
         << ::testing::PrintToString(Headers());
     EXPECT_FALSE(Entry("Vacant3").mShowing);
-    EXPECT_FALSE(Entry("Switch_Phaser_1").mToggled) << "a load switched an effect on";
+    // The switches follow the load's own parameters, which can reach the
+    // editor after its chain: the phaser's switch of the chain before goes
+    // off, and stays on only when the load switched it on.
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [this] { return !Entry("Switch_Phaser_1").mToggled; }))
+        << "a load switched an effect on";
 
     // The delay, fourth of the six effects, chosen in the first chain slot.
     ASSERT_TRUE(ChooseFromDropDown("Effects_Slot2_Choice", 3, 6));
