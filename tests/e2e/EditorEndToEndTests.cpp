@@ -4,6 +4,7 @@
 // "Standalone Vantrel" (a link in the build tree), the host name under which
 // the editor plays notes from the computer keyboard.
 #include "EditorTestProcess.h"
+#include "MenuPicking.h"
 #include "audioanalysis/AudioAnalysis.h"
 #include "jucevantrellib/Preset/PresetData.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
@@ -1218,10 +1219,13 @@ protected:
     }
 
     // Steps through the presets with the bar's "next" until that one is
-    // loaded, back with "previous" once "next" stops at the end of the list.
+    // loaded, and the other way each time a step moves nothing: at an end of
+    // the list. A loaded machine can lose a click or take long over a load,
+    // so a step that moves nothing is clicked again, three times over the
+    // whole patience, before it counts as the end.
     bool LoadByStepping(const std::string& name)
     {
-        std::string button = "Toolbar_Preset_Next";
+        bool forward = true;
         for (int attempt = 0; attempt < 40; ++attempt)
         {
             const std::string shown = Entry("Toolbar_Preset_Preset").mText;
@@ -1229,18 +1233,23 @@ protected:
             {
                 return true;
             }
+            const std::string button = forward ? "Toolbar_Preset_Next" : "Toolbar_Preset_Previous";
             const SMapEntry step = Entry(button);
             if (!step.mShowing)
             {
                 ADD_FAILURE() << "no showing " << button << " in the UI map";
                 return false;
             }
-            mX.Click(step.mBounds.getCentre());
-            const bool moved = PluginHost::Pump(kPatienceMs / 10, [&]
-                                                { return Entry("Toolbar_Preset_Preset").mText != shown; });
-            if (!moved && attempt > 0)
+            bool moved = false;
+            for (int click = 0; click < 3 && !moved; ++click)
             {
-                button = "Toolbar_Preset_Previous";
+                mX.Click(step.mBounds.getCentre());
+                moved = PluginHost::Pump(kPatienceMs / 3,
+                                         [&] { return Entry("Toolbar_Preset_Preset").mText != shown; });
+            }
+            if (!moved)
+            {
+                forward = !forward;
             }
         }
         return Entry("Toolbar_Preset_Preset").mText == name;
@@ -1269,13 +1278,6 @@ protected:
         return false;
     }
 
-    enum class PickOutcome
-    {
-        kNoMenu,
-        kMenuStayedOpen,
-        kPicked,
-    };
-
     PickOutcome TryDropDown(const std::string& component, int index, int count)
     {
         const SMapEntry field = Entry(component);
@@ -1294,77 +1296,37 @@ protected:
         }
         std::atomic<PickOutcome> outcome{PickOutcome::kNoMenu};
         std::atomic<bool> done{false};
+        std::atomic<bool> released{false};
         std::thread picker(
-            [&outcome, &done, before, index, count]
+            [&outcome, &done, &released, before, index, count]
             {
                 XSession x;
-                const auto until = Clock::now() + std::chrono::milliseconds(kPatienceMs);
-                while (x.IsOpen() && Clock::now() < until)
+                outcome = PickItem(x, before, index, count, kPatienceMs);
+                done = true;
+                // The menu holds the click's own loop on the message thread
+                // until it closes, and on a loaded machine it can open after
+                // the tries above: until that thread is back, whatever menu
+                // opens is closed.
+                while (x.IsOpen() && !released)
                 {
-                    for (const SXWindow& window : x.Tree(x.Root()))
+                    const bool open = FindMenu(x, before, count) != 0;
+                    if (open)
                     {
-                        // A tooltip's bubble may open too: the menu is as tall as its rows.
-                        if (window.mDepth != 1 || !window.mViewable ||
-                            window.mScreenBounds.getHeight() < (count + 1) * 12 ||
-                            std::find(before.begin(), before.end(), window.mId) != before.end())
-                        {
-                            continue;
-                        }
-                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                        const juce::Rectangle<int> area = window.mScreenBounds;
-                        const double row = static_cast<double>(area.getHeight()) / (count + 1);
-                        const juce::Point<int> item(area.getCentreX(),
-                                                    area.getY() + static_cast<int>((index + 1.5) * row));
-                        const auto open = [&]
-                        {
-                            for (const SXWindow& other : x.Tree(x.Root()))
-                            {
-                                if (other.mId == window.mId && other.mViewable)
-                                {
-                                    return true;
-                                }
-                            }
-                            return false;
-                        };
-                        // The menu highlights the item under the pointer on its
-                        // own timer: on a loaded machine a click can come before
-                        // the highlight and is then ignored, leaving the menu
-                        // open. The pointer is moved and the click given again,
-                        // each time with longer for the highlight to follow.
-                        for (int click = 0; click < 4; ++click)
-                        {
-                            x.MoveTo({item.x + click, item.y});
-                            std::this_thread::sleep_for(std::chrono::milliseconds(150 + 250 * click));
-                            x.Click({item.x + click, item.y});
-                            const auto closing = Clock::now() + std::chrono::milliseconds(2500);
-                            while (open() && Clock::now() < closing)
-                            {
-                                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                            }
-                            if (!open())
-                            {
-                                outcome = PickOutcome::kPicked;
-                                done = true;
-                                return;
-                            }
-                        }
-                        outcome = PickOutcome::kMenuStayedOpen;
                         x.Key("Escape", true);
                         x.Key("Escape", false);
-                        done = true;
-                        return;
                     }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(open ? 500 : 50));
                 }
-                // Whatever opened is closed, so that the click's own loop ends.
-                x.Key("Escape", true);
-                x.Key("Escape", false);
-                done = true;
             });
         mX.Click(field.mBounds.getCentre());
         PluginHost::Pump(kPatienceMs + 12000, [&] { return done.load(); });
-        picker.join();
+        // Once the server has handled what this connection sent, a click the
+        // editor has not taken yet waits in its queue: the pump takes it
+        // while the picker still closes the menu it may open.
+        mX.Flush();
         PluginHost::Pump(200);
+        released = true;
+        picker.join();
         return outcome;
     }
 };
