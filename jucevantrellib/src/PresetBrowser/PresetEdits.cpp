@@ -178,8 +178,7 @@ std::string PresetBrowserController::GetFilePathByKey(const std::string& key)
 }
 
 std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields, const std::string& key,
-                                                  bool applyComment, bool applyCharacteristics,
-                                                  bool applyTags, const SPresetLinks& links)
+                                                  bool applyComment, const SPresetLinks& links)
 {
     int64_t keyValue = 0;
     if (!ParseKey(key, keyValue, "updatePreset"))
@@ -269,7 +268,7 @@ std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields
         PresetDataId& id = preset.mId;
         const bool packChanged =
             ApplyPresetFields(id, fields, characteristics, tags, applyComment,
-                              applyCharacteristics || links.mCharacteristics, applyTags || links.mTags);
+                              links.mCharacteristics.has_value(), links.mTags.has_value());
 
         fs::path folder = oldPath.parent_path();
         if (packChanged)

@@ -265,7 +265,7 @@ PresetInfoEditModel::WriteRecord(const PresetInfoFields& record,
     }
     for (std::size_t i = 0; i < keys.size(); ++i)
     {
-        std::string failure = mController.updatePreset(record, keys[i], comment, false, false, links[i]);
+        std::string failure = mController.updatePreset(record, keys[i], comment, links[i]);
         if (!failure.empty())
         {
             failures.push_back(std::move(failure));

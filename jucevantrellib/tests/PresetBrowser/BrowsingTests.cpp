@@ -953,7 +953,7 @@ TEST_F(Edits, RenameAndMoveChangeTheFileAndTheRowTogether)
     PresetInfoFields fields;
     fields.mPresetName = "Renamed";
     fields.mFavorite = "1";
-    mController->updatePreset(fields, mKeyA, false, false, false);
+    mController->updatePreset(fields, mKeyA, false);
     const std::string renamed = mUser + "/PackA/Renamed";
     EXPECT_FALSE(fs::exists(alpha));
     EXPECT_TRUE(fs::exists(renamed));
@@ -970,7 +970,7 @@ TEST_F(Edits, RenameAndMoveChangeTheFileAndTheRowTogether)
     // A new pack: its folder is made; in sound-design mode the factory one.
     fields = PresetInfoFields();
     fields.mPackName = "NewPack";
-    mController->updatePreset(fields, mKeyB, false, false, false);
+    mController->updatePreset(fields, mKeyB, false);
     const std::string moved = mUser + "/NewPack/Beta";
     EXPECT_TRUE(fs::exists(moved));
     EXPECT_FALSE(fs::exists(mUser + "/PackA/Beta"));
@@ -982,7 +982,7 @@ TEST_F(Edits, RenameAndMoveChangeTheFileAndTheRowTogether)
     fields = PresetInfoFields();
     fields.mPresetName = "Renamed";
     fields.mPackName = "PackA";
-    mController->updatePreset(fields, mKeyB, false, false, false);
+    mController->updatePreset(fields, mKeyB, false);
     EXPECT_EQ(Tree(), before);
     EXPECT_EQ(mController->GetFilePathByKey(mKeyB), moved);
     EXPECT_TRUE(log.Contains("Target preset file already exists: "));
@@ -997,7 +997,7 @@ TEST_F(Edits, RenameAndMoveChangeTheFileAndTheRowTogether)
     mController->GetPlaylists().SelectPreset(1);
     fields = PresetInfoFields();
     fields.mPresetName = "Hidden";
-    mController->updatePreset(fields, mKeyB, false, false, false);
+    mController->updatePreset(fields, mKeyB, false);
     EXPECT_TRUE(fs::exists(moved));
     EXPECT_EQ(CatalogueTest::Query(
                   mController->GetModel().GetDatabase(),
@@ -1018,7 +1018,7 @@ TEST_F(Edits, HostileNamesFailedWritesAndTamperedRowsChangeNothing)
         {
             PresetInfoFields fields;
             (asPack ? fields.mPackName : fields.mPresetName) = name;
-            mController->updatePreset(fields, mKeyA, false, false, false);
+            mController->updatePreset(fields, mKeyA, false);
             EXPECT_EQ(Tree(), before);
             EXPECT_EQ(mController->GetFilePathByKey(mKeyA), path);
         }
@@ -1035,7 +1035,7 @@ TEST_F(Edits, HostileNamesFailedWritesAndTamperedRowsChangeNothing)
     const auto withOther = Tree();
     PresetInfoFields fields;
     fields.mPackName = "Elsewhere";
-    mController->updatePreset(fields, keyO, false, false, false);
+    mController->updatePreset(fields, keyO, false);
     EXPECT_EQ(Tree(), withOther);
     EXPECT_EQ(mController->GetFilePathByKey(keyO), mUser + "/PackA/Other");
     EXPECT_TRUE(log.Contains("updatePreset failed: "));

@@ -329,7 +329,7 @@ const std::vector<SAction>& Actions()
          {
              PresetInfoFields fields;
              fields.mPresetName = "Alpha Two";
-             return t.mController->updatePreset(fields, t.mAlpha, false, false, false);
+             return t.mController->updatePreset(fields, t.mAlpha, false);
          },
          {kFsFaultWrite, "/Mine/.Alpha Two.tmp-", 1},
          {kFsFaultRename, "/Mine/.Alpha.deleting-", 2},
@@ -340,7 +340,7 @@ const std::vector<SAction>& Actions()
          {
              PresetInfoFields fields;
              fields.mComment = "New words";
-             return t.mController->updatePreset(fields, t.mAlpha, true, false, false);
+             return t.mController->updatePreset(fields, t.mAlpha, true);
          },
          {kFsFaultWrite, "/Mine/.Alpha.tmp-", 1},
          {kFsFaultRename, "/Mine/.Alpha.tmp-", 2},

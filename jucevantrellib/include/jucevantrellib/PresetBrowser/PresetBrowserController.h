@@ -549,9 +549,9 @@ public:
     // Edits of catalogued presets: the file and its row change together.
     // Each returns what failed, as "file: reason" (empty when done); the
     // file and its row then stay as they were. updatePreset writes the
-    // links with the row, and the file takes them.
+    // links given with the row, and the file takes them.
     std::string updatePreset(const PresetInfoFields& fields, const std::string& key, bool applyComment,
-                             bool applyCharacteristics, bool applyTags, const SPresetLinks& links = {});
+                             const SPresetLinks& links = {});
     std::string GetFilePathByKey(const std::string& key);
     std::string DeletePreset(const std::string& key, const std::string& path);
     std::string DeletePresetByKey(const std::string& key);
