@@ -191,8 +191,15 @@ TEST(PresetBundle, ImportEdgeCases)
     std::vector<PresetData> presets;
     SPlaylists playlists;
     playlists.mPlaylists.resize(2);
-    ASSERT_TRUE(Import(temp / "in.zip", presets, playlists, handler));
+    SImportReport report;
+    ASSERT_TRUE(Import(temp / "in.zip", presets, playlists, handler, &report));
     EXPECT_EQ(playlists.mPlaylists.size(), 2u);
+    // Every entry left out is named with its reason; the nameless one is no preset.
+    EXPECT_EQ(report.mPresetEntries, 5u);
+    ASSERT_EQ(report.mFailures.size(), 3u);
+    EXPECT_EQ(report.mFailures[0], "3: its name is not a file name");
+    EXPECT_EQ(report.mFailures[1], "4: its name is not a file name");
+    EXPECT_EQ(report.mFailures[2].rfind("6: not a readable preset (", 0), 0u) << report.mFailures[2];
     ASSERT_EQ(presets.size(), 2u);
     EXPECT_EQ(presets[0].mId.mPack, "Pack");
     EXPECT_EQ(presets[0].mId.mName, "Name");
@@ -217,6 +224,32 @@ TEST(PresetBundle, ImportEdgeCases)
     EXPECT_TRUE(called);
     EXPECT_FALSE(Import(temp.Path(), plain, playlists, nullptr));
     EXPECT_THAT(log.Text(), HasSubstr("can only import regular files : "));
+
+    // A file that does not even start as a bundle is refused as such; an
+    // empty bundle is one.
+    std::vector<PresetData> none;
+    const std::string empty = temp / "empty.zip";
+    ASSERT_TRUE(Export(empty, none, SPlaylists(), nullptr));
+    struct SCase
+    {
+        std::string mName, mContent;
+        bool mRead;
+        std::string mError;
+    };
+    const std::vector<SCase> cases = {
+        {"text.zip", "this is a note and not a bundle", false, kNotAPresetBundle},
+        {"zero.zip", "", false, kNotAPresetBundle},
+        {"PK.zip", "PK", false, kNotAPresetBundle},
+        {"empty.zip", TempFolder::ReadFile(empty), true, ""},
+    };
+    for (const SCase& c : cases)
+    {
+        temp.WriteFile(c.mName, c.mContent);
+        SImportReport refused;
+        EXPECT_EQ(Import(temp / c.mName, none, playlists, nullptr, &refused), c.mRead) << c.mName;
+        EXPECT_EQ(refused.mError, c.mError) << c.mName;
+        EXPECT_TRUE(none.empty());
+    }
 }
 
 TEST(PresetBundle, ReadStreamContent)

@@ -14,6 +14,7 @@
 
 #include "basictools/timing/CTiming.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <functional>
@@ -992,25 +993,52 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool
     {
         return;
     }
-    std::string pack = presets.front().mId.mPack;
-    if (mPresetBrowserController)
+    // A preset is taken where it will be written (the save decides its
+    // factory flag), in the catalogue or as a file not catalogued yet.
+    const bool factory = IsSoundDesignMode();
+    const auto taken = [this, factory](PresetDataId id, const std::string& pack)
     {
-        for (const PresetData& preset : presets)
+        id.mPack = pack;
+        id.mFactory = factory;
+        if (mPresetBrowserController && !mPresetBrowserController->GetStoredPresetFilePath(id).empty())
         {
-            if (!mPresetBrowserController->GetStoredPresetFilePath(preset.mId).empty())
-            {
-                pack = GetUniquePackName(pack);
-                break;
-            }
+            return true;
+        }
+        if (mPresetsFolder.empty() || mPresetsFolder.front() != '/')
+        {
+            return false;
+        }
+        const std::string folder =
+            AppendPath(mPresetsFolder, GetInstrumentFullName(static_cast<uint32_t>(id.mInstrumentId)));
+        std::error_code error;
+        return fs::symlink_status(GetPresetFilePath(id, folder), error).type() != fs::file_type::not_found;
+    };
+    const auto packTaken = [&presets, &taken](const std::string& pack)
+    {
+        return std::any_of(presets.begin(), presets.end(),
+                           [&](const PresetData& preset) { return taken(preset.mId, pack); });
+    };
+    const std::string bundlePack = presets.front().mId.mPack;
+    std::string pack = bundlePack;
+    if (packTaken(pack))
+    {
+        pack = GetUniquePackName(pack);
+        for (int n = 1; packTaken(pack); ++n)
+        {
+            pack = bundlePack + "_" + std::to_string(n);
         }
     }
     for (PresetData& preset : presets)
     {
         preset.mId.mPack = pack;
-        if (mPresetBrowserController &&
-            !mPresetBrowserController->GetStoredPresetFilePath(preset.mId).empty())
+        if (taken(preset.mId, pack))
         {
-            preset.mId.mName = GetUniquePresetName(preset.mId.mName);
+            const std::string name = preset.mId.mName;
+            preset.mId.mName = GetUniquePresetName(name);
+            for (int n = 1; taken(preset.mId, pack); ++n)
+            {
+                preset.mId.mName = name + "_" + std::to_string(n);
+            }
         }
         preset.mId.mFactory = false;
         if (!SavePresetFileAndUpdatePresetList(preset, 0, keepVersions))
@@ -1031,13 +1059,22 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool
 bool IPresetManager::Import(const std::string& path, std::vector<PresetData>& presets, SPlaylists& playlists)
 {
     mLastImportError.clear();
+    mLastImportFailures.clear();
+    mLastImportPresetCount = 0;
     mLastPlaylistImportFailures.clear();
     try
     {
-        const bool result =
-            JuceVantrelLib::Import(path, presets, playlists,
-                                   [this](PresetData& preset, std::vector<FileToImport>& files)
-                                   { PrepareImportedFiles(preset, files); });
+        SImportReport report;
+        const bool result = JuceVantrelLib::Import(
+            path, presets, playlists,
+            [this](PresetData& preset, std::vector<FileToImport>& files)
+            { PrepareImportedFiles(preset, files); },
+            &report);
+        if (!result)
+        {
+            mLastImportError = report.mError;
+            return false;
+        }
         IPlaylistController* controller = nullptr;
         if (!playlists.mPlaylists.empty())
         {
@@ -1049,6 +1086,10 @@ bool IPresetManager::Import(const std::string& path, std::vector<PresetData>& pr
             }
         }
         AddPresetsToDataBase(presets, true);
+        // The entries that did not read come first, in the bundle's order.
+        mLastImportFailures.insert(mLastImportFailures.begin(), report.mFailures.begin(),
+                                   report.mFailures.end());
+        mLastImportPresetCount = std::max(report.mPresetEntries, presets.size());
         if (controller != nullptr)
         {
             controller->PlaceImportedPresets(presets);

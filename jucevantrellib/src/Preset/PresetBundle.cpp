@@ -42,7 +42,31 @@ bool LeavesItsFolder(const std::string& part)
 {
     return part.find('/') != std::string::npos || part == "." || part == "..";
 }
+
+// A ZIP file starts with a local header, or with the end record when it
+// holds no entry.
+bool StartsLikeAZip(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    char start[4] = {};
+    if (!file.read(start, sizeof(start)))
+    {
+        return false;
+    }
+    const std::string magic(start, sizeof(start));
+    return magic == std::string("PK\x03\x04", 4) || magic == std::string("PK\x05\x06", 4);
+}
+
+void Report(SImportReport* report, const std::string& entry, const std::string& reason)
+{
+    if (report != nullptr)
+    {
+        report->mFailures.push_back(entry + ": " + reason);
+    }
+}
 } // namespace
+
+const char kNotAPresetBundle[] = "not a preset bundle";
 
 std::string ReadStreamContent(std::istream& stream)
 {
@@ -183,19 +207,39 @@ bool Export(const std::string& path, std::vector<PresetData>& presets, const SPl
 }
 
 bool Import(const std::string& path, std::vector<PresetData>& presets, SPlaylists& playlists,
-            const ImportHandler& handler)
+            const ImportHandler& handler, SImportReport* report)
 {
+    const auto refuse = [report](const std::string& reason)
+    {
+        if (report != nullptr)
+        {
+            report->mError = reason;
+        }
+        return false;
+    };
     std::error_code error;
     if (!fs::is_regular_file(path, error))
     {
         LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "can only import regular files : ", path);
-        return false;
+        return refuse("not a regular file");
+    }
+    if (!StartsLikeAZip(path))
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import file: ", path, " is ", kNotAPresetBundle);
+        return refuse(kNotAPresetBundle);
     }
     ZipFile zip;
     {
         std::ifstream file(path, std::ios::binary);
         zip.ReadFrom(file);
     }
+    const auto countEntry = [report]
+    {
+        if (report != nullptr)
+        {
+            ++report->mPresetEntries;
+        }
+    };
     std::vector<PresetData> result = presets;
     for (const auto& item : zip.GetData())
     {
@@ -212,7 +256,18 @@ bool Import(const std::string& path, std::vector<PresetData>& presets, SPlaylist
             }
             std::istringstream stream(bytes);
             PresetData preset;
-            ReadPresetArchive(preset, stream);
+            try
+            {
+                ReadPresetArchive(preset, stream);
+            }
+            catch (const std::exception& failure)
+            {
+                LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import file: ", entryName,
+                          " with error : ", failure.what());
+                Report(report, entryName, std::string("not a readable preset (") + failure.what() + ")");
+                countEntry();
+                continue;
+            }
             preset.mId.mPlaylistPreset = 0;
             TrimTrailingSpaces(preset.mId.mPack);
             TrimTrailingSpaces(preset.mId.mName);
@@ -220,9 +275,11 @@ bool Import(const std::string& path, std::vector<PresetData>& presets, SPlaylist
             {
                 continue;
             }
+            countEntry();
             if (LeavesItsFolder(preset.mId.mPack) || LeavesItsFolder(preset.mId.mName))
             {
                 LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import file: ", entryName);
+                Report(report, entryName, "its name is not a file name");
                 continue;
             }
             std::vector<FileToImport> files;
@@ -299,9 +356,16 @@ bool Import(const std::string& path, std::vector<PresetData>& presets, SPlaylist
             }
             result.push_back(std::move(preset));
         }
+        catch (const std::exception& failure)
+        {
+            LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import file: ", entryName,
+                      " with error : ", failure.what());
+            Report(report, entryName, std::string("not imported (") + failure.what() + ")");
+        }
         catch (...)
         {
             LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import file: ", entryName);
+            Report(report, entryName, "not imported");
         }
     }
     presets = std::move(result);

@@ -7,6 +7,7 @@
 #include "jucevantrellib/DeclarativeUI/IFilePicker.h"
 #include "jucevantrellib/DeclarativeUI/UILog.h"
 #include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetBundle.h"
 #include "jucevantrellib/Preset/PresetFileSteps.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/FilterControllers.h"
@@ -277,6 +278,7 @@ void PresetToolbarCommands::onExportPack(const std::string& pack)
             const int32_t kind = mManager.IsSoundDesignMode() ? 2 : 1;
             const int32_t instrument = current.mInstrumentId == 1 ? 45 : current.mInstrumentId;
             std::vector<PresetData> list;
+            std::vector<std::string> skipped;
             for (const PresetDataId& id : browser->GetPresetsOfPack(2, pack, kind, std::string(), instrument))
             {
                 PresetData preset;
@@ -286,6 +288,7 @@ void PresetToolbarCommands::onExportPack(const std::string& pack)
                     DeclarativeUI::UILog(
                         "preset", 3, VANTREL_UI_WHERE(kUnit),
                         "Export Bank : skipped a preset that cannot be read : ", id.ToString());
+                    skipped.push_back(id.mPack + "/" + id.mName);
                     continue;
                 }
                 list.push_back(std::move(preset));
@@ -295,6 +298,16 @@ void PresetToolbarCommands::onExportPack(const std::string& pack)
             if (mManager.Export(*chosen, std::move(list), SPlaylists()))
             {
                 ClosePopup();
+                if (!skipped.empty())
+                {
+                    std::string text = "The bank " + pack + " was exported to " + target + " without " +
+                                       std::to_string(skipped.size()) + " presets that could not be read:";
+                    for (const std::string& name : skipped)
+                    {
+                        text += "\n" + name;
+                    }
+                    Tell("Export Bank", text);
+                }
                 return;
             }
             reason = mManager.GetLastExportFailure();
@@ -451,8 +464,9 @@ bool PresetToolbarCommands::ImportBundle(const std::string& path)
             if (!failures.empty())
             {
                 const bool undone = std::all_of(failures.begin(), failures.end(), WasUndone);
-                text = std::to_string(failures.size()) + " of " + std::to_string(presets.size()) +
-                       " presets of " + path +
+                const std::size_t held = std::max(mManager.GetLastImportPresetCount(), failures.size());
+                text = std::to_string(failures.size()) + " of " + std::to_string(held) + " presets of " +
+                       path +
                        (undone ? " were not imported:"
                                : " were not imported, and not everything could be put back:");
                 for (const std::string& failure : failures)
@@ -472,15 +486,22 @@ bool PresetToolbarCommands::ImportBundle(const std::string& path)
             Tell(failures.empty() ? "Playlists not imported" : "Presets not imported", text);
             return false;
         }
-        reason = "the file could not be read as an export bundle";
         std::error_code error;
-        if (!mManager.GetLastImportError().empty())
+        if (mManager.GetLastImportError() == kNotAPresetBundle)
         {
-            reason += " (" + mManager.GetLastImportError() + ")";
+            const std::string text = path + " could not be imported: " + kNotAPresetBundle;
+            ShowError(text);
+            DeclarativeUI::UILog("preset", 4, ImportWhere(__LINE__), text);
+            return false;
         }
-        else if (!fs::is_regular_file(path, error))
+        reason = "the file could not be read as an export bundle";
+        if (!fs::is_regular_file(path, error))
         {
             reason = fs::exists(path, error) ? "it is not a regular file" : "no such file";
+        }
+        else if (!mManager.GetLastImportError().empty())
+        {
+            reason += " (" + mManager.GetLastImportError() + ")";
         }
     }
     catch (const std::exception& error)

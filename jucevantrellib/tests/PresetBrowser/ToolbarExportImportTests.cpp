@@ -10,6 +10,8 @@
 #include "jucevantrellib/PresetBrowser/FilterControllers.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 #include "testsupport/ScopedTmpfs.h"
+#include "testsupport/TempFolder.h"
+#include "ziptool/ZipFile.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <sstream>
 
 namespace
 {
@@ -267,14 +270,25 @@ TEST_F(ToolbarExportImport, PresetAndBankExportsWriteReadableBundles)
     EXPECT_EQ(BundleNames(mOut + "/preset.bundle"), (std::set<std::string>{"Warm"}));
     EXPECT_FALSE(Popup().mShowing);
 
-    // Outside sound-design mode only the user presets that can be read go.
+    // Outside sound-design mode only the user presets go; one that cannot be
+    // read is left out and named.
+    const std::string leftOut = " without 1 presets that could not be read:\nMine/Gone";
     mCommands.onExportPack("Mine");
     EXPECT_EQ(BundleNames(mOut + "/user.bundle"), (std::set<std::string>{"Bright", "Warm"}));
     EXPECT_TRUE(mLog.Contains("Export Bank : skipped a preset that cannot be read : p : Gone"))
         << mLog.Text();
+    EXPECT_TRUE(Popup().mShowing);
+    EXPECT_EQ(Popup().mTitle, "Export Bank");
+    EXPECT_EQ(Popup().mMessage, "The bank Mine was exported to " + mOut + "/user.bundle" + leftOut);
+    Popup().Reset();
     mManager.mSoundDesign = true;
     mCommands.onExportPack("Mine");
     EXPECT_EQ(BundleNames(mOut + "/design.bundle"), (std::set<std::string>{"Bright", "Shipped", "Warm"}));
+    EXPECT_EQ(Popup().mMessage, "The bank Mine was exported to " + mOut + "/design.bundle" + leftOut);
+    Popup().Reset();
+    mFiles.mAnswers = {mOut + "/whole.bundle"};
+    mCommands.onExportPack("Other");
+    EXPECT_EQ(BundleNames(mOut + "/whole.bundle"), (std::set<std::string>{"Elsewhere"}));
     EXPECT_FALSE(Popup().mShowing);
 
     // A bundle that cannot be written is reported.
@@ -432,6 +446,100 @@ TEST_F(ToolbarExportImport, ABundleThatCannotBeSavedIsToldAsNotImported)
     EXPECT_EQ(mHost.Count("ImportSuccessful"), 0);
     EXPECT_EQ(CatalogueTest::Query(mController->Db(), SqlText("SELECT COUNT(*) FROM Preset_Id")), "0");
     disk.SetReadOnly(false);
+}
+
+// A bundle entry that does not read, and files that are no bundle at all,
+// are told, naming what was left out and why, instead of a success.
+TEST_F(ToolbarExportImport, AnImportThatIsNotWholeSaysWhatWasLeftOut)
+{
+    const std::string partial = mOut + "/partial.bundle";
+    {
+        Vantrel::ZipFile zip;
+        std::stringstream good;
+        WritePresetArchive(good, MakePreset("Shared", "One"));
+        std::stringstream bad("not an archive");
+        ASSERT_TRUE(zip.AddFile("Shared/One", good));
+        ASSERT_TRUE(zip.AddFile("Shared/Two", bad));
+        std::ofstream file(partial, std::ios::binary);
+        zip.WriteTo(file);
+    }
+    const std::string text = mOut + "/notes.bundle";
+    std::ofstream(text) << "a note of thirty-one characters";
+    ASSERT_EQ(fs::file_size(text), 31u);
+    const std::string empty = mOut + "/empty.bundle";
+    std::ofstream(empty).close();
+    struct SCase
+    {
+        const char* mLabel;
+        std::string mPath;
+        std::string mTitle;
+        std::string mStart;
+        std::string mPresets; // imported, by count
+    };
+    const std::vector<SCase> cases = {
+        {"an entry that does not read", partial, "Presets not imported",
+         "1 of 2 presets of " + partial + " were not imported:\nShared/Two: not a readable preset (", "1"},
+        {"a text file", text, "Error", text + " could not be imported: not a preset bundle", "1"},
+        {"an empty file", empty, "Error", empty + " could not be imported: not a preset bundle", "1"},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.mLabel);
+        Popup().Reset();
+        mFiles.mAnswers = {test.mPath};
+        mCommands.Import("*");
+        EXPECT_TRUE(Popup().mShowing);
+        EXPECT_EQ(Popup().mTitle, test.mTitle);
+        EXPECT_EQ(Popup().mMessage.rfind(test.mStart, 0), 0u) << Popup().mMessage;
+        EXPECT_EQ(CatalogueTest::Query(mController->Db(), SqlText("SELECT COUNT(*) FROM Preset_Id")),
+                  test.mPresets);
+    }
+    EXPECT_EQ(mHost.Count("ImportSuccessful"), 0);
+}
+
+// A bundle preset that meets the user's own, in the catalogue or only as a
+// file, goes under a free pack name whatever its factory flag; the user's
+// file keeps its bytes.
+TEST_F(ToolbarExportImport, AnImportNeverWritesOverTheUsersOwnPreset)
+{
+    const std::string folder = mFolders.mRoot + "/" + GetInstrumentFullName(static_cast<uint32_t>(mOwn));
+    struct SCase
+    {
+        const char* mPack;
+        bool mBundleFactory;
+        bool mCatalogued;
+    };
+    const std::vector<SCase> cases = {
+        {"MineF", true, true},
+        {"MineG", true, false},
+        {"MineU", false, true},
+        {"MineV", false, false},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.mPack);
+        const PresetData own = MakePreset(test.mPack, "Warm");
+        const std::string path = GetPresetFilePath(own.mId, folder);
+        fs::create_directories(fs::path(path).parent_path());
+        ASSERT_TRUE(WritePresetFile(path, own));
+        if (test.mCatalogued)
+        {
+            mController->addOrUpdatePreset(own.mId, path, 10, true);
+        }
+        const std::string before = Vantrel::TestSupport::TempFolder::ReadFile(path);
+        PresetData incoming = MakePreset(test.mPack, "Warm", test.mBundleFactory);
+        incoming.mParamValues["Volume"] = 0.9F;
+        mFiles.mAnswers = {WriteBundle(std::string(test.mPack) + ".bundle", {incoming})};
+        mCommands.Import("*");
+        EXPECT_EQ(Popup().mMessage, "Presets imported successfully.");
+        EXPECT_EQ(Vantrel::TestSupport::TempFolder::ReadFile(path), before);
+        PresetDataId moved = own.mId;
+        moved.mPack = std::string(test.mPack) + "_1";
+        PresetData imported;
+        ASSERT_TRUE(ReadPresetFile(GetPresetFilePath(moved, folder), imported, false, true));
+        EXPECT_FLOAT_EQ(imported.mParamValues.at("Volume"), 0.9F);
+        EXPECT_FALSE(imported.mId.mFactory);
+    }
 }
 
 namespace

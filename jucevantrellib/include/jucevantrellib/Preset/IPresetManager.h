@@ -11,6 +11,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstddef>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -193,8 +194,11 @@ public:
     // Why the last save refused or failed, as "file: reason" (just the
     // reason without a file); empty after a save that worked.
     const std::string& GetLastSaveFailure() const { return mLastSaveFailure; }
-    // The presets the last import could not save, one "file: reason" each.
+    // The presets the last import left out: the bundle's entries that did not
+    // read, then those it could not save, one "file: reason" each.
     const std::vector<std::string>& GetLastImportFailures() const { return mLastImportFailures; }
+    // The presets the last import's bundle held, imported or not.
+    std::size_t GetLastImportPresetCount() const { return mLastImportPresetCount; }
     // The system's reason the last export failed; empty after one that worked.
     const std::string& GetLastExportFailure() const { return mLastExportFailure; }
     // Why the last import could not read its file; empty when it could.
@@ -230,6 +234,7 @@ public:
     std::string mPresetsFolder = "./";
     std::string mLastSaveFailure;
     std::vector<std::string> mLastImportFailures;
+    std::size_t mLastImportPresetCount = 0;
     mutable std::string mLastExportFailure;
     std::string mLastImportError;
     std::vector<std::string> mLastPlaylistImportFailures;

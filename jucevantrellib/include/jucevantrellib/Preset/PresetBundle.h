@@ -3,6 +3,7 @@
 #include "jucevantrellib/Preset/PlaylistRecords.h"
 #include "jucevantrellib/Preset/PresetData.h"
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -28,11 +29,26 @@ bool Export(const std::string& path, std::vector<PresetData>& presets, const SPl
 void AddFilesToStream(std::ostream& stream, const std::vector<FileToExport>& files);
 // The whole content of a stream; throws "Failed to read file." on a short read.
 std::string ReadStreamContent(std::istream& stream);
+// What an import could not take, for the message the user sees.
+struct SImportReport
+{
+    // Why nothing was read, when Import answers false.
+    std::string mError;
+    // One "<entry>: <why>" line per preset entry left out.
+    std::vector<std::string> mFailures;
+    // The preset entries of the bundle, read or not.
+    std::size_t mPresetEntries = 0;
+};
+
+// The reason given for a file that is no bundle at all.
+extern const char kNotAPresetBundle[];
+
 // Reads a bundle, appends its presets (in entry-name order) to presets, fills
 // playlists from "PLAYLIST" and writes the additional files the handler gives
-// an absolute destination. False when path is not a regular file; the ZIP
-// reader's CException propagates.
+// an absolute destination. False when path is not a regular file or not a
+// bundle; the ZIP reader's CException propagates. report (when given) says
+// what was left out.
 bool Import(const std::string& path, std::vector<PresetData>& presets, SPlaylists& playlists,
-            const ImportHandler& handler);
+            const ImportHandler& handler, SImportReport* report = nullptr);
 
 } // namespace Vantrel::JuceVantrelLib
