@@ -8,6 +8,7 @@
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,32 +27,43 @@ const char kPassed[] = "WELL DONE !";
 
 // The report file of a bank on the Desktop, or null (logged) when the name
 // cannot be one file name there or the file is a link; a folder or file that
-// cannot be opened gives null silently.
-std::unique_ptr<std::ofstream> OpenDesktopFile(const std::string& bank, const std::string& suffix)
+// cannot be opened gives null silently. why (when given) receives the reason.
+std::unique_ptr<std::ofstream> OpenDesktopFile(const std::string& bank, const std::string& suffix,
+                                               std::string* why = nullptr)
 {
+    const auto fail = [why](const std::string& reason) -> std::unique_ptr<std::ofstream>
+    {
+        if (why != nullptr)
+        {
+            *why = reason;
+        }
+        return nullptr;
+    };
     const std::string fileName = bank + suffix;
     if (!IsSafeName(fileName))
     {
         CLog::GetInstance()->Log("preset", 4, "[Bank] Not a file name on the Desktop: ", fileName);
-        return nullptr;
+        return fail("not a file name");
     }
     const std::string folder = GetBankToolDesktopFolder();
     if (folder.empty())
     {
         CLog::GetInstance()->Log("preset", 4, "[Bank] No Desktop folder without a home folder: ", fileName);
-        return nullptr;
+        return fail("no home folder");
     }
     const std::string path = folder + fileName;
     std::error_code error;
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)))
     {
         CLog::GetInstance()->Log("preset", 4, "[Bank] Not writing through a link: ", path);
-        return nullptr;
+        return fail("it is a link");
     }
     auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!file->is_open())
     {
-        return nullptr;
+        const int code = errno;
+        return fail(std::filesystem::is_directory(folder, error) ? std::strerror(code)
+                                                                 : "there is no Desktop folder");
     }
     return file;
 }
@@ -76,6 +88,31 @@ std::string Lowered(const std::string& text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return lowered;
+}
+
+void WriteReport(std::ostream& out, const BankLines& failures, const BankLines* warnings);
+
+// Writes a bank's report on the Desktop, then shows the verdict: the report's
+// name once it is there, or why it could not be written.
+void ShowReport(IBankToolMessages& messages, const std::string& title, const std::string& bank,
+                const std::string& suffix, const BankLines& failures, const BankLines* warnings)
+{
+    const std::string shownName = "//Desktop/" + bank + suffix;
+    std::string why;
+    if (const std::unique_ptr<std::ofstream> file = OpenDesktopFile(bank, suffix, &why); file != nullptr)
+    {
+        WriteReport(*file, failures, warnings);
+        file->close();
+        if (*file)
+        {
+            messages.ShowMessage(title, "See Result File " + shownName);
+            return;
+        }
+        why = "the write failed";
+    }
+    CLog::GetInstance()->Log("preset", 4, "[Bank] The result file ", shownName,
+                             " could not be written: ", why);
+    messages.ShowMessage(title, "The Result File " + shownName + " could not be written: " + why);
 }
 
 void WriteReport(std::ostream& out, const BankLines& failures, const BankLines* warnings)
@@ -298,18 +335,12 @@ void ValidateBank(PresetBrowserController& controller, IPresetManager& /*manager
                             list(kCharacteristicsByCategory), {bank});
         CheckSonvistaFactoryPreset(failures, warnings, preset);
     }
-    const bool passed = failures.empty() && warnings.empty();
-    const std::string reportName = "_TEST_RESULT_INVALID.txt";
-    messages.ShowMessage("Pack " + bank + " " + (passed ? "OK" : "INVALID"),
-                         passed ? kPassed : "See Result File //Desktop/" + bank + reportName);
-    if (passed)
+    if (failures.empty() && warnings.empty())
     {
+        messages.ShowMessage("Pack " + bank + " OK", kPassed);
         return;
     }
-    if (const std::unique_ptr<std::ofstream> file = OpenDesktopFile(bank, reportName); file != nullptr)
-    {
-        WriteReport(*file, failures, &warnings);
-    }
+    ShowReport(messages, "Pack " + bank + " INVALID", bank, "_TEST_RESULT_INVALID.txt", failures, &warnings);
 }
 
 void ExportBankToInAppFormat(PresetBrowserController& controller, IPresetManager& manager,
@@ -321,18 +352,13 @@ void ExportBankToInAppFormat(PresetBrowserController& controller, IPresetManager
         return;
     }
     BankLines failures;
-    const bool exported = manager.ExportToInAppFormat(pack, presets, failures);
-    const std::string reportName = "_CONVERSION_INVALID.txt";
-    messages.ShowMessage("Pack " + pack + " Conversion " + (exported ? "OK" : "INVALID"),
-                         exported ? kPassed : "See Result File //Desktop/" + pack + reportName);
-    if (exported)
+    if (manager.ExportToInAppFormat(pack, presets, failures))
     {
+        messages.ShowMessage("Pack " + pack + " Conversion OK", kPassed);
         return;
     }
-    if (const std::unique_ptr<std::ofstream> file = OpenDesktopFile(pack, reportName); file != nullptr)
-    {
-        WriteReport(*file, failures, nullptr);
-    }
+    ShowReport(messages, "Pack " + pack + " Conversion INVALID", pack, "_CONVERSION_INVALID.txt", failures,
+               nullptr);
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -432,19 +432,33 @@ TEST_F(BankTools, ExportReportAndNoDesktop)
 
     manager.mFailures = {"Invalid Preset Data for file Factory/Bank/Good"};
     ExportBankToInAppFormat(*mController, manager, "Bank", mMessages);
-    EXPECT_EQ(mMessages.mShown.back().first, "Pack Bank Conversion INVALID");
+    EXPECT_EQ(mMessages.mShown.back(),
+              (std::pair<std::string, std::string>{"Pack Bank Conversion INVALID",
+                                                   "See Result File //Desktop/Bank_CONVERSION_INVALID.txt"}));
     EXPECT_EQ(TempFolder::ReadFile(Desktop("Bank_CONVERSION_INVALID.txt")),
               "\n## FAILURES #####################################\n\n"
               "Invalid Preset Data for file Factory/Bank/Good\n");
     ExportBankToInAppFormat(*mController, manager, "", mMessages);
     EXPECT_EQ(mMessages.mShown.back(), (std::pair<std::string, std::string>{"ERROR", "NO BANK SELECTED"}));
 
-    // Without a Desktop folder the popups still come and nothing is created.
+    // Without a Desktop folder the verdicts say their reports could not be
+    // written, and nothing is created.
     fs::remove_all(mFolders.mUser.Home() + "/Desktop");
+    const PresetData broken = MakePreset("Bank", "Broken", OwnTypes().front());
+    mController->addOrUpdatePreset(broken.mId, mFolders.mRoot + "/Factory/Bank/Broken", 1, true);
+    mMessages.mShown.clear();
     ValidateBank(*mController, manager, "Bank", mMessages);
     ExportBankToInAppFormat(*mController, manager, "Bank", mMessages);
     ExportBankInfoToYaml(*mController, "Bank", mMessages);
-    EXPECT_EQ(mMessages.mShown.back().first, "Pack Bank Conversion INVALID");
+    EXPECT_EQ(
+        mMessages.mShown,
+        (std::vector<std::pair<std::string, std::string>>{
+            {"Pack Bank INVALID", "The Result File //Desktop/Bank_TEST_RESULT_INVALID.txt could not be "
+                                  "written: there is no Desktop folder"},
+            {"Pack Bank Conversion INVALID", "The Result File //Desktop/Bank_CONVERSION_INVALID.txt could "
+                                             "not be written: there is no Desktop folder"}}));
+    EXPECT_TRUE(
+        log.Contains("[Bank] The result file //Desktop/Bank_TEST_RESULT_INVALID.txt could not be written"));
     EXPECT_FALSE(fs::exists(mFolders.mUser.Home() + "/Desktop"));
     // A bank name that is no file name writes nothing outside the Desktop.
     fs::create_directories(mFolders.mUser.Home() + "/Desktop");
