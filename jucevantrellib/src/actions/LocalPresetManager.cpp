@@ -295,11 +295,15 @@ void LocalPresetManager::UpdateViewFromModel(uint32_t paramId)
         return;
     }
     const auto target = static_cast<size_t>(found - mNameParamIds.begin());
-    const std::string name = GetParameterController(paramId).GetDataAsString();
+    TellPresetName(target, GetParameterController(paramId).GetDataAsString());
+}
+
+void LocalPresetManager::TellPresetName(size_t targetIdx, const std::string& name)
+{
     const std::vector<GuiHandler*> handlers = mGuiHandlers;
     for (GuiHandler* handler : handlers)
     {
-        handler->OnPresetNameChanged(target, name);
+        handler->OnPresetNameChanged(targetIdx, name);
     }
 }
 
@@ -307,6 +311,25 @@ void LocalPresetManager::RefreshPresetList()
 {
     mFactoryPresets = Files::BuildList(mPresetRoot + Files::kFactoryFolder, mExtension, mShowSubfolders);
     mUserPresets = Files::BuildList(mUserFolder, mExtension, mShowSubfolders);
+}
+
+std::string LocalPresetManager::PathOf(size_t i) const
+{
+    return i < mFactoryPresets.size()
+               ? mPresetRoot + Files::kFactoryFolder + "/" + mFactoryPresets[i] + "." + mExtension
+               : mUserFolder + mUserPresets[i - mFactoryPresets.size()] + "." + mExtension;
+}
+
+int LocalPresetManager::GetPresetIdxFromPath(const std::string& path) const
+{
+    for (size_t i = 0; i < NbPresets() && i <= static_cast<size_t>(INT32_MAX); ++i)
+    {
+        if (!path.empty() && PathOf(i) == path)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 std::string LocalPresetManager::GetPresetPathFromIdx(int index)
@@ -317,11 +340,7 @@ std::string LocalPresetManager::GetPresetPathFromIdx(int index)
         mError = Files::kFileNotFound;
         return std::string();
     }
-    const auto i = static_cast<size_t>(index);
-    const std::string path =
-        i < mFactoryPresets.size()
-            ? mPresetRoot + Files::kFactoryFolder + "/" + mFactoryPresets[i] + "." + mExtension
-            : mUserFolder + mUserPresets[i - mFactoryPresets.size()] + "." + mExtension;
+    const std::string path = PathOf(static_cast<size_t>(index));
     if (!Files::IsRegularFile(path))
     {
         mError = Files::kCorrupted;
@@ -466,9 +485,9 @@ bool LocalPresetManager::LoadPreset(int presetIdx, size_t targetIdx)
         ApplyValue(k, values[k].mId, values[k].mValue);
     }
     mTargetParams.clear();
-    SetPresetNameParam(targetIdx, GetPresetNameFromIdx(presetIdx));
     mCurrentTarget = targetIdx;
     mCurrentPreset = static_cast<size_t>(presetIdx);
+    SetPresetNameParam(targetIdx, GetPresetNameFromIdx(presetIdx));
     return true;
 }
 
@@ -592,14 +611,20 @@ std::string LocalPresetManager::GetPresetNameParam(size_t targetIdx)
 
 void LocalPresetManager::SetPresetNameParam(size_t targetIdx, const std::string& name)
 {
-    if (targetIdx >= mNameParamIds.size() || mNameParamIds[targetIdx] == kInvalidId)
+    if (targetIdx >= mNameParamIds.size())
     {
         return;
     }
     const uint32_t id = mNameParamIds[targetIdx];
-    std::vector<char> bytes(name.begin(), name.end());
-    bytes.resize(GetParameterController(id).GetData().mSize, '\0');
-    SetDataOf(id, SDataBlock{bytes.data(), bytes.size()}, false);
+    if (id != kInvalidId)
+    {
+        std::vector<char> bytes(name.begin(), name.end());
+        bytes.resize(GetParameterController(id).GetData().mSize, '\0');
+        SetDataOf(id, SDataBlock{bytes.data(), bytes.size()}, false);
+    }
+    // The parameter's own change reaches the views only when another writer
+    // made it: they hear of this one here.
+    TellPresetName(targetIdx, name);
 }
 
 std::string LocalPresetManager::GetErrorText() const

@@ -389,16 +389,27 @@ void LocalPresetComboboxBrowser::ConfirmDelete(int index)
     mMessagePopup->SetButton(
         1, "Cancel", [] { return true; }, true, true);
     mMessagePopup->OpenComponent("");
-    mPendingDelete = index;
+    // The file, not the row: the list may change while the question is open.
+    mPendingDelete = mManager->GetPresetPathFromIdx(index);
 }
 
 bool LocalPresetComboboxBrowser::DeletePendingPreset()
 {
-    if (mPendingDelete < 0 || mManager == nullptr)
+    if (mPendingDelete.empty() || mManager == nullptr)
     {
         return false;
     }
-    if (!mManager->RemovePreset(mPendingDelete))
+    const std::string path = std::move(mPendingDelete);
+    mPendingDelete.clear();
+    mManager->RefreshPresetList();
+    const int index = mManager->GetPresetIdxFromPath(path);
+    if (index < 0)
+    {
+        UILog("gui", 3, "Local preset browser ", getName().toStdString(),
+              ": the preset to delete is gone: ", path);
+        return true;
+    }
+    if (!mManager->RemovePreset(index))
     {
         ShowError(mManager->GetErrorText());
         return false;

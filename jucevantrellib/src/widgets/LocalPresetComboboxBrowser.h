@@ -121,7 +121,8 @@ private:
     Button* mOkButton = nullptr;
     TextBox* mNameEditor = nullptr;
     MessagePopup* mMessagePopup = nullptr;
-    int32_t mPendingDelete = -1;
+    // The file of the preset a delete confirmation asks about.
+    std::string mPendingDelete;
     bool mSaveAsPending = false;
     std::unique_ptr<boost::signals2::signal<void()>> mCustomItemClicked;
 };

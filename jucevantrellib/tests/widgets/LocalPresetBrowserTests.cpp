@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -105,21 +107,62 @@ protected:
         std::fclose(file);
     }
 
-    LocalPresetComboboxBrowser* Build(const std::string& element, const std::string& popups = kPopups)
+    LocalPresetComboboxBrowser* Build(const std::string& element, const std::string& popups = kPopups,
+                                      const std::string& nameParam = R"( preset-name-param="Name")")
     {
         Ui::DeliverUpdatesToViews(mModel);
         mBrowser = Widgets().BuildAs<LocalPresetComboboxBrowser>(
             element + popups, "B",
             R"(<localpresetmanager title="M" extension="xml" path="amp" show-subfolders="1" handler="B">)"
-            R"(<controlled-block preset-name-param="Name"><controlled param="Gain"/></controlled-block>)"
-            R"(</localpresetmanager>)");
+            "<controlled-block" +
+                nameParam +
+                R"(><controlled param="Gain"/></controlled-block>)"
+                R"(</localpresetmanager>)");
         // The builder takes the description's folder as the resources folder.
-        if (auto* manager = dynamic_cast<LocalPresetManager*>(Widgets().Builder()->GetAction("M")))
+        if (LocalPresetManager* manager = Manager())
         {
             manager->SetFolders(mTemp / "resources/amp/", UserFolder(), "xml");
             manager->RefreshPresetList();
         }
         return mBrowser;
+    }
+    LocalPresetManager* Manager()
+    {
+        return dynamic_cast<LocalPresetManager*>(Widgets().Builder()->GetAction("M"));
+    }
+    // The menu id of a user preset file.
+    int MenuIdOf(const std::string& file)
+    {
+        Manager()->RefreshPresetList();
+        return Manager()->GetPresetIdxFromPath(UserFolder() + file) + 1;
+    }
+    void SaveAs(const std::string& name)
+    {
+        auto* editor =
+            dynamic_cast<TextBox*>(Widgets().Builder()->GetComponent("Save LocalPreset Name Editor"));
+        auto* ok = dynamic_cast<Button*>(Widgets().Builder()->GetComponent("LocalPreset Save Buttons Ok"));
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(ok, nullptr);
+        Ui::ScriptedMenuRunner menus;
+        menus.Choose("Save As");
+        Open();
+        ASSERT_TRUE(mBrowser->IsSaveAsPending());
+        editor->SetText(name);
+        mBrowser->onSmartComponentClicked(ok, Ui::MouseEventAt(*ok, 3, 3, Ui::LeftButton()));
+    }
+    // Every user preset file and its bytes.
+    std::map<std::string, std::string> UserFiles() const
+    {
+        std::map<std::string, std::string> files;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(UserFolder()))
+        {
+            if (entry.is_regular_file())
+            {
+                files[fs::relative(entry.path(), UserFolder()).string()] =
+                    TempFolder::ReadFile(entry.path().string());
+            }
+        }
+        return files;
     }
     MessagePopup& Popup()
     {
@@ -188,6 +231,92 @@ TEST_F(LocalPresetBrowser, TheRightOfAUserRowAsksBeforeDeleting)
     menus.Choose(4); // now Club
     Open();
     EXPECT_FLOAT_EQ(mModel.Find(10)->mValue, 0.75f);
+}
+
+// The arrows load the next or previous preset; the browser follows, so
+// "Save" writes the preset it shows, with or without a name parameter.
+TEST_F(LocalPresetBrowser, SaveWritesThePresetTheArrowsLoaded)
+{
+    WriteUser("Other.xml", PresetFile("0.125", "User"));
+    struct SCase
+    {
+        const char* mNameParam;
+        bool mNext;
+        std::string mFrom, mShown;
+    };
+    const std::vector<SCase> cases = {
+        {"", true, "Mine.xml", "Other"},
+        {"", false, "Other.xml", "Mine"},
+        {R"( preset-name-param="Name")", true, "Mine.xml", "Other"},
+        {R"( preset-name-param="Name")", false, "Other.xml", "Mine"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mNameParam) + (c.mNext ? " next" : " previous"));
+        mWidgetsOwned = std::make_unique<Ui::WidgetBuilder>(mModel);
+        ASSERT_NE(Build(kBrowser, kPopups, c.mNameParam), nullptr) << Widgets().LastError();
+        Ui::ScriptedMenuRunner menus;
+        menus.Choose(MenuIdOf(c.mFrom));
+        Open();
+        ASSERT_EQ(mBrowser->GetText(), fs::path(c.mFrom).stem().string());
+        ASSERT_TRUE(c.mNext ? Manager()->LoadNext() : Manager()->LoadPrevious());
+        EXPECT_EQ(mBrowser->GetText(), c.mShown);
+        EXPECT_EQ(mBrowser->GetSelectedIndex(), MenuIdOf(c.mShown + ".xml") - 1);
+
+        mModel.Write(10, 0.875f);
+        std::map<std::string, std::string> expected = UserFiles();
+        menus.Choose("Save");
+        Open();
+        const std::map<std::string, std::string> after = UserFiles();
+        EXPECT_NE(after.at(c.mShown + ".xml"), expected.at(c.mShown + ".xml"));
+        EXPECT_NE(after.at(c.mShown + ".xml").find("0.875"), std::string::npos);
+        expected[c.mShown + ".xml"] = after.at(c.mShown + ".xml");
+        EXPECT_EQ(after, expected); // the others byte-identical
+        WriteUser(c.mShown + ".xml", PresetFile(c.mShown == "Mine" ? "0.5" : "0.125", "User"));
+    }
+}
+
+// The confirmation of a delete names its file: whatever changes in the list
+// while it is open, Ok deletes that file, or nothing once it is gone.
+TEST_F(LocalPresetBrowser, AnOpenDeleteConfirmationDeletesOnlyThePresetItNamed)
+{
+    ASSERT_NE(Build(kBrowser), nullptr) << Widgets().LastError();
+    struct SCase
+    {
+        const char* mLabel;
+        std::function<void()> mMeanwhile;
+        bool mDeleted;
+    };
+    const std::vector<SCase> cases = {
+        {"a save as before it", [this] { SaveAs("Bass"); }, true},
+        {"a menu reopened",
+         [this]
+         {
+             Ui::ScriptedMenuRunner menus;
+             menus.Choose(0);
+             Open();
+         },
+         true},
+        {"the folder changed", [this] { WriteUser("Aaa.xml", PresetFile("0.5", "User")); }, true},
+        {"the preset gone", [this] { fs::remove(UserFolder() + "Zed.xml"); }, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mLabel);
+        WriteUser("Zed.xml", PresetFile("0.5", "User"));
+        DeletingRunner menus;
+        menus.mPressId = MenuIdOf("Zed.xml");
+        menus.mPressX = 190.0f;
+        menus.Choose(menus.mPressId);
+        Open();
+        ASSERT_EQ(PopupMessage(), "Are you sure you want to remove this preset ?");
+        c.mMeanwhile();
+        std::map<std::string, std::string> expected = UserFiles();
+        expected.erase("Zed.xml");
+        EXPECT_TRUE(mBrowser->DeletePendingPreset());
+        EXPECT_EQ(UserFiles(), expected);
+        EXPECT_FALSE(mBrowser->DeletePendingPreset()); // asked once, done once
+    }
 }
 
 TEST_F(LocalPresetBrowser, SaveAsChecksTheNameAndKeepsItAfterAFailure)

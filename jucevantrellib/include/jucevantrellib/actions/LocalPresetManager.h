@@ -38,7 +38,7 @@ public:
     {
     public:
         virtual ~GuiHandler();
-        // The target's preset-name parameter changed (a load, a restored
+        // The target's preset name changed (a load, a save, a restored
         // state): its index and the new name.
         virtual void OnPresetNameChanged(size_t /*targetIdx*/, const std::string& /*name*/) {}
 
@@ -72,6 +72,8 @@ public:
     const std::vector<std::string>& GetFactoryPresetList() const { return mFactoryPresets; }
     const std::vector<std::string>& GetUserPresetList() const { return mUserPresets; }
     std::string GetPresetPathFromIdx(int index);
+    // The index of the listed preset whose file is path, -1 when none is.
+    int GetPresetIdxFromPath(const std::string& path) const;
     std::string GetPresetNameFromIdx(int index);
 
     bool LoadPreset(int presetIdx, size_t targetIdx);
@@ -109,6 +111,8 @@ public:
 
 private:
     size_t NbPresets() const { return mFactoryPresets.size() + mUserPresets.size(); }
+    std::string PathOf(size_t index) const;
+    void TellPresetName(size_t targetIdx, const std::string& name);
     void ApplyValue(size_t k, int id, const std::string& text);
 
     std::vector<std::vector<ControlledEntry>> mBlocks;
