@@ -485,9 +485,9 @@ bool LocalPresetManager::LoadPreset(int presetIdx, size_t targetIdx)
         ApplyValue(k, values[k].mId, values[k].mValue);
     }
     mTargetParams.clear();
+    SetPresetNameParam(targetIdx, GetPresetNameFromIdx(presetIdx));
     mCurrentTarget = targetIdx;
     mCurrentPreset = static_cast<size_t>(presetIdx);
-    SetPresetNameParam(targetIdx, GetPresetNameFromIdx(presetIdx));
     return true;
 }
 
