@@ -385,9 +385,10 @@ uint32_t SamplesManager::ResolveSample(const AudioSample& sample, std::string& p
     {
         return 9;
     }
+    // An absolute record passes the same checks as a file in a samples folder.
     if (sample.GetEntryId() == -1 && Exists(path))
     {
-        return 0;
+        return IsAcceptedSample(path) ? 0 : 7;
     }
     const FilePathIndexer* indexer = FindIndexer(sample.GetIndexId());
     if (indexer == nullptr)
@@ -420,12 +421,18 @@ uint32_t SamplesManager::ResolveSample(const AudioSample& sample, std::string& p
         }
         fileStatus = fs::status(path, error);
     }
-    const std::string extension = LowerExtension(path);
-    if (!fs::is_regular_file(fileStatus))
+    return IsAcceptedSample(path) ? 0 : 7;
+}
+
+bool SamplesManager::IsAcceptedSample(const std::string& path) const
+{
+    std::error_code error;
+    if (!fs::is_regular_file(fs::status(path, error)))
     {
-        return 7;
+        return false;
     }
-    return std::find(mExtensions.begin(), mExtensions.end(), extension) == mExtensions.end() ? 7 : 0;
+    const std::string extension = LowerExtension(path);
+    return std::find(mExtensions.begin(), mExtensions.end(), extension) != mExtensions.end();
 }
 
 bool SamplesManager::FindInPackFolder(std::string& path) const

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 using namespace SamplesTest;
 namespace fs = std::filesystem;
 using Vantrel::TestSupport::TempFolder;
@@ -134,7 +136,7 @@ TEST_F(SamplesManagerTest, StoresAndResolvesSamples)
         {AudioSample("/abs/missing.wav", 0, -1), 3, "/abs/missing.wav"},
         {AudioSample(), 9, ""},
         {AudioSample("Kit/Folder.wav", 0, 0), 7, folder + "/Kit/Folder.wav"},
-        {AudioSample((folder + "/Kit").c_str(), 0, -1), 0, folder + "/Kit"},
+        {AudioSample((folder + "/Kit").c_str(), 0, -1), 7, folder + "/Kit"},
         {AudioSample("Kit/b.aif", 0, 0), 7, folder + "/Kit/b.aif"},
         {AudioSample("Kit/none.wav", 0, 0), 6, folder + "/Kit/none.wav"},
         {AudioSample("a.wav", 4, 0), 2, "a.wav"},
@@ -148,6 +150,44 @@ TEST_F(SamplesManagerTest, StoresAndResolvesSamples)
     }
     // Storing tells no listener.
     EXPECT_TRUE(mA.mListener.mReports.empty());
+}
+
+// An absolute record, stored by the sample loader or "Locate", names a
+// sample only when it is one: a regular file (links followed) of an accepted
+// type, as a file inside the samples folder must be.
+TEST_F(SamplesManagerTest, AbsoluteRecordsResolveOnlyToSamples)
+{
+    SamplesManager& manager = mA.Make();
+    const std::string wav = Sample("home/ok.WAV");
+    const std::string text = Sample("home/notes.txt", "notes");
+    const std::string folder = mTemp.MakeFolder("home/x.wav");
+    const std::string fifo = mTemp / "home/pipe.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string toFolder = mTemp / "home/folder-link.wav";
+    fs::create_directory_symlink(folder, toFolder);
+    const std::string toWav = mTemp / "home/wav-link.wav";
+    fs::create_symlink(wav, toWav);
+    const struct
+    {
+        std::string mPath;
+        uint32_t mCode;
+    } cases[] = {
+        {wav, 0}, {toWav, 0}, {text, 7}, {folder, 7}, {fifo, 7}, {toFolder, 7},
+    };
+    for (const auto& entry : cases)
+    {
+        std::string path;
+        EXPECT_EQ(manager.ResolveSample(AudioSample(entry.mPath.c_str(), 0, -1), path), entry.mCode)
+            << entry.mPath;
+        EXPECT_EQ(path, entry.mPath);
+        EXPECT_EQ(manager.SetSampleFromFile(entry.mPath, kSample1, true), entry.mCode) << entry.mPath;
+        EXPECT_EQ(manager.GetSample(kSample1), AudioSample(entry.mPath.c_str(), 0, -1));
+        // A preset's record is reported to the listeners and played only when it resolves.
+        mA.mListener.mReports.clear();
+        mA.mParams.SetBytes(kSample2, AudioSample(entry.mPath.c_str(), 0, -1).Serialize());
+        EXPECT_EQ(mA.mListener.mReports, (std::vector<SReport>{{kSample2, entry.mCode, entry.mPath}}));
+        EXPECT_EQ(mA.ProcessorPath(kPath2), entry.mCode == 0 ? entry.mPath : "") << entry.mPath;
+    }
 }
 
 // A sample missing from the samples folders is looked for in the "Samples"

@@ -139,6 +139,8 @@ private:
     bool FindPathInIndexer(const FilePathIndexer& indexer, const std::string& path, std::string& folder,
                            std::string& relative, int32_t& node) const;
     bool BuildSampleFromPath(const std::string& path, AudioSample& sample) const;
+    // A regular file (links followed) whose lower-cased extension is accepted.
+    bool IsAcceptedSample(const std::string& path) const;
     uint32_t StoreSample(const AudioSample& sample, uint32_t id);
     bool StoreIndexerChain(int32_t id);
     void Write(uint32_t id, const std::string& bytes);
