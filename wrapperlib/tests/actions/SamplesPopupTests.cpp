@@ -61,10 +61,21 @@ TEST(SamplesPopup, ListsTheMissingSampleAndLocatesIt)
     EXPECT_TRUE(popup->isVisible());
 
     ScriptedFilePicker picker;
+    // A located file that is no sample is not taken as the fix: the row stays.
+    const std::vector<std::string> wrong = {temp.WriteFile("B/home/Downloads/notes.txt", "notes"),
+                                            temp.MakeFolder("B/home/Downloads/Folder.wav")};
+    for (const std::string& file : wrong)
+    {
+        picker.Answer(file);
+        popup->Locate(kSample1, expected);
+        ASSERT_EQ(popup->GetRows().size(), 1u) << file;
+        EXPECT_EQ(popup->GetRows()[0].sampleId, kSample1);
+        EXPECT_TRUE(popup->isVisible()) << file;
+    }
     const std::string found = temp.WriteFile("B/home/Downloads/Tine.wav", "RIFF");
     picker.Answer(found);
     popup->Locate(kSample1, expected);
-    ASSERT_EQ(picker.mAsked.size(), 1u);
+    ASSERT_EQ(picker.mAsked.size(), wrong.size() + 1);
     EXPECT_EQ(picker.mAsked[0].patterns, "*.wav");
     EXPECT_TRUE(popup->GetRows().empty());
     std::string path;
