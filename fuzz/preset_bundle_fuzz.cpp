@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     try
     {
-        Import(path, presets, playlists, handler);
+        SImportReport report;
+        Import(path, presets, playlists, handler, &report);
     }
     catch (const Vantrel::CException&)
     {

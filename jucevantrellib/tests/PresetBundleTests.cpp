@@ -1,4 +1,5 @@
 #include "jucevantrellib/Preset/PresetBundle.h"
+#include "jucevantrellib/Preset/PresetFileSteps.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/TextArchive.h"
 
@@ -250,6 +251,43 @@ TEST(PresetBundle, ImportEdgeCases)
         EXPECT_EQ(refused.mError, c.mError) << c.mName;
         EXPECT_TRUE(none.empty());
     }
+}
+
+// A preset whose files cannot all be written is left out, named with the
+// file and the reason, and takes back the files and folders it placed.
+TEST(PresetBundle, APresetWhoseFilesCannotBeWrittenIsLeftOutWhole)
+{
+    TempFolder temp;
+    LogCapture log;
+    const std::string blocked = temp.WriteFile("dest/blocked", "a file where a folder is wanted");
+    const std::vector<FileToImport> files = {{"User/first.wav", "1"}, {"User/second.wav", "2"}};
+    WriteZip(temp / "in.zip", {{"Pack/Fine", Archive(MakePreset("Pack", "Fine")) + FilesArchive(files)},
+                               {"Pack/Half", Archive(MakePreset("Pack", "Half")) + FilesArchive(files)}});
+    const std::string destination = temp / "dest";
+    const ImportHandler handler = [&](PresetData& preset, std::vector<FileToImport>& list)
+    {
+        for (FileToImport& file : list)
+        {
+            const bool second = file.mPath == "User/second.wav";
+            file.mPath =
+                (preset.mId.mName == "Half" && second ? blocked : destination + "/" + preset.mId.mName) +
+                "/" + fs::path(file.mPath).filename().string();
+        }
+    };
+    std::vector<PresetData> presets;
+    SPlaylists playlists;
+    SImportReport report;
+    ASSERT_TRUE(Import(temp / "in.zip", presets, playlists, handler, &report));
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets[0].mId.mName, "Fine");
+    EXPECT_EQ(TempFolder::ReadFile(destination + "/Fine/second.wav"), "2");
+    EXPECT_EQ(report.mPresetEntries, 2u);
+    ASSERT_EQ(report.mFailures.size(), 1u);
+    const std::string& failure = report.mFailures[0];
+    EXPECT_EQ(failure, "Pack/Half: the sample " + blocked + "/second.wav could not be written: not a folder");
+    EXPECT_TRUE(WasUndone(failure)) << failure;
+    EXPECT_FALSE(fs::exists(destination + "/Half")) << "the file it placed is taken back, and its folder";
+    EXPECT_EQ(TempFolder::ReadFile(blocked), "a file where a folder is wanted");
 }
 
 TEST(PresetBundle, ReadStreamContent)

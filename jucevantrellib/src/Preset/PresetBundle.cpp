@@ -1,6 +1,7 @@
 #include "jucevantrellib/Preset/PresetBundle.h"
 
 #include "Preset/PresetLog.h"
+#include "jucevantrellib/Preset/PresetFileSteps.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/TextArchive.h"
 
@@ -63,6 +64,132 @@ void Report(SImportReport* report, const std::string& entry, const std::string& 
     {
         report->mFailures.push_back(entry + ": " + reason);
     }
+}
+
+// What one entry's file writes did, so that an entry whose files are not all
+// in place can take back what it placed.
+struct SPlacedFiles
+{
+    std::vector<std::string> mFiles; // written where nothing was
+    std::vector<fs::path> mFolders;  // created, parents before children
+    std::string mFailure;            // "; "-joined, empty when all were placed
+};
+
+void AddFailure(std::string& failure, const std::string& text)
+{
+    failure += (failure.empty() ? "" : "; ") + text;
+}
+
+// Creates the folder and its missing ancestors, recording each one made.
+bool CreateFolders(const fs::path& folder, SPlacedFiles& placed, std::string& reason)
+{
+    std::vector<fs::path> missing;
+    std::error_code error;
+    for (fs::path step = folder; !step.empty() && !fs::exists(fs::symlink_status(step, error));
+         step = step.parent_path())
+    {
+        missing.push_back(step);
+        if (step == step.parent_path())
+        {
+            break;
+        }
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    {
+        if (!fs::create_directory(*it, error) && error)
+        {
+            reason = error.message();
+            return false;
+        }
+        placed.mFolders.push_back(*it);
+    }
+    if (!fs::is_directory(folder, error))
+    {
+        reason = "not a folder";
+        return false;
+    }
+    return true;
+}
+
+// Writes the files the handler gave an absolute destination; a file that
+// cannot be written is named in mFailure with the system's reason.
+SPlacedFiles WriteAdditionalFiles(const std::vector<FileToImport>& files)
+{
+    SPlacedFiles placed;
+    for (const FileToImport& file : files)
+    {
+        // Only destinations the handler made absolute are written, so
+        // nothing lands relative to the host's current folder.
+        if (file.mPath.empty() || file.mPath.front() != '/' || HasDotDotComponent(file.mPath))
+        {
+            LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import additional file: ", file.mPath);
+            continue;
+        }
+        const fs::path destination(file.mPath);
+        const fs::path parent = destination.parent_path();
+        if (parent.empty())
+        {
+            LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Additional file: ", file.mPath,
+                      " has an empty parent directory");
+            continue;
+        }
+        std::string reason;
+        if (!CreateFolders(parent, placed, reason))
+        {
+            LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import additional file: ", file.mPath,
+                      " with error : ", reason);
+            AddFailure(placed.mFailure, "the sample " + file.mPath + " could not be written: " + reason);
+            continue;
+        }
+        // Nothing is written through a link, and a failed write leaves no
+        // half-written file: a temporary file is renamed.
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(destination, error);
+        if (fs::is_symlink(status))
+        {
+            LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import additional file: ", file.mPath,
+                      " (a link)");
+            continue;
+        }
+        try
+        {
+            WriteFileAtomically(file.mPath, file.mContent);
+            if (!fs::exists(status))
+            {
+                placed.mFiles.push_back(file.mPath);
+            }
+        }
+        catch (const std::exception& failure)
+        {
+            LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import additional file: ", file.mPath,
+                      " with error : ", failure.what());
+            AddFailure(placed.mFailure,
+                       "the sample " + file.mPath + " could not be written: " + failure.what());
+        }
+    }
+    return placed;
+}
+
+// Removes what WriteAdditionalFiles placed; names what could not be removed.
+std::string TakeBack(const SPlacedFiles& placed)
+{
+    std::string left;
+    std::error_code error;
+    for (const std::string& file : placed.mFiles)
+    {
+        if (!fs::remove(file, error) && error)
+        {
+            AddFailure(left, file);
+        }
+    }
+    for (auto it = placed.mFolders.rbegin(); it != placed.mFolders.rend(); ++it)
+    {
+        if (fs::is_empty(*it, error) && !error)
+        {
+            fs::remove(*it, error);
+        }
+    }
+    return left;
 }
 } // namespace
 
@@ -314,45 +441,14 @@ bool Import(const std::string& path, std::vector<PresetData>& presets, SPlaylist
             {
                 handler(preset, files);
             }
-            for (const FileToImport& file : files)
+            const SPlacedFiles placed = WriteAdditionalFiles(files);
+            if (!placed.mFailure.empty())
             {
-                // Only destinations the handler made absolute are written, so
-                // nothing lands relative to the host's current folder.
-                if (file.mPath.empty() || file.mPath.front() != '/' || HasDotDotComponent(file.mPath))
-                {
-                    LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
-                              "Couldn't import additional file: ", file.mPath);
-                    continue;
-                }
-                const fs::path destination(file.mPath);
-                const fs::path parent = destination.parent_path();
-                if (parent.empty())
-                {
-                    LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Additional file: ", file.mPath,
-                              " has an empty parent directory");
-                    continue;
-                }
-                if (!fs::exists(parent))
-                {
-                    fs::create_directories(parent);
-                }
-                // Nothing is written through a link, and a failed write
-                // leaves no half-written file: a temporary file is renamed.
-                if (fs::is_symlink(fs::symlink_status(destination, error)))
-                {
-                    LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import additional file: ", file.mPath,
-                              " (a link)");
-                    continue;
-                }
-                try
-                {
-                    WriteFileAtomically(file.mPath, file.mContent);
-                }
-                catch (const std::exception& failure)
-                {
-                    LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import additional file: ", file.mPath,
-                              " with error : ", failure.what());
-                }
+                // A preset comes only with its samples.
+                const std::string left = TakeBack(placed);
+                Report(report, entryName,
+                       placed.mFailure + (left.empty() ? "" : kNotUndoneMark + left + " left"));
+                continue;
             }
             result.push_back(std::move(preset));
         }

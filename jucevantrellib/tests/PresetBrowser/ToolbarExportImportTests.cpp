@@ -60,9 +60,18 @@ public:
         mConverted.push_back(path);
         presets = mConversion;
     }
+    // As the plug-in places a bundle's samples: below its samples folder.
+    void PrepareImportedFiles(PresetData&, std::vector<FileToImport>& files) override
+    {
+        for (FileToImport& file : files)
+        {
+            file.mPath = mSamplesFolder.empty() ? std::string() : mSamplesFolder + "/" + file.mPath;
+        }
+    }
 
     bool mSoundDesign = false;
     bool mHasConverter = false;
+    std::string mSamplesFolder;
     std::vector<PresetData> mConversion;
     std::vector<std::string> mAsked;
     std::vector<std::string> mConverted;
@@ -569,6 +578,70 @@ std::set<std::string> ListTree(const std::string& folder)
 }
 
 } // namespace
+
+// A bundle whose sample the samples folder cannot take (full, or read-only
+// before or after the pack's folder exists) is told as not imported, naming
+// the sample and the reason, never as a success; nothing is catalogued and
+// the folder stays as it was.
+TEST_F(ToolbarExportImport, ABundleWhoseSampleCannotBeWrittenIsToldAsNotImported)
+{
+    const std::string source = mFolders.mTemp.WriteFile("music/piano.wav", std::string(256 * 1024, 'p'));
+    std::vector<PresetData> presets{MakePreset("Travel", "Name")};
+    const std::string bundle = mOut + "/travel.bundle";
+    ASSERT_TRUE(Vantrel::JuceVantrelLib::Export(bundle, presets, SPlaylists(),
+                                                [&](PresetData&, std::vector<FileToExport>& files) {
+                                                    files = {{source, "User/Travel/piano.wav"}};
+                                                }));
+    const std::string folder = mFolders.mTemp.MakeFolder("samples");
+    mManager.mSamplesFolder = folder;
+    const struct
+    {
+        const char* mLabel;
+        bool mReadOnly;
+        bool mPackFolder;
+        const char* mReason;
+    } cases[] = {
+        {"full", false, false, "No space left on device"},
+        {"read-only", true, true, "Read-only file system"},
+        {"read-only, no pack folder yet", true, false, "Read-only file system"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.mLabel);
+        Vantrel::TestSupport::ScopedTmpfs disk(folder, "64k");
+        if (!disk.mMounted)
+        {
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        }
+        if (test.mPackFolder)
+        {
+            fs::create_directories(folder + "/User/Travel");
+            std::ofstream(folder + "/User/Travel/other.wav") << "the user's own";
+        }
+        ASSERT_TRUE(!test.mReadOnly || disk.SetReadOnly(true));
+        const std::set<std::string> before = ListTree(folder);
+        Popup().Reset();
+        mFiles.mAnswers = {bundle};
+        mCommands.Import("*");
+        EXPECT_EQ(Popup().mTitle, "Presets not imported");
+        const std::string& text = Popup().mMessage;
+        EXPECT_EQ(text.rfind("1 of 1 presets of " + bundle + " were not imported:\nTravel/Name: the sample " +
+                                 folder + "/User/Travel/piano.wav could not be written: ",
+                             0),
+                  0u)
+            << text;
+        EXPECT_NE(text.find(test.mReason), std::string::npos) << text;
+        EXPECT_EQ(mHost.Count("ImportSuccessful"), 0);
+        EXPECT_EQ(CatalogueTest::Query(mController->Db(), SqlText("SELECT COUNT(*) FROM Preset_Id")), "0");
+        EXPECT_EQ(ListTree(folder), before);
+        if (test.mPackFolder)
+        {
+            EXPECT_EQ(Vantrel::TestSupport::TempFolder::ReadFile(folder + "/User/Travel/other.wav"),
+                      "the user's own");
+        }
+        disk.SetReadOnly(false);
+    }
+}
 
 // A failed export or import tells once, through the shared popup, what was
 // not done, the file and the system's reason, and leaves nothing behind.

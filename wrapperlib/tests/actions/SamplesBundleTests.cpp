@@ -5,8 +5,10 @@
 #include "SamplesFixture.h"
 
 #include "jucevantrellib/Preset/PresetBundle.h"
+#include "jucevantrellib/Preset/PresetFileSteps.h"
 
 #include "basictools/xml_tools/CException.h"
+#include "testsupport/ScopedTmpfs.h"
 
 #include <filesystem>
 #include <sstream>
@@ -398,4 +400,129 @@ TEST_F(SamplesBundleTest, BundleRoundTripBetweenMachines)
     ASSERT_FALSE(b.mListener.mReports.empty());
     EXPECT_EQ(b.mListener.mReports[0], (SReport{kSample1, 0, landed}));
     EXPECT_EQ(b.ProcessorPath(kPath1), landed);
+}
+
+namespace
+{
+
+// Every file (with its bytes) and folder below root.
+std::map<std::string, std::string> ListWithFolders(const std::string& root)
+{
+    std::map<std::string, std::string> entries = ScanTree(root);
+    for (const auto& item : fs::recursive_directory_iterator(root))
+    {
+        if (item.is_directory() && !item.is_symlink())
+        {
+            entries[item.path().string()] = "<folder>";
+        }
+    }
+    return entries;
+}
+
+} // namespace
+
+// A bundle whose samples this machine's samples folder cannot take: the
+// preset is left out with each sample that could not be written and the
+// reason, the samples it did place are taken back, and the user's own files
+// stay as they were.
+TEST_F(SamplesBundleTest, SamplesThatCannotBeWrittenLeaveThePresetOutAndSaySo)
+{
+    const std::string bundle = mTemp / "travel.zip";
+    const std::string small = mTemp.WriteFile("A/home/Music/small.wav", "RIFF" + std::string(16 * 1024, 's'));
+    const std::string piano =
+        mTemp.WriteFile("A/home/Music/piano.wav", "RIFF" + std::string(256 * 1024, 'p'));
+    {
+        Machine a(mTemp.Path() + "/A");
+        SamplesManager& manager = a.Make();
+        ASSERT_EQ(manager.SetSampleFromFile(small, kSample1, true), 0u);
+        ASSERT_EQ(manager.SetSampleFromFile(piano, kSample2, true), 0u);
+        PresetData preset = Preset("Travel", {});
+        preset.mStringParams["Sample1"] = a.mParams.Text(kSample1);
+        preset.mStringParams["Sample2"] = a.mParams.Text(kSample2);
+        std::vector<PresetData> presets{preset};
+        const SSamplesDescription description = manager.GetDescription();
+        ASSERT_TRUE(Vantrel::JuceVantrelLib::Export(bundle, presets, SPlaylists(),
+                                                    [&](PresetData& p, std::vector<FileToExport>& files) {
+                                                        SamplesManager::ExportPresetSamples(p, files,
+                                                                                            description, "");
+                                                    }));
+    }
+
+    enum class EDisk
+    {
+        kFull,
+        kReadOnly
+    };
+    const struct
+    {
+        const char* mLabel;
+        EDisk mDisk;
+        bool mUsersOwn; // the user's own User/Travel/piano.wav, other bytes
+        std::vector<std::string> mNotWritten;
+        const char* mReason;
+    } cases[] = {
+        {"full", EDisk::kFull, false, {"User/Travel/piano.wav"}, "No space left on device"},
+        {"read-only, the user's own sample there",
+         EDisk::kReadOnly,
+         true,
+         {"User/Travel/small.wav", "User/Travel/piano_1.wav"},
+         "Read-only file system"},
+        {"read-only, no pack folder yet",
+         EDisk::kReadOnly,
+         false,
+         {"User/Travel/small.wav", "User/Travel/piano.wav"},
+         "Read-only file system"},
+    };
+    std::string skipped;
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.mLabel);
+        Machine b(mTemp.Path() + "/B");
+        SamplesManager& manager = b.Make();
+        const std::string folder = b.SamplesFolder();
+        Vantrel::TestSupport::ScopedTmpfs disk(folder, "64k");
+        if (!disk.mMounted)
+        {
+            skipped += std::string(skipped.empty() ? "" : ", ") + entry.mLabel;
+            continue;
+        }
+        if (entry.mUsersOwn)
+        {
+            mTemp.WriteFile(folder.substr(mTemp.Path().size() + 1) + "/User/Travel/piano.wav", "mine");
+        }
+        if (entry.mDisk == EDisk::kReadOnly)
+        {
+            ASSERT_TRUE(disk.SetReadOnly(true));
+        }
+        const std::map<std::string, std::string> before = ListWithFolders(folder);
+
+        const SSamplesDescription description = manager.GetDescription();
+        std::vector<PresetData> imported;
+        SPlaylists playlists;
+        Vantrel::JuceVantrelLib::SImportReport report;
+        ASSERT_TRUE(Vantrel::JuceVantrelLib::Import(
+            bundle, imported, playlists,
+            [&](PresetData& p, std::vector<FileToImport>& files)
+            { SamplesManager::ImportPresetSamples(p, files, description, ""); },
+            &report));
+        EXPECT_TRUE(imported.empty());
+        EXPECT_EQ(report.mPresetEntries, 1u);
+        ASSERT_EQ(report.mFailures.size(), 1u);
+        const std::string& failure = report.mFailures[0];
+        EXPECT_EQ(failure.rfind("Travel/Name: the sample ", 0), 0u) << failure;
+        for (const std::string& name : entry.mNotWritten)
+        {
+            EXPECT_NE(failure.find("the sample " + folder + "/" + name + " could not be written: "),
+                      std::string::npos)
+                << failure;
+        }
+        EXPECT_NE(failure.find(entry.mReason), std::string::npos) << failure;
+        EXPECT_TRUE(Vantrel::JuceVantrelLib::WasUndone(failure)) << failure;
+        EXPECT_EQ(ListWithFolders(folder), before);
+        disk.SetReadOnly(false);
+    }
+    if (!skipped.empty())
+    {
+        GTEST_SKIP() << "no tmpfs can be mounted here: not run: " << skipped;
+    }
 }

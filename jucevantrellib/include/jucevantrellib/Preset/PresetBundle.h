@@ -45,9 +45,10 @@ extern const char kNotAPresetBundle[];
 
 // Reads a bundle, appends its presets (in entry-name order) to presets, fills
 // playlists from "PLAYLIST" and writes the additional files the handler gives
-// an absolute destination. False when path is not a regular file or not a
-// bundle; the ZIP reader's CException propagates. report (when given) says
-// what was left out.
+// an absolute destination; a preset whose files cannot all be written is left
+// out and the files it placed are removed. False when path is not a regular
+// file or not a bundle; the ZIP reader's CException propagates. report (when
+// given) says what was left out.
 bool Import(const std::string& path, std::vector<PresetData>& presets, SPlaylists& playlists,
             const ImportHandler& handler, SImportReport* report = nullptr);
 
