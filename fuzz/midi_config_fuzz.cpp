@@ -1,6 +1,8 @@
 // MIDI-learn files ("plugin.prefmidi.xml", imported files): loaded into the
 // user list, imported as one configuration, and, for what loaded, saved,
-// loaded into a fresh model and saved again: both saves equal.
+// loaded into a fresh model and saved again: both saves equal. As the user's
+// own file that another instance wrote, an instance's change is saved into
+// it and loads back.
 
 #include "FuzzSupport.h"
 
@@ -9,6 +11,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 using namespace Vantrel::JuceVantrelLib;
 
@@ -42,6 +45,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         MidiConfigManager manager;
         ImportMIDIConfigFromFile(manager, path);
+    }
+    {
+        const std::string user = Vantrel::Fuzz::WriteInput("user.prefmidi.xml", data, size);
+        MidiConfigManager manager;
+        auto config = std::make_unique<MidiAssignmentConfig>();
+        config->SetName("Fuzz Rig");
+        config->mAssignments[MidiAssignmentConfig::SlotIndexOf(7, 0)].mAssigned = 1;
+        manager.StoreMIDIConfig("Fuzz Rig", config.get(), false);
+        manager.SetCurrentMIDIConfig("Fuzz Rig");
+        std::string reason;
+        if (SaveUserMIDIConfigs(manager, user, reason))
+        {
+            MidiConfigManager reread;
+            CORVANA_FUZZ_CHECK(LoadMIDIConfigFile(reread, user));
+            CORVANA_FUZZ_CHECK(reread.HasMIDIConfig("Fuzz Rig"));
+            CORVANA_FUZZ_CHECK(reread.GetCurrentMIDIConfigName() == "Fuzz Rig");
+        }
     }
     MidiConfigManager manager;
     if (!LoadMIDIConfigs(manager, path, false, Resolve))

@@ -18,6 +18,7 @@
 #include <boost/filesystem.hpp>
 
 #include <cstring>
+#include <functional>
 
 using namespace Vantrel::WrapperLib;
 using Vantrel::TestSupport::TempFolder;
@@ -383,4 +384,75 @@ TEST(InitPreset, FeaturedListAndFactoryFallback)
     EXPECT_EQ(GetInitPresetPath("Corvana", root.Path(), "presets.featured.xml"),
               "/Corvana/Factory/Factory/Init");
     EXPECT_EQ(TempFolder::ReadFile(root / "presets.featured.xml"), shipped);
+}
+
+// Two stores on one file, as two instances of the plug-in hold it: each
+// save writes its own changes over what the file holds then, an offered
+// value only where the file has none, and a store without changes leaves
+// the file as it is.
+TEST(Preferences, TwoStoresOnOneFileKeepTheChangesOfBoth)
+{
+    TempFolder folder;
+    const struct
+    {
+        const char* label;
+        std::function<void(Preferences&)> first;
+        std::function<void(Preferences&)> second;
+        const char* expected;
+    } rows[] = {
+        {"each its own", [](Preferences& p) { p.SetParamPref("GUI Size", 0.0f); },
+         [](Preferences& p) { p.SetGuiPref("Pref_Sort", 2.0f); },
+         "\t<param name=\"GUI Size\" value=\"0.000000\"/>\n\t<gui name=\"Pref_Sort\" value=\"2.000000\"/>\n"
+         "\t<gui name=\"Pref_Tour\" value=\"1.000000\"/>\n"},
+        {"the later change wins", [](Preferences& p) { p.SetGuiPref("Pref_Tour", 0.0f); },
+         [](Preferences& p) { p.SetGuiPref("Pref_Tour", 3.0f); },
+         "\t<param name=\"GUI Size\" value=\"1.000000\"/>\n\t<gui name=\"Pref_Tour\" value=\"3.000000\"/>\n"},
+        {"the same value again is no change", [](Preferences& p) { p.SetParamPref("GUI Size", 0.0f); },
+         [](Preferences& p) { p.SetParamPref("GUI Size", 1.0f); },
+         "\t<param name=\"GUI Size\" value=\"0.000000\"/>\n\t<gui name=\"Pref_Tour\" value=\"1.000000\"/>\n"},
+        {"an offer fills in only", [](Preferences& p) { p.SetParamPref("Mono", 1.0f); },
+         [](Preferences& p)
+         {
+             p.OfferParamPref("Mono", 0.0f);
+             p.OfferParamPref("Split", 0.5f);
+             const uint8_t block[2] = {1, 2};
+             p.OfferDataPref("Blob", block, 2);
+         },
+         "\t<param name=\"GUI Size\" value=\"1.000000\"/>\n\t<param name=\"Mono\" value=\"1.000000\"/>\n"
+         "\t<param name=\"Split\" value=\"0.500000\"/>\n\t<gui name=\"Pref_Tour\" value=\"1.000000\"/>\n"
+         "\t<param name=\"Blob\" data=\"AQI=\"/>\n"},
+    };
+    const std::string start = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+                              "\t<param name=\"GUI Size\" value=\"1.000000\"/>\n"
+                              "\t<gui name=\"Pref_Tour\" value=\"1.000000\"/>\n</rootnode>\n";
+    int index = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        const std::string sub = "two" + std::to_string(index++);
+        const std::string path = folder.WriteFile(sub + "/plugin.pref.xml", start);
+        Preferences first;
+        Preferences second;
+        first.SetPath(folder / sub);
+        second.SetPath(folder / sub);
+        ASSERT_TRUE(first.Load());
+        ASSERT_TRUE(second.Load());
+        row.first(first);
+        ASSERT_TRUE(first.Save());
+        row.second(second);
+        ASSERT_TRUE(second.Save());
+        EXPECT_EQ(TempFolder::ReadFile(path),
+                  std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n") + row.expected +
+                      "</rootnode>\n");
+        // Saved: no change is left, and the file is not written again.
+        folder.WriteFile(sub + "/plugin.pref.xml", "mark");
+        EXPECT_FALSE(first.HasChanges());
+        EXPECT_TRUE(first.Save());
+        EXPECT_TRUE(second.Save());
+        EXPECT_EQ(TempFolder::ReadFile(path), "mark");
+        EXPECT_EQ(std::distance(boost::filesystem::directory_iterator(folder / sub),
+                                boost::filesystem::directory_iterator()),
+                  1)
+            << "no temporary or lock file";
+    }
 }

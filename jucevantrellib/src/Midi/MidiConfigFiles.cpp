@@ -4,14 +4,22 @@
 #include "basictools/xml_tools/XmlRequire.h"
 #include "jucevantrellib/Midi/MidiPrefsReader.h"
 
+#include "basictools/FolderLock.h"
 #include "basictools/MidiNoteTable.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
 
+#include <utf8.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <set>
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -31,9 +39,53 @@ void LogError(const char* category, const char* operation, const Values&... valu
     CLog::GetInstance()->Log(category, 4, kSource, " [ ", operation, " ] ", values...);
 }
 
+// Text as UTF-8: valid UTF-8 as it is, anything else read as Latin-1, as
+// other programs write names.
+std::string TextAsUtf8(const std::string& text)
+{
+    if (utf8::is_valid(text.begin(), text.end()))
+    {
+        return text;
+    }
+    std::string converted;
+    converted.reserve(text.size() * 2);
+    for (const char c : text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+        {
+            converted.push_back(c);
+        }
+        else
+        {
+            converted.push_back(static_cast<char>(0xc0 | (byte >> 6)));
+            converted.push_back(static_cast<char>(0x80 | (byte & 0x3f)));
+        }
+    }
+    return converted;
+}
+
 std::string Value(const Attribute* attribute)
 {
-    return std::string(attribute->value(), attribute->value_size());
+    return TextAsUtf8(std::string(attribute->value(), attribute->value_size()));
+}
+
+// A configuration name cut to the size the configuration holds, at a
+// character's start, so that the name stays valid UTF-8.
+std::string FitName(std::string name)
+{
+    const size_t limit = MidiAssignmentConfig::kNameSize - 1;
+    if (name.size() <= limit)
+    {
+        return name;
+    }
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xc0) == 0x80)
+    {
+        --end;
+    }
+    name.resize(end);
+    return name;
 }
 
 bool ParseTakeover(const std::string& text, int32_t& mode)
@@ -91,10 +143,17 @@ void LogCaught(const char* operation, const char* what, const std::string& path,
     }
 }
 
-bool WriteDocument(rapidxml::xml_document<char>& document, const std::string& path, const char* operation)
+bool WriteDocument(rapidxml::xml_document<char>& document, const std::string& path, const char* operation,
+                   std::string* reason = nullptr)
 {
+    errno = 0;
     if (!WrapperLib::SaveXMLDocument(path, &document))
     {
+        const int error = errno;
+        if (reason != nullptr)
+        {
+            *reason = error != 0 ? std::strerror(error) : "the file could not be written";
+        }
         LogError("midi", operation, " Failed to save midi config pref on file ", path);
         return false;
     }
@@ -116,7 +175,7 @@ void GetMidiConfigsFromXmlDocument(std::vector<MidiAssignmentConfig>& out, const
             continue;
         }
         auto config = std::make_unique<MidiAssignmentConfig>();
-        config->SetName(Value(name));
+        config->SetName(FitName(Value(name)));
         for (const Node* assignment = element->first_node("assignment"); assignment != nullptr;
              assignment = assignment->next_sibling("assignment"))
         {
@@ -154,16 +213,17 @@ void GetMidiConfigsFromXmlDocument(std::vector<MidiAssignmentConfig>& out, const
                              "Can't use a param name in that context. Please use paramid instead.");
                     continue;
                 }
-                paramId = resolver(text("param"));
+                const std::string parameterName = TextAsUtf8(text("param"));
+                paramId = resolver(parameterName);
                 if (paramId == -1)
                 {
-                    LogError("midi", kOperation, "Can't load param name ", text("param"));
+                    LogError("midi", kOperation, "Can't load param name ", parameterName);
                     continue;
                 }
             }
             if (text("takeover") != nullptr && !ParseTakeover(text("takeover"), takeover))
             {
-                LogError("midi", kOperation, " Unknown takeover mode : ", text("takeover"));
+                LogError("midi", kOperation, " Unknown takeover mode : ", TextAsUtf8(text("takeover")));
                 continue;
             }
             if (controller < 0 || controller >= MidiAssignmentConfig::kNbControllersPerChannel ||
@@ -191,7 +251,8 @@ void WriteMidiConfigToXml(rapidxml::xml_document<char>* document, Node* parent,
 {
     Node* element = document->allocate_node(rapidxml::node_element, document->allocate_string("midiconfig"));
     parent->append_node(element);
-    WrapperLib::AddAttribute(document, element, "name", config.GetName().c_str());
+    // A name that is not UTF-8 would fail the whole file's printing.
+    WrapperLib::AddAttribute(document, element, "name", TextAsUtf8(config.GetName()).c_str());
     for (int32_t channel = 0; channel < MidiAssignmentConfig::kNbChannels; ++channel)
     {
         for (int32_t controller = 0; controller < MidiAssignmentConfig::kNbControllersPerChannel;
@@ -230,6 +291,8 @@ bool LoadMIDIConfigs(MidiConfigManager& manager, const std::string& path, bool c
         std::vector<MidiAssignmentConfig> configs;
         GetMidiConfigsFromXmlDocument(configs, file.mRoot, resolver);
         const MidiConfigManager::PublishHold hold(manager);
+        // What a file holds is no change of this instance's.
+        const MidiConfigManager::UntrackedEdits untracked(manager);
         for (const MidiAssignmentConfig& config : configs)
         {
             const std::string name = config.GetName();
@@ -290,36 +353,215 @@ bool LoadControllerMIDIConfigs(MidiConfigManager& manager, const std::string& pa
     return true;
 }
 
-bool SaveMIDIConfigs(MidiConfigManager& manager, const std::string& path)
+namespace
 {
-    static const char* const kOperation = "SaveMIDIConfigs";
+
+// The user list as the file at path holds it now, as a load would keep it
+// ("Default" and "Empty" the first of their name, every other name the last
+// one), and the name the file selects. False when the file is missing or
+// does not read as a configuration file.
+bool ReadSavedList(const std::string& path, std::vector<MidiAssignmentConfig>& list, std::string& selected)
+{
+    std::error_code statusError;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, statusError)))
+    {
+        return false;
+    }
+    SReadFile file;
     try
     {
-        rapidxml::xml_document<char> document;
-        Node* root = WrapperLib::CreateXMLDocument(&document);
-        if (root == nullptr)
+        if (!ReadXMLFile(path, file.mDocument, file.mBuffer, false) ||
+            (file.mRoot = file.mDocument.first_node("rootnode")) == nullptr)
         {
-            LogError("midi", kOperation, " Error on opening XML document.");
             return false;
         }
-        Node* defaultConfig =
-            document.allocate_node(rapidxml::node_element, document.allocate_string("defaultmidiconfig"));
-        root->append_node(defaultConfig);
-        WrapperLib::AddAttribute(&document, defaultConfig, "name",
-                                 manager.GetCurrentMIDIConfigName().c_str());
-        for (const std::string& name : manager.GetMIDIConfigNames())
+        const Node* defaultConfig = file.mRoot->first_node("defaultmidiconfig");
+        const Attribute* defaultName =
+            defaultConfig != nullptr ? defaultConfig->first_attribute("name") : nullptr;
+        if (defaultName == nullptr)
         {
-            WriteMidiConfigToXml(&document, root, *manager.GetMIDIConfig(name));
+            return false;
         }
-        return WriteDocument(document, path, kOperation);
+        selected = Value(defaultName);
+        std::vector<MidiAssignmentConfig> read;
+        GetMidiConfigsFromXmlDocument(read, file.mRoot, MidiParamNameResolver());
+        for (const MidiAssignmentConfig& config : read)
+        {
+            const std::string name = config.GetName();
+            const auto found =
+                std::find_if(list.begin(), list.end(),
+                             [&name](const MidiAssignmentConfig& held) { return held.GetName() == name; });
+            if (found == list.end())
+            {
+                list.push_back(config);
+            }
+            else if (name != kDefaultMIDIConfigName && name != kEmptyMIDIConfigName)
+            {
+                *found = config;
+            }
+        }
+        return true;
     }
     catch (const std::exception& error)
     {
-        LogCaught(kOperation, "[XML] Error on write midi config file ", path, error.what());
+        LogError("midi", "SaveMIDIConfigs",
+                 " The saved MIDI configurations do not read, written anew: ", path, " : ", error.what());
+    }
+    list.clear();
+    return false;
+}
+
+// What the file is to hold: what it holds now with this instance's changes
+// over it; the whole user list where the file holds nothing readable.
+void MergeUserList(MidiConfigManager& manager, const std::string& path,
+                   std::vector<MidiAssignmentConfig>& list, std::string& selected)
+{
+    const std::vector<std::string> names = manager.GetMIDIConfigNames();
+    if (!ReadSavedList(path, list, selected))
+    {
+        list.clear();
+        for (const std::string& name : names)
+        {
+            list.push_back(*manager.GetMIDIConfig(name));
+        }
+        selected = manager.GetCurrentMIDIConfigName();
+        return;
+    }
+    for (const std::string& name : manager.GetDeletedMIDIConfigNames())
+    {
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&name](const MidiAssignmentConfig& held)
+                                  { return held.GetName() == name; }),
+                   list.end());
+    }
+    const auto& changes = manager.GetMIDIConfigChanges();
+    for (const std::string& name : names)
+    {
+        const auto change = changes.find(name);
+        if (change == changes.end())
+        {
+            continue;
+        }
+        const MidiAssignmentConfig& own = *manager.GetMIDIConfig(name);
+        const auto found =
+            std::find_if(list.begin(), list.end(),
+                         [&name](const MidiAssignmentConfig& held) { return held.GetName() == name; });
+        if (found == list.end())
+        {
+            list.push_back(own);
+        }
+        else if (change->second.mWhole)
+        {
+            *found = own;
+        }
+        else
+        {
+            // Only the slots this instance changed: another instance's learns
+            // in the same configuration stay.
+            for (const int32_t slot : change->second.mSlots)
+            {
+                found->mAssignments[slot] = own.mAssignments[slot];
+            }
+        }
+    }
+    if (manager.IsMIDIConfigSelectionChanged())
+    {
+        selected = manager.GetCurrentMIDIConfigName();
+    }
+}
+
+// The file of a user list: "defaultmidiconfig" naming the selected one, then
+// the configurations in list order.
+bool WriteConfigList(const std::vector<MidiAssignmentConfig>& list, const std::string& selected,
+                     const std::string& path, const char* operation, std::string& reason)
+{
+    rapidxml::xml_document<char> document;
+    Node* root = WrapperLib::CreateXMLDocument(&document);
+    if (root == nullptr)
+    {
+        LogError("midi", operation, " Error on opening XML document.");
+        reason = "no XML document";
+        return false;
+    }
+    Node* defaultConfig =
+        document.allocate_node(rapidxml::node_element, document.allocate_string("defaultmidiconfig"));
+    root->append_node(defaultConfig);
+    WrapperLib::AddAttribute(&document, defaultConfig, "name", TextAsUtf8(selected).c_str());
+    for (const MidiAssignmentConfig& config : list)
+    {
+        WriteMidiConfigToXml(&document, root, config);
+    }
+    return WriteDocument(document, path, operation, &reason);
+}
+
+void CatchWriteError(const char* operation, const std::string& path, std::string& reason)
+{
+    try
+    {
+        throw;
+    }
+    catch (const std::exception& error)
+    {
+        LogCaught(operation, "[XML] Error on write midi config file ", path, error.what());
+        reason = error.what();
     }
     catch (...)
     {
-        LogCaught(kOperation, "[XML] Error on write midi config file ", path, nullptr);
+        LogCaught(operation, "[XML] Error on write midi config file ", path, nullptr);
+        reason = "unknown error";
+    }
+}
+
+} // namespace
+
+bool SaveMIDIConfigs(MidiConfigManager& manager, const std::string& path)
+{
+    static const char* const kOperation = "SaveMIDIConfigs";
+    std::string reason;
+    try
+    {
+        std::vector<MidiAssignmentConfig> list;
+        for (const std::string& name : manager.GetMIDIConfigNames())
+        {
+            list.push_back(*manager.GetMIDIConfig(name));
+        }
+        return WriteConfigList(list, manager.GetCurrentMIDIConfigName(), path, kOperation, reason);
+    }
+    catch (...)
+    {
+        CatchWriteError(kOperation, path, reason);
+    }
+    return false;
+}
+
+bool SaveUserMIDIConfigs(MidiConfigManager& manager, const std::string& path, std::string& reason)
+{
+    static const char* const kOperation = "SaveMIDIConfigs";
+    reason.clear();
+    try
+    {
+        std::error_code statusError;
+        if (!manager.HasMIDIConfigChanges() &&
+            std::filesystem::exists(std::filesystem::symlink_status(path, statusError)))
+        {
+            return true;
+        }
+        // Another instance may have saved since this one read the file: its
+        // configurations stay, this instance's changes go over them.
+        const FolderLock lock(FolderOfFile(path));
+        std::vector<MidiAssignmentConfig> list;
+        std::string selected;
+        MergeUserList(manager, path, list, selected);
+        if (!WriteConfigList(list, selected, path, kOperation, reason))
+        {
+            return false;
+        }
+        manager.ForgetMIDIConfigChanges();
+        return true;
+    }
+    catch (...)
+    {
+        CatchWriteError(kOperation, path, reason);
     }
     return false;
 }
@@ -365,6 +607,7 @@ bool ImportMIDIConfigFromFile(MidiConfigManager& manager, const std::string& pat
         }
         std::vector<MidiAssignmentConfig> configs;
         GetMidiConfigsFromXmlDocument(configs, file.mRoot, MidiParamNameResolver());
+        const MidiConfigManager::EditBatch batch(manager);
         for (MidiAssignmentConfig& config : configs)
         {
             std::string name = config.GetName();

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -86,6 +87,104 @@ MidiConfigManager::PublishHold::~PublishHold()
     }
 }
 
+MidiConfigManager::UntrackedEdits::UntrackedEdits(MidiConfigManager& manager) : mManager(manager)
+{
+    ++mManager.mUntrackedEdits;
+}
+
+MidiConfigManager::UntrackedEdits::~UntrackedEdits()
+{
+    --mManager.mUntrackedEdits;
+}
+
+MidiConfigManager::EditBatch::EditBatch(MidiConfigManager& manager) : mManager(manager)
+{
+    ++mManager.mEditBatches;
+}
+
+MidiConfigManager::EditBatch::~EditBatch()
+{
+    mManager.EndBatch();
+}
+
+void MidiConfigManager::EndBatch()
+{
+    if (--mEditBatches > 0 || !mBatchChanged)
+    {
+        return;
+    }
+    mBatchChanged = false;
+    try
+    {
+        OnMIDIConfigsChanged();
+    }
+    catch (...)
+    {
+        CLog::GetInstance()->Log("midi", 4, "MIDI configuration changes could not be handed on");
+    }
+}
+
+void MidiConfigManager::NoteStore(const std::string& name, const MidiAssignmentConfig* before,
+                                  const MidiAssignmentConfig& after)
+{
+    if (mUntrackedEdits > 0)
+    {
+        return;
+    }
+    const bool deleted = mDeletedConfigs.erase(name) != 0;
+    SConfigChange& change = mChangedConfigs[name];
+    if (before == nullptr)
+    {
+        // Made anew: the whole configuration, except a copy of the current
+        // one, whose own later edits are its changes.
+        change.mWhole = change.mWhole || deleted || !mCopyingCurrent;
+    }
+    else
+    {
+        for (int32_t k = 0; k < MidiAssignmentConfig::kNbAssignableControllers; ++k)
+        {
+            if (std::memcmp(&before->mAssignments[k], &after.mAssignments[k], sizeof(SMidiAssignment)) != 0)
+            {
+                change.mSlots.insert(k);
+            }
+        }
+    }
+    NoteChange(false);
+}
+
+void MidiConfigManager::NoteDeletion(const std::string& name)
+{
+    if (mUntrackedEdits > 0)
+    {
+        return;
+    }
+    mChangedConfigs.erase(name);
+    mDeletedConfigs.insert(name);
+    NoteChange(false);
+}
+
+void MidiConfigManager::NoteChange(bool selection)
+{
+    if (mUntrackedEdits > 0)
+    {
+        return;
+    }
+    mSelectionChanged = mSelectionChanged || selection;
+    if (mEditBatches > 0)
+    {
+        mBatchChanged = true;
+        return;
+    }
+    OnMIDIConfigsChanged();
+}
+
+void MidiConfigManager::ForgetMIDIConfigChanges()
+{
+    mChangedConfigs.clear();
+    mDeletedConfigs.clear();
+    mSelectionChanged = false;
+}
+
 void MidiConfigManager::Publish()
 {
     if (mPublishHolds > 0)
@@ -155,18 +254,26 @@ MidiConfigManager::GetMIDIConfigFromList(const std::string& name,
 
 void MidiConfigManager::DeleteMIDIConfig(const std::string& name)
 {
-    const int index = FindMIDIConfigIndex(name, mMIDIConfigs);
+    // The name may be the current name, which changes below.
+    const std::string deleted = name;
+    const int index = FindMIDIConfigIndex(deleted, mMIDIConfigs);
     if (index < 0)
     {
         return;
     }
-    const bool wasCurrent = name == mCurrentMIDIConfigName;
+    const bool wasCurrent = deleted == mCurrentMIDIConfigName;
     mMIDIConfigs.erase(mMIDIConfigs.begin() + index);
     if (wasCurrent && static_cast<size_t>(index) < mMIDIConfigs.size())
     {
         mCurrentMIDIConfigName = mMIDIConfigs[static_cast<size_t>(index)].GetName();
     }
     Publish();
+    const EditBatch batch(*this);
+    NoteDeletion(deleted);
+    if (wasCurrent)
+    {
+        NoteChange(true);
+    }
 }
 
 void MidiConfigManager::StoreMIDIConfig(const std::string& name, const MidiAssignmentConfig* config,
@@ -181,8 +288,17 @@ void MidiConfigManager::StoreMIDIConfig(const std::string& name, const MidiAssig
     {
         return;
     }
+    std::unique_ptr<MidiAssignmentConfig> before;
+    if (!controller && index >= 0 && mUntrackedEdits == 0)
+    {
+        before = std::make_unique<MidiAssignmentConfig>(list[static_cast<size_t>(index)]);
+    }
     StoreMIDIConfigInList(name, config, list);
     Publish();
+    if (!controller)
+    {
+        NoteStore(name, before.get(), *config);
+    }
 }
 
 bool MidiConfigManager::HasMIDIConfig(const std::string& name)
@@ -237,6 +353,7 @@ void MidiConfigManager::SetCurrentMIDIConfig(const std::string& name)
     }
     mCurrentMIDIConfigName = std::move(chosen);
     Publish();
+    NoteChange(true);
 }
 
 void MidiConfigManager::SetCurrentControllerMIDIConfig(const std::string& name)
@@ -271,6 +388,7 @@ void MidiConfigManager::SetMIDICCRelative(bool relative, int32_t cc, int32_t cha
     {
         return;
     }
+    const EditBatch batch(*this);
     MidiAssignmentConfig copy = *GetCurrentMIDIConfig(controller);
     copy.mAssignments[MidiAssignmentConfig::SlotIndexOf(cc, channel)].mIsRelative = relative ? 1 : 0;
     StoreMIDIConfig(copy.GetName(), &copy, controller);
@@ -340,9 +458,12 @@ void MidiConfigManager::SwitchToCurrentlyUsedConfig(bool controller)
     {
         return;
     }
+    const EditBatch batch(*this);
     MidiAssignmentConfig copy = *GetCurrentMIDIConfig(false);
     copy.SetName(kCurrentlyUsedMIDIConfigName);
+    mCopyingCurrent = true;
     StoreMIDIConfig(kCurrentlyUsedMIDIConfigName, &copy, false);
+    mCopyingCurrent = false;
     SetCurrentMIDIConfig(kCurrentlyUsedMIDIConfigName);
 }
 

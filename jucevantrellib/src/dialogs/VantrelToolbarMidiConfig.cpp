@@ -406,8 +406,12 @@ void VantrelToolbarMidiConfig::SaveCurrentConfig()
         copy = *current;
     }
     copy.SetName(name);
-    manager.StoreMIDIConfig(name, &copy, false);
-    manager.SetCurrentMIDIConfig(name);
+    {
+        // Stored and chosen, written once.
+        const MidiConfigManager::EditBatch batch(manager);
+        manager.StoreMIDIConfig(name, &copy, false);
+        manager.SetCurrentMIDIConfig(name);
+    }
     RefreshName();
     SendAllAssignments();
     const std::string notice = mMidiAssignmentManager->TakeFileNotice();

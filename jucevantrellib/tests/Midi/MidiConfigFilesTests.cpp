@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 
 namespace Vantrel::JuceVantrelLib
@@ -218,6 +219,60 @@ TEST_F(MidiConfigFiles, SavedFileIsGoldenAndLosesTakeover)
     EXPECT_EQ(slot.mParamId, 12);
 
     EXPECT_FALSE(SaveMIDIConfigs(mManager, mFolder / "no-such-folder/saved.xml"));
+}
+
+// Names read as text: what is not UTF-8 is read as Latin-1, a long name is
+// cut at a character's start, and a save is never lost to one bad name.
+TEST_F(MidiConfigFiles, NamesAreReadAndWrittenAsUtf8)
+{
+    std::string accents;
+    for (int i = 0; i < 64; ++i)
+    {
+        accents += "\xc3\xa9";
+    }
+    const struct
+    {
+        const char* label;
+        std::string inFile;
+        std::string read;
+    } rows[] = {
+        {"latin-1", "Caf\xe9 Rig", "Caf\xc3\xa9 Rig"},
+        {"utf-8", "Caf\xc3\xa9 \xe9\x9f\xb3 \xf0\x9f\x8e\xb9", "Caf\xc3\xa9 \xe9\x9f\xb3 \xf0\x9f\x8e\xb9"},
+        {"long utf-8", accents, accents.substr(0, 126)},
+        {"long latin-1", std::string(100, 'a') + std::string(20, '\xe9'),
+         std::string(100, 'a') + accents.substr(0, 26)},
+    };
+    int index = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        const std::string file = "names" + std::to_string(index++) + ".xml";
+        MidiConfigManager manager;
+        ASSERT_TRUE(ImportMIDIConfigFromFile(
+            manager, Write(file, File("", Config(row.inFile, "<assignment controller=\"1\" "
+                                                             "channel=\"0\" paramid=\"5\"/>")))));
+        EXPECT_TRUE(manager.HasMIDIConfig(row.read));
+        const std::string saved = mFolder / ("saved-" + file);
+        ASSERT_TRUE(SaveMIDIConfigs(manager, saved));
+        MidiConfigManager reloaded;
+        ASSERT_TRUE(LoadMIDIConfigFile(reloaded, saved));
+        EXPECT_TRUE(reloaded.HasMIDIConfig(row.read));
+        EXPECT_EQ(Slot(reloaded.GetMIDIConfig(row.read), 1, 0).mParamId, 5);
+    }
+
+    // A name stored without being read: the others are saved with it.
+    MidiConfigManager manager;
+    auto config = std::make_unique<MidiAssignmentConfig>();
+    config->SetName("Bad \xff");
+    manager.StoreMIDIConfig(config->GetName(), config.get(), false);
+    config->SetName("Live");
+    manager.StoreMIDIConfig("Live", config.get(), false);
+    const std::string saved = mFolder / "bad-name.xml";
+    ASSERT_TRUE(SaveMIDIConfigs(manager, saved));
+    MidiConfigManager reloaded;
+    ASSERT_TRUE(LoadMIDIConfigFile(reloaded, saved));
+    EXPECT_TRUE(reloaded.HasMIDIConfig("Bad \xc3\xbf"));
+    EXPECT_TRUE(reloaded.HasMIDIConfig("Live"));
 }
 
 TEST_F(MidiConfigFiles, ProductFilesLoadThroughTheReaders)

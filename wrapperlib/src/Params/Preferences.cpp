@@ -3,12 +3,14 @@
 #include "basictools/xml_tools/XMLWriter.h"
 #include "basictools/xml_tools/XmlRequire.h"
 
+#include "basictools/FolderLock.h"
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/XMLTools.h"
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -68,11 +70,18 @@ void Preferences::SetParamPref(const std::string& name, float value)
     {
         if (entry.first == name)
         {
+            // Compared as written, so a value read back is no change.
+            if (FormatFloat(entry.second) != FormatFloat(value))
+            {
+                mChanges.mParams.insert(name);
+                mChanges.mOfferedParams.erase(name);
+            }
             entry.second = value;
             return;
         }
     }
     mParams.emplace_back(name, value);
+    mChanges.mParams.insert(name);
 }
 
 void Preferences::SetDataPref(const std::string& name, const void* data, size_t size)
@@ -84,11 +93,47 @@ void Preferences::SetDataPref(const std::string& name, const void* data, size_t 
     {
         if (entry.first == name)
         {
+            if (entry.second != block)
+            {
+                mChanges.mDataParams.insert(name);
+                mChanges.mOfferedDataParams.erase(name);
+            }
             entry.second = std::move(block);
             return;
         }
     }
     mDataParams.emplace_back(name, std::move(block));
+    mChanges.mDataParams.insert(name);
+}
+
+void Preferences::OfferParamPref(const std::string& name, float value)
+{
+    for (const auto& entry : mParams)
+    {
+        if (entry.first == name)
+        {
+            SetParamPref(name, value);
+            return;
+        }
+    }
+    mParams.emplace_back(name, value);
+    mChanges.mOfferedParams.insert(name);
+}
+
+void Preferences::OfferDataPref(const std::string& name, const void* data, size_t size)
+{
+    for (const auto& entry : mDataParams)
+    {
+        if (entry.first == name)
+        {
+            SetDataPref(name, data, size);
+            return;
+        }
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    mDataParams.emplace_back(name, bytes != nullptr ? std::vector<uint8_t>(bytes, bytes + size)
+                                                    : std::vector<uint8_t>());
+    mChanges.mOfferedDataParams.insert(name);
 }
 
 bool Preferences::GetGuiPref(const std::string& name, float& value) const
@@ -104,8 +149,19 @@ bool Preferences::GetGuiPref(const std::string& name, float& value) const
 
 float Preferences::SetGuiPref(const std::string& name, float value)
 {
+    const auto found = mGuiParams.find(name);
+    if (found == mGuiParams.end() || FormatFloat(found->second) != FormatFloat(value))
+    {
+        mChanges.mGuiParams.insert(name);
+    }
     mGuiParams[name] = value;
     return value;
+}
+
+bool Preferences::HasChanges() const
+{
+    return !mChanges.mParams.empty() || !mChanges.mDataParams.empty() || !mChanges.mGuiParams.empty() ||
+           !mChanges.mOfferedParams.empty() || !mChanges.mOfferedDataParams.empty();
 }
 
 void Preferences::Clear()
@@ -119,6 +175,7 @@ Preferences::ELoad Preferences::LoadFile()
 {
     CLog* log = CLog::GetInstance();
     Clear();
+    mChanges = SChanges();
     if (mFilePath.empty())
     {
         log->Log(kCategory, 4, kLocation, " [ Load ] ",
@@ -194,14 +251,103 @@ Preferences::ELoad Preferences::LoadFile()
     return ELoad::kDamaged;
 }
 
+void Preferences::MergeInto(Preferences& file) const
+{
+    // The first entry of a name is the one this store reads and sets.
+    std::set<std::string> seen;
+    for (const auto& [name, value] : mParams)
+    {
+        if (!seen.insert(name).second)
+        {
+            continue;
+        }
+        const bool offered = mChanges.mOfferedParams.count(name) != 0;
+        if (mChanges.mParams.count(name) == 0 && !offered)
+        {
+            continue;
+        }
+        auto found = std::find_if(file.mParams.begin(), file.mParams.end(),
+                                  [&name = name](const auto& entry) { return entry.first == name; });
+        if (found == file.mParams.end())
+        {
+            file.mParams.emplace_back(name, value);
+        }
+        else if (!offered)
+        {
+            found->second = value;
+        }
+    }
+    seen.clear();
+    for (const auto& [name, block] : mDataParams)
+    {
+        if (!seen.insert(name).second)
+        {
+            continue;
+        }
+        const bool offered = mChanges.mOfferedDataParams.count(name) != 0;
+        if (mChanges.mDataParams.count(name) == 0 && !offered)
+        {
+            continue;
+        }
+        auto found = std::find_if(file.mDataParams.begin(), file.mDataParams.end(),
+                                  [&name = name](const auto& entry) { return entry.first == name; });
+        if (found == file.mDataParams.end())
+        {
+            file.mDataParams.emplace_back(name, block);
+        }
+        else if (!offered)
+        {
+            found->second = block;
+        }
+    }
+    for (const std::string& name : mChanges.mGuiParams)
+    {
+        const auto found = mGuiParams.find(name);
+        if (found != mGuiParams.end())
+        {
+            file.mGuiParams[name] = found->second;
+        }
+    }
+}
+
 bool Preferences::Save()
 {
-    CLog* log = CLog::GetInstance();
     if (mFilePath.empty())
     {
-        log->Log("description", 4, "Resources Folder not yet defined");
+        CLog::GetInstance()->Log("description", 4, "Resources Folder not yet defined");
         return false;
     }
+    std::error_code statusError;
+    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(mFilePath, statusError));
+    if (!HasChanges() && exists)
+    {
+        return true;
+    }
+    // Another instance may have written the file since this one read it:
+    // its entries stay, this instance's changes go over them.
+    const FolderLock lock(FolderOfFile(mFilePath));
+    Preferences file;
+    file.mFilePath = mFilePath;
+    bool written = false;
+    if (file.LoadFile() == ELoad::kLoaded)
+    {
+        MergeInto(file);
+        written = file.Write();
+    }
+    else
+    {
+        written = Write();
+    }
+    if (written)
+    {
+        mChanges = SChanges();
+    }
+    return written;
+}
+
+bool Preferences::Write()
+{
+    CLog* log = CLog::GetInstance();
     try
     {
         XmlDocument document;

@@ -1301,6 +1301,8 @@ void BaseController::SaveParamsToPrefFile(int32_t id)
 {
     if (id == -1)
     {
+        // Offered, not set: a value this instance never read from the file
+        // nor changed does not replace another instance's saved one.
         for (uint32_t index = 0; index < mParamDescProxy.GetNbInternalParams(0); ++index)
         {
             uint32_t internalId = 0;
@@ -1321,11 +1323,11 @@ void BaseController::SaveParamsToPrefFile(int32_t id)
                 {
                     continue;
                 }
-                mPreferences.SetParamPref(descriptor.mName, value);
+                mPreferences.OfferParamPref(descriptor.mName, value);
             }
             else
             {
-                mPreferences.SetDataPref(descriptor.mName, data, size);
+                mPreferences.OfferDataPref(descriptor.mName, data, size);
             }
         }
         for (uint32_t index = 0; index < mParamDescProxy.GetNbVstParams(0); ++index)
@@ -1333,7 +1335,7 @@ void BaseController::SaveParamsToPrefFile(int32_t id)
             const SParamDescriptor& descriptor = GetDescriptor(index);
             if ((descriptor.mFlags & kParamFlagSavedInPrefFile) != 0)
             {
-                mPreferences.SetParamPref(descriptor.mName, GetVstParameterValue(index));
+                mPreferences.OfferParamPref(descriptor.mName, GetVstParameterValue(index));
             }
         }
         // Termination writes at once.

@@ -550,7 +550,7 @@ void BaseController::LoadPreferencesFile()
     Log().Log("gui", 4, "Damaged preferences kept as ", aside, ": the defaults are used");
 }
 
-void BaseController::SaveUserMidiLearnFile()
+std::string BaseController::SaveUserMidiLearnFile()
 {
     if (Resources::GetInstance()->GetResourcesFolder().empty())
     {
@@ -560,9 +560,31 @@ void BaseController::SaveUserMidiLearnFile()
     if (user.empty())
     {
         Log().Log("midi", 4, "no user folder: the MIDI-learn configurations are not saved");
+        return {};
+    }
+    std::string reason;
+    if (!JuceVantrelLib::SaveUserMIDIConfigs(*this, user, reason))
+    {
+        Log().Log("midi", 4, "MIDI configurations not saved to ", user, ": ", reason);
+        return reason.empty() ? std::string("the file could not be written") : reason;
+    }
+    return {};
+}
+
+void BaseController::OnMIDIConfigsChanged()
+{
+    // Before the end of initialize the files are still being read; the
+    // changes stay and are written with the next one or at terminate.
+    if (!mInitialized || mDeferMidiSave)
+    {
         return;
     }
-    JuceVantrelLib::SaveMIDIConfigs(*this, user);
+    const std::string reason = SaveUserMidiLearnFile();
+    if (!reason.empty())
+    {
+        SetFileNotice("Your MIDI configurations could not be saved (" + reason + ") to " +
+                      GetUserMidiLearnFilePath() + ".\nThey are kept while the plug-in is open.");
+    }
 }
 
 void BaseController::LoadControllersFile()

@@ -366,6 +366,8 @@ void BaseController::LearnIncomingController(int32_t cc, int32_t channel)
     {
         return;
     }
+    // One learn, one write of the user's file.
+    const EditBatch batch(*this);
     const int32_t holder = GetAssignedParamId(cc, channel, false);
     if (holder != -1 && holder != selected)
     {
@@ -410,6 +412,7 @@ void BaseController::PostAssignmentRecord(int32_t paramId, int32_t cc, int32_t c
 
 bool BaseController::SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t channel, bool controller)
 {
+    const EditBatch batch(*this);
     SwitchToCurrentlyUsedConfig(controller);
     if (!MidiConfigManager::SetMIDICCAssigned(paramId, cc, channel, controller))
     {
@@ -436,15 +439,21 @@ bool BaseController::SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t chan
 
 void BaseController::SetMIDICCRelative(bool relative, int32_t cc, int32_t channel, bool controller)
 {
+    const bool deferred = mDeferMidiSave;
+    mDeferMidiSave = true;
     SwitchToCurrentlyUsedConfig(controller);
     MidiConfigManager::SetMIDICCRelative(relative, cc, channel, controller);
+    mDeferMidiSave = deferred;
     PostAssignmentRecord(-1, cc, channel, controller);
 }
 
 void BaseController::SetMIDICCRange(int32_t cc, int32_t channel, bool controller, float min, float max)
 {
+    const bool deferred = mDeferMidiSave;
+    mDeferMidiSave = true;
     SwitchToCurrentlyUsedConfig(controller);
     MidiConfigManager::SetMIDICCRange(cc, channel, controller, min, max);
+    mDeferMidiSave = deferred;
     PostAssignmentRecord(-1, cc, channel, controller);
 }
 

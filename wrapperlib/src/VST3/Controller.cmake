@@ -75,6 +75,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_controller_tests}/ComputerKeyboardTests.cpp
                 ${_corvana_controller_tests}/ControllerEditorTests.cpp
                 ${_corvana_controller_tests}/ControllerSideFilesTests.cpp
+                ${_corvana_controller_tests}/ControllerSharedFilesTests.cpp
                 ${_corvana_controller_tests}/PresetTreeTests.cpp
                 ${_corvana_controller_tests}/ControllerCleanStartTests.cpp
             LIBS corvanacontroller presettreegen)

@@ -451,8 +451,8 @@ const STreeCase kCases[] = {
      nullptr,
      {"HOME", "XDG_CONFIG_HOME"},
      [](const STree&) { return "preferences will not be saved"; }},
-    // The preferences cannot be saved: the files there are kept as they are
-    // and the log says so.
+    // The preferences cannot be saved: the files there are kept as they are.
+    // A start that changes nothing writes nothing, so no save fails.
     {"read_only_config_folder",
      [](STree& t)
      {
@@ -476,8 +476,7 @@ const STreeCase kCases[] = {
      false,
      nullptr,
      {},
-     [](const STree& t)
-     { return "Failed to save preferences on file " + ConfigFolder(t) + "/plugin.pref.xml"; }},
+     nullptr},
 };
 
 void PrintTo(const STreeCase& tree, std::ostream* out)

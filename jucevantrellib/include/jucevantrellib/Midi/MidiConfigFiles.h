@@ -35,7 +35,16 @@ bool LoadMIDIConfigFile(MidiConfigManager& manager, const std::string& path);
 // Throws Vantrel::CException when the load fails.
 bool LoadControllerMIDIConfigs(MidiConfigManager& manager, const std::string& path,
                                const MidiParamNameResolver& resolver);
+// Writes the whole user list (through a temporary file renamed over the old
+// one).
 bool SaveMIDIConfigs(MidiConfigManager& manager, const std::string& path);
+// The user's own file, which other instances write too: under the folder's
+// lock, what the file holds now with the manager's changes since it read or
+// saved it over it (the later change wins); the whole list where the file is
+// missing or does not read. A manager without changes leaves an existing
+// file as it is. The changes are forgotten once written; reason says why a
+// save failed.
+bool SaveUserMIDIConfigs(MidiConfigManager& manager, const std::string& path, std::string& reason);
 bool ExportCurrentMIDIConfigOnFile(MidiConfigManager& manager, const std::string& path,
                                    const std::string& name);
 bool ImportMIDIConfigFromFile(MidiConfigManager& manager, const std::string& path);

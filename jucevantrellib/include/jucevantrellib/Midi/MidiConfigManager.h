@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,7 +117,58 @@ public:
         MidiConfigManager& mManager;
     };
 
+    // This instance's own changes to the user list since it was read or
+    // saved, which a save of the user's file writes over what the file
+    // holds then: per configuration, the slots it changed, or the whole
+    // configuration (one it made under a new name); the configurations it
+    // deleted; and whether the current configuration is another one.
+    struct SConfigChange
+    {
+        bool mWhole = false;
+        std::set<int32_t> mSlots;
+    };
+    bool HasMIDIConfigChanges() const
+    {
+        return !mChangedConfigs.empty() || !mDeletedConfigs.empty() || mSelectionChanged;
+    }
+    const std::map<std::string, SConfigChange>& GetMIDIConfigChanges() const { return mChangedConfigs; }
+    const std::set<std::string>& GetDeletedMIDIConfigNames() const { return mDeletedConfigs; }
+    bool IsMIDIConfigSelectionChanged() const { return mSelectionChanged; }
+    void ForgetMIDIConfigChanges();
+
+    // While one lives, edits are not changes of this instance: what a file
+    // load stores is what the file holds.
+    class UntrackedEdits
+    {
+    public:
+        explicit UntrackedEdits(MidiConfigManager& manager);
+        ~UntrackedEdits();
+        UntrackedEdits(const UntrackedEdits&) = delete;
+        UntrackedEdits& operator=(const UntrackedEdits&) = delete;
+
+    private:
+        MidiConfigManager& mManager;
+    };
+
+    // While one lives, OnMIDIConfigsChanged waits: the edits of one action
+    // (a learn, an import) are told once, when the last batch ends.
+    class EditBatch
+    {
+    public:
+        explicit EditBatch(MidiConfigManager& manager);
+        ~EditBatch();
+        EditBatch(const EditBatch&) = delete;
+        EditBatch& operator=(const EditBatch&) = delete;
+
+    private:
+        MidiConfigManager& mManager;
+    };
+
 protected:
+    // Called on the editing thread after an edit outside a batch, or at the
+    // end of the outermost batch, changed the user list or its selection.
+    virtual void OnMIDIConfigsChanged() {}
+
     std::vector<MidiAssignmentConfig>& UserList() { return mMIDIConfigs; }
     std::vector<MidiAssignmentConfig>& ControllerList() { return mControllerMIDIConfigs; }
 
@@ -133,6 +186,13 @@ private:
     // failed without throwing.
     bool CheckSlot(int32_t cc, int32_t channel) const;
     void Publish();
+    // Records a change (a store of name with these slots, a deletion, or a
+    // new selection when name is null) and tells it unless a batch waits.
+    void NoteStore(const std::string& name, const MidiAssignmentConfig* before,
+                   const MidiAssignmentConfig& after);
+    void NoteDeletion(const std::string& name);
+    void NoteChange(bool selection);
+    void EndBatch();
 
     MidiAssignmentConfig mEmptyConfig;
     std::string mCurrentMIDIConfigName;
@@ -151,6 +211,15 @@ private:
     uint64_t mPublishCount = 0;
     std::mutex mNoticeMutex;
     std::string mFileNotice;
+    std::map<std::string, SConfigChange> mChangedConfigs;
+    std::set<std::string> mDeletedConfigs;
+    bool mSelectionChanged = false;
+    // Set while the current configuration is copied to "Currently Used": the
+    // copy is no change of its slots.
+    bool mCopyingCurrent = false;
+    int mUntrackedEdits = 0;
+    int mEditBatches = 0;
+    bool mBatchChanged = false;
 };
 
 } // namespace Vantrel::JuceVantrelLib

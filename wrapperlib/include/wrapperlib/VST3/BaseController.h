@@ -656,7 +656,12 @@ private:
     void LoadControllersFile();
     // "MIDI Controller" set to the item of this controller name, if any.
     void ShowControllerItem(const std::string& name);
-    void SaveUserMidiLearnFile();
+    // Writes this instance's MIDI configuration changes into the user's
+    // file; the reason when the write failed, empty otherwise.
+    std::string SaveUserMidiLearnFile();
+    // A learn, a saved, deleted or chosen configuration is on disk when it
+    // is made; a failed write is told where the MIDI configurations are.
+    void OnMIDIConfigsChanged() override;
     bool HasPresetBrowser() const { return mPresetManager && mPresetManager->HasPresetBrowserController(); }
     bool SelectPresetFromProgramChange(int32_t program);
     bool SelectBank(int32_t bank);
@@ -719,6 +724,9 @@ private:
     std::string mHostName;
     bool mPreferencesDirty = false;
     uint32_t mPreferenceWrites = 0;
+    // Set while a range or a relative flag is edited (a drag makes many):
+    // those changes are written with the next learn or save, or at the end.
+    bool mDeferMidiSave = false;
     std::unique_ptr<PreferencesTimer> mPreferencesTimer;
     // Subscriptions made by initialize, undone by terminate.
     bool mWatching = false;

@@ -1,0 +1,376 @@
+// Two instances of the plug-in in one process share the user's MIDI
+// configuration file and preferences file. Each makes its own change, they
+// close in either order, and a third start finds every change of both; an
+// instance opened meanwhile finds what is on disk when made; an instance
+// that changed nothing leaves both files as they were.
+#include "ControllerHarness.h"
+
+#include "jucevantrellib/Midi/MidiConfigFiles.h"
+
+#include "VST3/PluginFiles.h"
+
+#include <filesystem>
+#include <string>
+
+using namespace Vantrel::WrapperLib;
+using namespace ControllerTest;
+using Vantrel::TestSupport::TempFolder;
+namespace fs = std::filesystem;
+namespace jvl = Vantrel::JuceVantrelLib;
+
+namespace
+{
+
+enum class EChange
+{
+    kLearn,
+    kSavedConfig,
+    kDeletedConfig,
+    kGuiPreference,
+    kEditorSize,
+};
+
+struct SCase
+{
+    EChange mChange;
+    bool mOtherChanges;
+    bool mFirstClosesLast;
+};
+
+const char* ChangeName(EChange change)
+{
+    switch (change)
+    {
+    case EChange::kLearn:
+        return "learn";
+    case EChange::kSavedConfig:
+        return "saved_config";
+    case EChange::kDeletedConfig:
+        return "deleted_config";
+    case EChange::kGuiPreference:
+        return "gui_preference";
+    case EChange::kEditorSize:
+        return "editor_size";
+    }
+    return "";
+}
+
+const char kFactoryMidi[] =
+    "<rootnode><defaultmidiconfig name=\"Stage\"/><midiconfig name=\"Stage\">"
+    "<assignment controller=\"7\" channel=\"0\" paramid=\"0\"/></midiconfig></rootnode>";
+
+// What each of the two instances changes: instance 0 is the one opened
+// first, instance 1 the other.
+const char* const kLearnedParams[] = {"Tuning", "Dynamics"};
+const int32_t kLearnedControllers[] = {20, 21};
+const char* const kSavedConfigs[] = {"First Rig", "Second Rig"};
+const char* const kDeletedConfigs[] = {"Old One", "Old Two"};
+const char* const kGuiPreferences[] = {"Pref_WarnAboutPresetDuplication", "Pref_BrowserSortColumn"};
+const float kGuiValues[] = {0.0f, 3.0f};
+
+class SharedFilesTest : public ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        mFolder.WriteFile("Resources/plugin.prefmidi.xml", kFactoryMidi);
+    }
+
+    std::string PreferencesPath() const
+    {
+        return PluginFiles::UserConfigurationFolder() + Preferences::kFileName;
+    }
+    std::string MidiPath() const { return BaseController::GetUserMidiLearnFilePath(); }
+    std::string Files() const
+    {
+        std::string bytes;
+        for (const std::string& path : {PreferencesPath(), MidiPath()})
+        {
+            bytes += fs::is_regular_file(path) ? TempFolder::ReadFile(path) : "(no file)";
+            bytes += "\n--\n";
+        }
+        return bytes;
+    }
+
+    void Close(BaseController* controller)
+    {
+        SyncMessageThread();
+        mControllers.erase(std::remove(mControllers.begin(), mControllers.end(), controller),
+                           mControllers.end());
+        Destroy(controller);
+        if (mController == controller)
+        {
+            mController = nullptr;
+        }
+    }
+
+    static uint32_t Id(BaseController* controller, const char* name)
+    {
+        uint32_t id = 0;
+        EXPECT_TRUE(controller->GetInstrumentParamDescProxy().FindParamIdByName(0, name, id)) << name;
+        return id;
+    }
+    static void Set(BaseController* controller, uint32_t id, float value)
+    {
+        OnMessageThread(
+            [&]
+            {
+                ParamValue posted;
+                posted.SetFloat(value);
+                controller->SetParamFromX(BaseController::kOriginController, id, posted);
+            });
+    }
+    // As a musician learns: learn mode on, the parameter chosen, the
+    // controller moved, learn mode off.
+    static void Learn(BaseController* controller, const char* param, int32_t cc)
+    {
+        Set(controller, BaseController::kMidiAssignParamId, 1.0f);
+        Set(controller, BaseController::kSelectedForAssignmentParamId,
+            static_cast<float>(Id(controller, param)));
+        EXPECT_EQ(controller->setParamNormalized(
+                      controller->GetFirstMidiHelperId() + static_cast<uint32_t>(cc), 0.5),
+                  Steinberg::kResultOk);
+        SyncMessageThread();
+        Set(controller, BaseController::kMidiAssignParamId, 0.0f);
+    }
+    // The configuration toolbar's save: the current one under a new name,
+    // chosen.
+    static void SaveCurrentAs(BaseController* controller, const std::string& name)
+    {
+        OnMessageThread(
+            [&]
+            {
+                jvl::MidiAssignmentConfig copy = *controller->GetCurrentMIDIConfig(false);
+                copy.SetName(name);
+                const jvl::MidiConfigManager::EditBatch batch(*controller);
+                controller->StoreMIDIConfig(name, &copy, false);
+                controller->SetCurrentMIDIConfig(name);
+            });
+    }
+    static bool HasConfig(BaseController* controller, const std::string& name)
+    {
+        bool has = false;
+        OnMessageThread([&] { has = controller->HasMIDIConfig(name); });
+        return has;
+    }
+    static float ParamValueOf(BaseController* controller, uint32_t id)
+    {
+        float value = -1.0f;
+        OnMessageThread([&] { value = controller->GetParameter(id)->GetValue().GetFloat(); });
+        return value;
+    }
+
+    // The user's files as an earlier session left them: two configurations
+    // of the user's own and a preference.
+    void MakeTheUsersFiles()
+    {
+        BaseController* controller = Create();
+        SaveCurrentAs(controller, kDeletedConfigs[0]);
+        SaveCurrentAs(controller, kDeletedConfigs[1]);
+        OnMessageThread([&] { controller->SetCurrentMIDIConfig("Stage"); });
+        controller->SetGuiPreference("Pref_WelcomeTourSeen", 1.0f);
+        Close(controller);
+        ASSERT_TRUE(fs::is_regular_file(PreferencesPath()));
+        ASSERT_TRUE(fs::is_regular_file(MidiPath()));
+    }
+
+    void Change(BaseController* controller, EChange change, int who)
+    {
+        switch (change)
+        {
+        case EChange::kLearn:
+            Learn(controller, kLearnedParams[who], kLearnedControllers[who]);
+            break;
+        case EChange::kSavedConfig:
+            SaveCurrentAs(controller, kSavedConfigs[who]);
+            break;
+        case EChange::kDeletedConfig:
+            OnMessageThread([&] { controller->DeleteMIDIConfig(kDeletedConfigs[who]); });
+            break;
+        case EChange::kGuiPreference:
+            controller->SetGuiPreference(kGuiPreferences[who], kGuiValues[who]);
+            break;
+        case EChange::kEditorSize:
+            if (who == 0)
+            {
+                // 75 %, written when it changes, as the preferences timer does.
+                Set(controller, Id(controller, "GUI Size"), 0.0f);
+                OnMessageThread([&] { controller->SavePreferencesIfDirty(); });
+            }
+            else
+            {
+                controller->SetGuiPreference(kGuiPreferences[1], kGuiValues[1]);
+            }
+            break;
+        }
+    }
+
+    // Every change of instance who is there; with bothChanged false, the
+    // other instance changed nothing.
+    void ExpectKept(BaseController* controller, EChange change, int who, bool bothChanged = false)
+    {
+        SCOPED_TRACE(std::string(ChangeName(change)) + " of instance " + std::to_string(who));
+        switch (change)
+        {
+        case EChange::kLearn:
+            EXPECT_EQ(controller->GetAssignedParamId(kLearnedControllers[who], 0, false),
+                      static_cast<int32_t>(Id(controller, kLearnedParams[who])));
+            break;
+        case EChange::kSavedConfig:
+            EXPECT_TRUE(HasConfig(controller, kSavedConfigs[who]));
+            break;
+        case EChange::kDeletedConfig:
+            EXPECT_FALSE(HasConfig(controller, kDeletedConfigs[who]));
+            EXPECT_EQ(HasConfig(controller, kDeletedConfigs[1 - who]), !bothChanged)
+                << "only the deleted one goes";
+            break;
+        case EChange::kGuiPreference:
+        {
+            float value = -1.0f;
+            EXPECT_TRUE(controller->GetGuiPreference(kGuiPreferences[who], value));
+            EXPECT_EQ(value, kGuiValues[who]);
+            break;
+        }
+        case EChange::kEditorSize:
+            if (who == 0)
+            {
+                EXPECT_EQ(ParamValueOf(controller, Id(controller, "GUI Size")), 0.0f) << "75 %";
+            }
+            else
+            {
+                float value = -1.0f;
+                EXPECT_TRUE(controller->GetGuiPreference(kGuiPreferences[1], value));
+                EXPECT_EQ(value, kGuiValues[1]);
+            }
+            break;
+        }
+        float tour = 0.0f;
+        EXPECT_TRUE(controller->GetGuiPreference("Pref_WelcomeTourSeen", tour)) << "the earlier session's";
+    }
+};
+
+class SharedFilesCaseTest : public SharedFilesTest, public ::testing::WithParamInterface<SCase>
+{
+};
+
+TEST_P(SharedFilesCaseTest, EveryChangeOfBothInstancesIsThereAfterARestart)
+{
+    const SCase& row = GetParam();
+    const bool onDiskWhenMade = row.mChange == EChange::kLearn || row.mChange == EChange::kSavedConfig ||
+                                row.mChange == EChange::kDeletedConfig;
+    MakeTheUsersFiles();
+    ASSERT_FALSE(HasFatalFailure());
+    BaseController* first = Create();
+    BaseController* second = Create();
+    Change(first, row.mChange, 0);
+    if (onDiskWhenMade)
+    {
+        SCOPED_TRACE("an instance opened after the change, while the first is open");
+        BaseController* later = Create();
+        ExpectKept(later, row.mChange, 0);
+        const std::string before = Files();
+        Close(later);
+        EXPECT_EQ(Files(), before) << "an idle instance's close writes nothing";
+    }
+    if (row.mOtherChanges)
+    {
+        Change(second, row.mChange, 1);
+    }
+    BaseController* closesFirst = row.mFirstClosesLast ? second : first;
+    BaseController* closesLast = row.mFirstClosesLast ? first : second;
+    for (BaseController* closing : {closesFirst, closesLast})
+    {
+        const std::string before = Files();
+        Close(closing);
+        if (closing == second && !row.mOtherChanges)
+        {
+            EXPECT_EQ(Files(), before) << "an idle instance's close writes nothing";
+        }
+    }
+
+    BaseController* restarted = Create();
+    ExpectKept(restarted, row.mChange, 0, row.mOtherChanges);
+    if (row.mOtherChanges)
+    {
+        ExpectKept(restarted, row.mChange, 1, true);
+    }
+}
+
+std::vector<SCase> AllCases()
+{
+    std::vector<SCase> cases;
+    for (EChange change : {EChange::kLearn, EChange::kSavedConfig, EChange::kDeletedConfig,
+                           EChange::kGuiPreference, EChange::kEditorSize})
+    {
+        for (bool other : {false, true})
+        {
+            for (bool firstLast : {true, false})
+            {
+                cases.push_back({change, other, firstLast});
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoInstances, SharedFilesCaseTest, ::testing::ValuesIn(AllCases()),
+                         [](const ::testing::TestParamInfo<SCase>& info)
+                         {
+                             return std::string(ChangeName(info.param.mChange)) +
+                                    (info.param.mOtherChanges ? "_other_changes" : "_other_idle") +
+                                    (info.param.mFirstClosesLast ? "_first_closes_last"
+                                                                 : "_other_closes_last");
+                         });
+
+// A configuration file that another program wrote, its name in Latin-1
+// bytes, imported; then a learn. After a restart the configuration is there,
+// named in UTF-8, with the learn and the user's other configurations.
+TEST_F(SharedFilesTest, AConfigurationNamedInLatin1IsSavedWithEverythingElse)
+{
+    MakeTheUsersFiles();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string imported =
+        mFolder.WriteFile("import.prefmidi.xml", "<rootnode><midiconfig name=\"Caf\xe9 Rig\"><assignment "
+                                                 "controller=\"30\" channel=\"0\" paramid=\"3\"/>"
+                                                 "</midiconfig></rootnode>");
+    BaseController* controller = Create();
+    bool read = false;
+    OnMessageThread([&] { read = jvl::ImportMIDIConfigFromFile(*controller, imported); });
+    ASSERT_TRUE(read);
+    Learn(controller, kLearnedParams[0], kLearnedControllers[0]);
+    mLog->Clear();
+    Close(controller);
+    EXPECT_EQ(mLog->All().find("Invalid UTF-8"), std::string::npos) << mLog->All();
+    EXPECT_NE(TempFolder::ReadFile(MidiPath()).find("name=\"Caf&#xe9; Rig\""), std::string::npos);
+
+    BaseController* restarted = Create();
+    EXPECT_TRUE(HasConfig(restarted, "Caf\xc3\xa9 Rig"));
+    ExpectKept(restarted, EChange::kLearn, 0);
+    EXPECT_TRUE(HasConfig(restarted, kDeletedConfigs[0]));
+    EXPECT_TRUE(HasConfig(restarted, kDeletedConfigs[1]));
+}
+
+// A learn that cannot be written is told where the MIDI configurations are
+// shown, and kept: the end of the session writes it once the file can be
+// written again.
+TEST_F(SharedFilesTest, ALearnThatCannotBeWrittenIsToldAndKept)
+{
+    MakeTheUsersFiles();
+    ASSERT_FALSE(HasFatalFailure());
+    BaseController* controller = Create();
+    // A folder where the file was: nothing can be renamed over it, root or not.
+    fs::remove(MidiPath());
+    fs::create_directory(MidiPath());
+    Learn(controller, kLearnedParams[0], kLearnedControllers[0]);
+    const std::string notice = controller->TakeFileNotice();
+    EXPECT_NE(notice.find("Your MIDI configurations could not be saved ("), std::string::npos) << notice;
+    EXPECT_NE(notice.find(MidiPath()), std::string::npos) << notice;
+    fs::remove(MidiPath());
+    Close(controller);
+
+    BaseController* restarted = Create();
+    ExpectKept(restarted, EChange::kLearn, 0);
+}
+
+} // namespace
