@@ -10,6 +10,7 @@
 #include "VST3/PluginFiles.h"
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 using namespace Vantrel::WrapperLib;
@@ -53,6 +54,12 @@ const char* ChangeName(EChange change)
         return "editor_size";
     }
     return "";
+}
+
+void PrintTo(const SCase& row, std::ostream* out)
+{
+    *out << ChangeName(row.mChange) << (row.mOtherChanges ? ", other changes" : ", other idle")
+         << (row.mFirstClosesLast ? ", first closes last" : ", other closes last");
 }
 
 const char kFactoryMidi[] =
