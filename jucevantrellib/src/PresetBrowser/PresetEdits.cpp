@@ -144,7 +144,81 @@ int WriteLinks(PresetBrowserController& controller, int64_t key,
     return statements.Result();
 }
 
+// How the key's row stands against the file a view showed for it.
+enum class EShownRow
+{
+    kShown,
+    kGone,
+    kOther
+};
+
+// Read in the caller's transaction, so that nothing can change the row
+// between this check and the change; result: the statement's result.
+EShownRow CheckShownRow(Database& database, int64_t key, const std::string& shownPath, int& result)
+{
+    SqlText select("SELECT COALESCE(file_path, '') FROM Preset_Id WHERE key_id = ");
+    select.Int(key);
+    std::vector<std::string> stored;
+    result = database.executeToStrings(select, stored);
+    if (stored.empty())
+    {
+        return EShownRow::kGone;
+    }
+    return stored.front() == shownPath ? EShownRow::kShown : EShownRow::kOther;
+}
+
+std::string ChangedElsewhere(const std::string& key, const std::string& shownPath)
+{
+    const std::string name = shownPath.empty() ? key : fs::path(shownPath).filename().string();
+    return "The preset " + name + kChangedElsewhere;
+}
+
+// What refuses a new name or pack name the scan would not see.
+std::string RefusedName(const PresetInfoFields& fields)
+{
+    for (const std::string* name : {&fields.mPresetName, &fields.mPackName})
+    {
+        if (!name->empty() && !IsVisibleName(*name))
+        {
+            LogEditError(__LINE__, "updatePreset", "Refused name: " + *name);
+            return *name + ": not a valid name";
+        }
+    }
+    return {};
+}
+
+// The file path and sound-designer key of the shown preset's row, read in
+// the caller's transaction; what refuses the edit when the row is gone or
+// names another file than the one shown.
+std::string ReadEditedRow(Database& database, int64_t keyValue, const SShownPreset& shown,
+                          std::vector<std::string>& stored)
+{
+    SqlText select("SELECT file_path, sound_designer FROM Preset_Id WHERE key_id = ");
+    select.Int(keyValue);
+    database.executeToStrings(select, stored);
+    if (stored.size() != 2)
+    {
+        LogEditError(__LINE__, "updatePreset", "Preset not found in DB. key_id=" + shown.mKey);
+        return "preset " + shown.mKey + ": it is no longer catalogued";
+    }
+    if (stored[0] != shown.mFilePath)
+    {
+        LogEditError(__LINE__, "updatePreset",
+                     "Preset changed elsewhere. key_id=" + shown.mKey + " shown " + shown.mFilePath +
+                         " now " + stored[0]);
+        return ChangedElsewhere(shown.mKey, shown.mFilePath);
+    }
+    return {};
+}
+
 } // namespace
+
+bool WasChangedElsewhere(const std::string& failure)
+{
+    const std::size_t length = sizeof(kChangedElsewhere) - 1;
+    return failure.size() >= length &&
+           failure.compare(failure.size() - length, length, kChangedElsewhere) == 0;
+}
 
 bool PresetBrowserController::IsInsidePresetRoot(const std::string& path) const
 {
@@ -180,49 +254,50 @@ std::string PresetBrowserController::GetFilePathByKey(const std::string& key)
 std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields, const std::string& key,
                                                   bool applyComment, const SPresetLinks& links)
 {
+    return updatePreset(fields, SShownPreset{key, GetFilePathByKey(key)}, applyComment, links);
+}
+
+std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields, const SShownPreset& shown,
+                                                  bool applyComment, const SPresetLinks& links)
+{
+    const std::string& key = shown.mKey;
     int64_t keyValue = 0;
     if (!ParseKey(key, keyValue, "updatePreset"))
     {
         return "preset " + key + ": it is no longer catalogued";
     }
-    SqlText select("SELECT file_path, sound_designer FROM Preset_Id WHERE key_id = ");
-    select.Int(keyValue);
+    if (std::string refused = RefusedName(fields); !refused.empty())
+    {
+        return refused;
+    }
     std::vector<std::string> stored;
-    Db().executeToStrings(select, stored);
-    if (stored.size() != 2)
-    {
-        LogEditError(__LINE__, "updatePreset", "Preset not found in DB. key_id=" + key);
-        return "preset " + key + ": it is no longer catalogued";
-    }
-    const std::string& storedPath = stored[0];
-    const std::string located = LocateStoredPreset(storedPath);
-    if (located.empty())
-    {
-        LogEditError(__LINE__, "updatePreset", "Preset path not exiting. key_id=" + key);
-        return stored[0] + ": the file is missing";
-    }
-    for (const std::string* name : {&fields.mPresetName, &fields.mPackName})
-    {
-        if (!name->empty() && !IsVisibleName(*name))
-        {
-            LogEditError(__LINE__, "updatePreset", "Refused name: " + *name);
-            return *name + ": not a valid name";
-        }
-    }
     try
     {
+        // Every row of the change, its links too, is written in one
+        // transaction taken before the row is read and before any file
+        // changes: a catalogue another connection holds refuses the change
+        // here, with nothing to undo, and no other instance can change the
+        // row between the check against the view and the change.
+        DatabaseTransaction transaction(Db());
+        if (!transaction.HasBegun())
+        {
+            const std::string named = shown.mFilePath.empty() ? "preset " + key : shown.mFilePath;
+            return named + ": " + CatalogueReason(transaction.GetBeginResult());
+        }
+        if (std::string refused = ReadEditedRow(Db(), keyValue, shown, stored); !refused.empty())
+        {
+            return refused;
+        }
+        const std::string located = LocateStoredPreset(stored[0]);
+        if (located.empty())
+        {
+            LogEditError(__LINE__, "updatePreset", "Preset path not exiting. key_id=" + key);
+            return stored[0] + ": the file is missing";
+        }
         fs::path oldPath = fs::canonical(fs::absolute(located));
         if (!IsInsidePresetRoot(oldPath.string()))
         {
             return oldPath.string() + ": outside the preset folder";
-        }
-        // Every row of the change, its links too, is written in one
-        // transaction taken before any file changes: a catalogue another
-        // connection holds refuses the change here, with nothing to undo.
-        DatabaseTransaction transaction(Db());
-        if (!transaction.HasBegun())
-        {
-            return oldPath.string() + ": " + CatalogueReason(transaction.GetBeginResult());
         }
         const DatabaseFailureWatch rows(Db());
         if (const int linked = WriteLinks(*this, keyValue, links); linked != DatabaseResult::kOk)
@@ -269,6 +344,12 @@ std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields
         const bool packChanged =
             ApplyPresetFields(id, fields, characteristics, tags, applyComment,
                               links.mCharacteristics.has_value(), links.mTags.has_value());
+        // The star goes into the file with the row, so that both agree.
+        const bool writeFavorite = !fields.mFavorite.empty();
+        if (writeFavorite)
+        {
+            id.mFavorite = fields.mFavorite == "1";
+        }
 
         fs::path folder = oldPath.parent_path();
         if (packChanged)
@@ -347,7 +428,7 @@ std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields
         update.mName = newName;
         update.mFilePath = newPath.string();
         update.mWriteComment = applyComment;
-        update.mWriteFavorite = true;
+        update.mWriteFavorite = writeFavorite;
         update.mHidden = hidden;
         UpdatePresetRow(keyValue, update);
         const int committed = rows.Failed() ? rows.Result() : transaction.Commit();
@@ -373,7 +454,7 @@ std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields
     catch (const std::exception& failure)
     {
         LogEditError(__LINE__, "updatePreset", std::string("updatePreset failed: ") + failure.what());
-        return stored[0] + ": " + failure.what();
+        return (stored.empty() ? "preset " + key : stored[0]) + ": " + failure.what();
     }
 }
 
@@ -421,6 +502,19 @@ std::string PresetBrowserController::DeletePreset(const std::string& key, const 
         if (!transaction.HasBegun())
         {
             throw std::runtime_error(CatalogueReason(transaction.GetBeginResult()));
+        }
+        // Only the preset the caller named goes: not another one that took
+        // its key, nor anything once its row has gone.
+        int checked = DatabaseResult::kOk;
+        if (CheckShownRow(Db(), keyValue, path, checked) != EShownRow::kShown)
+        {
+            if (checked != DatabaseResult::kOk)
+            {
+                throw std::runtime_error(CatalogueReason(checked));
+            }
+            LogEditError(__LINE__, "DeletePreset",
+                         "Failed to remove preset " + key + " with error : its row no longer names " + path);
+            return ChangedElsewhere(key, path);
         }
         // The file is put aside under a hidden name first, until the rows are
         // gone for good, and comes back when they stay.
@@ -491,16 +585,23 @@ std::string PresetBrowserController::DeletePresetByPath(const std::string& path)
     if (key.empty())
     {
         // No row: only the file goes, when it lies below the root.
-        if (IsInsidePresetRoot(path))
+        bool removed = false;
+        if (!path.empty() && IsInsidePresetRoot(path))
         {
             std::error_code error;
-            fs::remove(path, error);
+            removed = fs::remove(path, error);
             if (error)
             {
                 LogEditError(__LINE__, "DeletePresetByPath",
                              "Failed to remove preset file " + path + " with error : " + error.message());
                 return path + ": " + error.message();
             }
+        }
+        if (!removed)
+        {
+            LogEditError(__LINE__, "DeletePresetByPath", "No preset to remove at " + path);
+            return path.empty() ? std::string("no catalogued file holds it, so nothing was deleted")
+                                : path + ": no such preset file, so nothing was deleted";
         }
         return {};
     }
@@ -575,14 +676,46 @@ void PresetBrowserController::ReportEditFailures(const std::string& title, const
 
 bool PresetBrowserController::SetFavorite(const std::string& key, bool favorite, std::string& failure)
 {
-    const std::string path = GetFilePathByKey(key);
-    PresetData preset;
-    if (path.empty() || !ReadPresetFile(path, preset, true, true))
+    return SetFavorite(SShownPreset{key, GetFilePathByKey(key)}, favorite, failure);
+}
+
+bool PresetBrowserController::SetFavorite(const SShownPreset& shown, bool favorite, std::string& failure)
+{
+    const std::string& key = shown.mKey;
+    const std::string& path = shown.mFilePath;
+    int64_t keyValue = 0;
+    if (path.empty() || !ParseKey(key, keyValue, "SetFavorite"))
     {
         CLog::GetInstance()->Log("preset", 4,
                                  "[PresetBrowserController::SetFavorite] Cannot read preset " + path);
-        failure = path.empty() ? "preset " + key + ": it is no longer catalogued"
-                               : path + ": the preset cannot be read";
+        failure = "preset " + key + ": it is no longer catalogued";
+        return false;
+    }
+    // The row is checked against the view and changed in one transaction,
+    // with the file written in between.
+    DatabaseTransaction transaction(Db());
+    if (!transaction.HasBegun())
+    {
+        failure = path + ": " + CatalogueReason(transaction.GetBeginResult());
+        CLog::GetInstance()->Log("preset", 4, "[PresetBrowserController::SetFavorite] Cannot write preset ",
+                                 failure);
+        return false;
+    }
+    int checked = DatabaseResult::kOk;
+    if (CheckShownRow(Db(), keyValue, path, checked) != EShownRow::kShown)
+    {
+        CLog::GetInstance()->Log("preset", 4, "[PresetBrowserController::SetFavorite] Cannot write preset ",
+                                 path, ": its row no longer names it");
+        failure = checked != DatabaseResult::kOk ? path + ": " + CatalogueReason(checked)
+                                                 : ChangedElsewhere(key, path);
+        return false;
+    }
+    PresetData preset;
+    if (!ReadPresetFile(path, preset, true, true))
+    {
+        CLog::GetInstance()->Log("preset", 4,
+                                 "[PresetBrowserController::SetFavorite] Cannot read preset " + path);
+        failure = path + ": the preset cannot be read";
         return false;
     }
     // The file first (written through a temporary file, so it holds either
@@ -605,12 +738,14 @@ bool PresetBrowserController::SetFavorite(const std::string& key, bool favorite,
                                  failure);
         return false;
     }
-    int64_t keyValue = 0;
-    ParseKey(key, keyValue, "SetFavorite");
     SqlText update("UPDATE Preset_Id SET favorite = ");
     update.Int(favorite ? 1 : 0) << " WHERE key_id = ";
     update.Int(keyValue);
-    const int updated = Db().execute(update);
+    int updated = Db().execute(update);
+    if (updated == DatabaseResult::kOk)
+    {
+        updated = transaction.Commit();
+    }
     if (updated != DatabaseResult::kOk)
     {
         // The row keeps the old state: so does the file.
@@ -624,17 +759,28 @@ bool PresetBrowserController::SetFavorite(const std::string& key, bool favorite,
 
 bool PresetBrowserController::SetFavorites(const std::vector<std::string>& keys, bool favorite)
 {
-    std::vector<std::string> failures;
+    std::vector<SShownPreset> shown;
+    shown.reserve(keys.size());
     for (const std::string& key : keys)
     {
+        shown.push_back({key, GetFilePathByKey(key)});
+    }
+    return SetShownFavorites(shown, favorite);
+}
+
+bool PresetBrowserController::SetShownFavorites(const std::vector<SShownPreset>& shown, bool favorite)
+{
+    std::vector<std::string> failures;
+    for (const SShownPreset& preset : shown)
+    {
         std::string failure;
-        if (!SetFavorite(key, favorite, failure))
+        if (!SetFavorite(preset, favorite, failure))
         {
             failures.push_back(failure);
             continue;
         }
         int64_t keyValue = 0;
-        ParseKey(key, keyValue, "SetFavorites");
+        ParseKey(preset.mKey, keyValue, "SetFavorites");
         for (SPresetResultRow& row : mModel.mResultRows)
         {
             if (row.mKey == keyValue)
@@ -648,10 +794,15 @@ bool PresetBrowserController::SetFavorites(const std::vector<std::string>& keys,
         SetFavoriteOnSelectedRows(favorite);
         return true;
     }
-    // The rows show their presets' state again: a star the user switched
-    // for a preset that failed is set back.
-    if (mBrowserView != nullptr)
+    if (std::any_of(failures.begin(), failures.end(), WasChangedElsewhere))
     {
+        // Another instance changed what the list shows: it is read again.
+        filterResultList(true, true);
+    }
+    else if (mBrowserView != nullptr)
+    {
+        // The rows show their presets' state again: a star the user switched
+        // for a preset that failed is set back.
         mBrowserView->RefreshResultList(false);
     }
     const bool undone = std::all_of(failures.begin(), failures.end(), WasUndone);

@@ -90,6 +90,27 @@ void PresetInfoEditModel::LoadSelection(const std::vector<int32_t>& rows)
         return;
     }
     mController.Db().execute(query, ReadPresetInfoRow, &mRecord);
+    // The list showed these rows: an action checks against the file each
+    // row named there, which another instance may have changed since.
+    std::map<std::string, std::string> listedPaths;
+    for (const int32_t row : rows)
+    {
+        if (row >= 0 && static_cast<std::size_t>(row) < results.size())
+        {
+            const SPresetResultRow& listed = results[static_cast<std::size_t>(row)];
+            if (listed.mFetched && !listed.mFilePath.empty())
+            {
+                listedPaths[std::to_string(listed.mKey)] = listed.mFilePath;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < mRecord.mPresetKeys.size() && i < mRecord.mPresetPaths.size(); ++i)
+    {
+        if (const auto found = listedPaths.find(mRecord.mPresetKeys[i]); found != listedPaths.end())
+        {
+            mRecord.mPresetPaths[i] = found->second;
+        }
+    }
     SqlText factory(
         "SELECT p.factory FROM Packs p INNER JOIN Preset_Id pi ON pi.pack = p.key_id WHERE pi.key_id IN ");
     AppendKeyList(factory, keys);
@@ -111,27 +132,30 @@ bool PresetInfoEditModel::LoadFromRecord(const PresetInfoFields& record)
     SqlText select;
     if (!record.mFilePath.empty())
     {
-        select << "SELECT key_id FROM Preset_Id WHERE file_path = ";
+        select << "SELECT key_id, file_path FROM Preset_Id WHERE file_path = ";
         select.Text(record.mFilePath) << " AND name = ";
         select.Text(record.mPresetName);
     }
     else
     {
-        select << "SELECT pi.key_id FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack INNER JOIN "
-                  "Instruments i ON i.key_id = pi.instrument_key WHERE p.name = ";
+        select << "SELECT pi.key_id, pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack "
+                  "INNER JOIN Instruments i ON i.key_id = pi.instrument_key WHERE p.name = ";
         select.Text(record.mPackName) << " AND i.name = ";
         select.Text(record.mInstrumentName) << " AND pi.name = ";
         select.Text(record.mPresetName) << " AND p.factory = ";
         select.Int(record.mFactory ? 1 : 0) << " AND pi.hide_in_browser = 0";
     }
     std::string key;
+    std::string path;
     mController.Db().executeRows(select,
-                                 [&key](const SqlRow& row)
+                                 [&key, &path](const SqlRow& row)
                                  {
                                      key = row.String(0);
+                                     path = row.Count() > 1 ? row.String(1) : std::string();
                                      return 0;
                                  });
     mRecord.mPresetKeys.push_back(key);
+    mRecord.mPresetPaths.push_back(path);
     return true;
 }
 
@@ -263,9 +287,10 @@ PresetInfoEditModel::WriteRecord(const PresetInfoFields& record,
             links[i].mTags = EditedNamesOf(i, tags->mNames, tags->mPending, true);
         }
     }
+    const PresetInfoFields written = ChangedFieldsOf(record);
     for (std::size_t i = 0; i < keys.size(); ++i)
     {
-        std::string failure = mController.updatePreset(record, keys[i], comment, links[i]);
+        std::string failure = mController.updatePreset(written, ShownPreset(i), comment, links[i]);
         if (!failure.empty())
         {
             failures.push_back(std::move(failure));
@@ -369,26 +394,65 @@ bool PresetInfoEditModel::ShouldWriteComment() const
     return mRecord.mPresetKeys.size() == 1 || !mRecord.mComment.empty();
 }
 
-void PresetInfoEditModel::SetFavorites(bool favorite)
+SShownPreset PresetInfoEditModel::ShownPreset(std::size_t index)
 {
-    mController.SetFavorites(mRecord.mPresetKeys, favorite);
+    const std::string& key = mRecord.mPresetKeys.at(index);
+    // A record given keys alone acts on what their rows hold now.
+    return {key, index < mRecord.mPresetPaths.size() ? mRecord.mPresetPaths[index]
+                                                     : mController.GetFilePathByKey(key)};
+}
+
+std::vector<SShownPreset> PresetInfoEditModel::ShownPresets()
+{
+    std::vector<SShownPreset> shown;
+    for (std::size_t i = 0; i < mRecord.mPresetKeys.size(); ++i)
+    {
+        shown.push_back(ShownPreset(i));
+    }
+    return shown;
+}
+
+PresetInfoFields PresetInfoEditModel::ChangedFieldsOf(const PresetInfoFields& edited) const
+{
+    // A field the user left as shown is not written back: another instance
+    // may have changed it since, and its change stands.
+    PresetInfoFields written = edited;
+    if (written.mPresetName == mRecord.mPresetName)
+    {
+        written.mPresetName.clear();
+    }
+    if (written.mPackName == mRecord.mPackName)
+    {
+        written.mPackName.clear();
+        written.mPackKey.clear();
+    }
+    // Presets that differ show no star.
+    if ((written.mFavorite == "1") == (mRecord.mFavorite == "1"))
+    {
+        written.mFavorite.clear();
+    }
+    return written;
+}
+
+bool PresetInfoEditModel::SetFavorites(bool favorite)
+{
+    return mController.SetShownFavorites(ShownPresets(), favorite);
 }
 
 std::vector<std::string> PresetInfoEditModel::DeleteShownPresets(std::vector<std::string>* deletedPaths)
 {
-    const std::vector<std::string> keys = mRecord.mPresetKeys;
+    const std::vector<SShownPreset> shown = ShownPresets();
     std::vector<std::string> failures;
-    for (const std::string& key : keys)
+    for (const SShownPreset& preset : shown)
     {
-        const std::string path = mController.GetFilePathByKey(key);
-        std::string failure = mController.DeletePreset(key, path);
+        std::string failure = mController.DeletePreset(preset.mKey, preset.mFilePath);
         if (!failure.empty())
         {
             failures.push_back(std::move(failure));
         }
         else if (deletedPaths != nullptr)
         {
-            deletedPaths->push_back(path);
+            deletedPaths->push_back(preset.mFilePath);
         }
     }
     return failures;

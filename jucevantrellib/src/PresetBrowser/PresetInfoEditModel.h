@@ -13,6 +13,7 @@ namespace Vantrel::JuceVantrelLib
 
 class IInfoNameSelector;
 class PresetBrowserController;
+struct SShownPreset;
 class PresetBrowserModel;
 
 // The data side of the preset information view: the record of the shown
@@ -75,12 +76,19 @@ public:
     bool IsEditable() const;
     // One preset, or a comment typed for several.
     bool ShouldWriteComment() const;
-    void SetFavorites(bool favorite);
+    // True when every shown preset took the star (the toolbar says why not).
+    bool SetFavorites(bool favorite);
     // What failed, one line per preset kept; the paths of those deleted go
     // to deletedPaths when given.
     std::vector<std::string> DeleteShownPresets(std::vector<std::string>* deletedPaths = nullptr);
+    // The shown presets as the record holds them: each key with the file its
+    // row named when shown.
+    std::vector<SShownPreset> ShownPresets();
 
 private:
+    SShownPreset ShownPreset(std::size_t index);
+    // The edited fields without the name, pack and star left as shown.
+    PresetInfoFields ChangedFieldsOf(const PresetInfoFields& edited) const;
     // The names linked to the shown presets through the link table.
     void GetLinkedNames(std::vector<std::string>& names, int32_t index, bool tags);
     // The names the edit links shown preset number index to.

@@ -42,6 +42,7 @@ void ClearPresetInfoFields(PresetInfoFields& fields)
         Field(fields, i)->clear();
     }
     fields.mPresetKeys.clear();
+    fields.mPresetPaths.clear();
     fields.mFactory = false;
     fields.mDiffersMask = static_cast<uint16_t>(fields.mDiffersMask & ~0x3FFu);
 }

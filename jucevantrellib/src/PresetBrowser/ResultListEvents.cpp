@@ -52,7 +52,8 @@ void PresetBrowserController::OnResultFavoriteToggled(int32_t row, const SBrowse
     {
         return;
     }
-    SetFavorites({std::to_string(mModel.mResultRows[static_cast<std::size_t>(row)].mKey)}, listRow.mFavorite);
+    const SPresetResultRow& toggled = mModel.mResultRows[static_cast<std::size_t>(row)];
+    SetShownFavorites({SShownPreset{std::to_string(toggled.mKey), toggled.mFilePath}}, listRow.mFavorite);
     if (row == mModel.mSelectedRow && mPresetManager != nullptr)
     {
         // A copy: a listener may remove itself while it is told.

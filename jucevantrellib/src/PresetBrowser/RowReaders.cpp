@@ -182,6 +182,7 @@ int ReadPresetInfoRow(void* context, int columnCount, char** values, char** /*na
     }
     auto& fields = *static_cast<PresetInfoFields*>(context);
     fields.mPresetKeys.push_back(TextOf(values, 0));
+    fields.mPresetPaths.push_back(TextOf(values, 10));
     // Columns 1..10 of the query and the field each one merges into.
     static constexpr unsigned kFieldOfColumn[11] = {0, 9, 0, 3, 6, 5, 1, 2, 4, 7, 8};
     for (int column = 1; column < 11; ++column)

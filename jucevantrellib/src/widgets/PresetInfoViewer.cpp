@@ -813,7 +813,7 @@ void PresetInfoViewer::onSmartComponentClicked(SmartComponent* component, const 
     if (component != nullptr && component == mFavorite)
     {
         const bool favorite = mFavorite->GetToggleState();
-        if (!Controller().SetFavorites(mEditModel.GetRecord().mPresetKeys, favorite))
+        if (!mEditModel.SetFavorites(favorite))
         {
             // Not saved (the toolbar says why): the toggle shows it.
             mFavorite->SetToggleState(!favorite);

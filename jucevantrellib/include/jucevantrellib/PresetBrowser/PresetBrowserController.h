@@ -151,6 +151,20 @@ CreatePresetBrowserControllerOrNull(const std::string& databasePath, IPresetMana
                                     const std::vector<std::string>& instruments, bool isDefault,
                                     int32_t value, bool soundStore);
 
+// A preset as a view showed it: its catalogue key and the file its row
+// named then. An action on it changes nothing once the row is gone or names
+// another file (another instance changed the preset in the meantime).
+struct SShownPreset
+{
+    std::string mKey;
+    std::string mFilePath;
+};
+
+// The end of the failure of an action refused because its view was stale.
+constexpr const char kChangedElsewhere[] = " was changed in another window: the list is shown again";
+// Whether a failure is such a refusal.
+bool WasChangedElsewhere(const std::string& failure);
+
 // The preset browser's controller: owner of the catalogue for one plug-in
 // instance. This part holds the catalogue's rows, lookups, folder scan and
 // name lists.
@@ -550,11 +564,19 @@ public:
     // Each returns what failed, as "file: reason" (empty when done); the
     // file and its row then stay as they were. updatePreset writes the
     // links given with the row, and the file takes them.
+    // The fields' favourite flag "1" or "0" goes into the row and the file;
+    // an empty one leaves both.
+    std::string updatePreset(const PresetInfoFields& fields, const SShownPreset& shown, bool applyComment,
+                             const SPresetLinks& links = {});
+    // The preset the key's row holds now.
     std::string updatePreset(const PresetInfoFields& fields, const std::string& key, bool applyComment,
                              const SPresetLinks& links = {});
     std::string GetFilePathByKey(const std::string& key);
+    // Deletes the preset of the key when its row still names the path; a
+    // row that is gone or names another file deletes nothing and fails.
     std::string DeletePreset(const std::string& key, const std::string& path);
     std::string DeletePresetByKey(const std::string& key);
+    // Fails when neither a row nor a file of the path is there to delete.
     std::string DeletePresetByPath(const std::string& path);
     // Every failure; the pack's description stays while any preset does.
     std::vector<std::string> DeletePackPresets(const std::string& pack, int32_t instrumentFilter);
@@ -568,10 +590,15 @@ public:
     // user preset's own file), then its row. False when either could not be
     // written, with the file and the reason in failure; both then keep the
     // state they had.
+    // A preset whose row is gone or names another file is not touched.
+    bool SetFavorite(const SShownPreset& shown, bool favorite, std::string& failure);
+    // The preset the key's row holds now.
     bool SetFavorite(const std::string& key, bool favorite, std::string& failure);
     // Each preset as above. When one fails, the result rows are shown again
     // from what the presets hold and one message on the toolbar names each
     // file that failed and why. True when every preset took the state.
+    bool SetShownFavorites(const std::vector<SShownPreset>& shown, bool favorite);
+    // The presets the keys' rows hold now.
     bool SetFavorites(const std::vector<std::string>& keys, bool favorite);
     void SetFavoriteOnSelectedRows(bool favorite);
     void SelectNextPresetWithFile(int32_t start);

@@ -13,6 +13,10 @@ struct PresetInfoFields
 {
     std::string mPresetName;
     std::vector<std::string> mPresetKeys;
+    // The file path each key's row named when it was shown, by the keys'
+    // order; an action checks it against the row before it changes the
+    // preset.
+    std::vector<std::string> mPresetPaths;
     std::string mComment;
     std::string mPackName;
     std::string mPackKey;
