@@ -123,6 +123,7 @@ enum class EAction
     kPanelRename,
     kPanelComment,
     kPanelLinks,
+    kPanelStarInEdit,
     kPanelDelete,
     kPanelStar,
     kListStar,
@@ -268,6 +269,10 @@ public:
         case EAction::kPanelLinks:
             return mPanel.WriteRecord(edited, PresetInfoEditModel::SLinkedNamesEdit{{"Bright"}, {}},
                                       PresetInfoEditModel::SLinkedNamesEdit{{"Live"}, {}});
+        case EAction::kPanelStarInEdit:
+            // The star switched on in edit mode, written with the panel's Ok.
+            edited.mFavorite = "1";
+            return mPanel.WriteRecord(edited);
         case EAction::kPanelDelete:
         case EAction::kMultiDelete:
             return mPanel.DeleteShownPresets();
@@ -466,9 +471,9 @@ TEST_P(StaleViewCase, OnlyThePresetShownChangesAndAStaleViewIsRefusedOnce)
 
 const char* const kChangeNames[] = {"rename", "move", "save_over", "delete", "delete_newest_then_save",
                                     "star"};
-const char* const kActionNames[] = {"panel_rename",   "panel_comment", "panel_links",
-                                    "panel_delete",   "panel_star",    "list_star",
-                                    "toolbar_delete", "multi_delete",  "save_loaded"};
+const char* const kActionNames[] = {"panel_rename", "panel_comment", "panel_links", "panel_star_in_edit",
+                                    "panel_delete", "panel_star",    "list_star",   "toolbar_delete",
+                                    "multi_delete", "save_loaded"};
 
 std::string CaseName(const ::testing::TestParamInfo<StaleViewCase::ParamType>& info)
 {
