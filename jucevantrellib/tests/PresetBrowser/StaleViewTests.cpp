@@ -486,9 +486,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(EChange::kRename, EChange::kMove, EChange::kSaveOver,
                                          EChange::kDelete, EChange::kDeleteNewestThenSave, EChange::kStar),
                        ::testing::Values(EAction::kPanelRename, EAction::kPanelComment, EAction::kPanelLinks,
-                                         EAction::kPanelDelete, EAction::kPanelStar, EAction::kListStar,
-                                         EAction::kToolbarDelete, EAction::kMultiDelete,
-                                         EAction::kSaveLoaded)),
+                                         EAction::kPanelStarInEdit, EAction::kPanelDelete,
+                                         EAction::kPanelStar, EAction::kListStar, EAction::kToolbarDelete,
+                                         EAction::kMultiDelete, EAction::kSaveLoaded)),
     CaseName);
 
 } // namespace
