@@ -324,9 +324,11 @@ PlaylistFailures PlaylistController::TakeBackImport(const std::vector<std::strin
     {
         for (const PlaylistSummary& summary : ListPlaylists())
         {
-            if (summary.mName == name)
+            // The one the import made, by its number and name together.
+            const int64_t key = summary.mName == name ? PlaylistKeyOf(summary.mIndex, name) : -1;
+            if (key >= 0)
             {
-                for (const std::string& line : DeletePlaylist(summary.mIndex, false))
+                for (const std::string& line : DeleteStoredPlaylist(key, name, false))
                 {
                     left.NotUndone(line);
                 }

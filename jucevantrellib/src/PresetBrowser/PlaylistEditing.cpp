@@ -634,13 +634,16 @@ PlaylistFailures PlaylistController::RenameStoredPlaylist(int64_t key, const std
         }
         return failures;
     }
+    // Cut and compared as bytes, the units of the folder's length: a text's
+    // substr counts characters, which differ from bytes in any name that is
+    // not plain ASCII.
     const std::string from = oldFolder + "/";
     const std::string to = newFolder + "/";
     SqlText move("UPDATE Preset_Id SET file_path = ");
-    move.Text(to) << " || substr(file_path, ";
-    move.Int(static_cast<int64_t>(from.size()) + 1) << ") WHERE substr(file_path, 1, ";
-    move.Int(static_cast<int64_t>(from.size())) << ") = ";
-    move.Text(from);
+    move.Text(to) << " || CAST(substr(CAST(file_path AS BLOB), ";
+    move.Int(static_cast<int64_t>(from.size()) + 1) << ") AS TEXT) WHERE substr(CAST(file_path AS BLOB), 1, ";
+    move.Int(static_cast<int64_t>(from.size())) << ") = CAST(";
+    move.Text(from) << " AS BLOB)";
     if (!stored.Run(move))
     {
         failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
@@ -669,18 +672,8 @@ PlaylistFailures PlaylistController::CreateOrRenamePlaylist(const std::string& n
     {
         return {};
     }
-    if (!IsAllowedPlaylistName(name))
+    if (RefusePlaylistName(name))
     {
-        LogPlaylist("gui", 3, "[Playlist] Playlist name not allowed: ", name);
-        ShowListMessage("Action canceled", "Playlist name not allowed");
-        return {};
-    }
-    SqlText same("SELECT key_id FROM Playlists WHERE instrument_id = ");
-    same.Int(InstrumentId()) << " AND name = ";
-    same.Text(name);
-    if (mDatabase.executeToKey(same) != 0)
-    {
-        ShowListMessage("Action canceled", "Playlists names must be unique");
         return {};
     }
     SqlText current("SELECT key_id, name FROM Playlists WHERE instrument_id = ");
@@ -727,39 +720,45 @@ PlaylistFailures PlaylistController::CreateOrRenamePlaylist(const std::string& n
 
 PlaylistFailures PlaylistController::DeletePlaylist(int32_t idx, bool refresh)
 {
-    const int64_t key = PlaylistKey(idx);
-    const int32_t row = PlaylistRowIndex(idx);
-    const std::string name = row >= 0 ? mRows[static_cast<std::size_t>(row)].mName : PlaylistNameOf(idx);
-    const std::string change = "Playlist " + name + " not deleted";
-    std::string folder;
-    if (row >= 0)
+    // One playlist for the rows, the folder and the concert file: the one
+    // the catalogue numbers idx now.
+    const std::string name = PlaylistNameOf(idx);
+    const int64_t key = name.empty() ? -1 : PlaylistKeyOf(idx, name);
+    if (key < 0)
     {
-        folder = FolderOf(name);
-        std::error_code error;
-        if (!IsAllowedPlaylistName(name) || !IsFolderInside(folder, GetPlaylistFolder()))
+        if (refresh)
         {
-            LogPlaylist("gui", 3, "[Playlist] Not removing ", folder);
-            folder.clear();
+            Refresh();
         }
+        return {};
+    }
+    return DeleteStoredPlaylist(key, name, refresh);
+}
+
+PlaylistFailures PlaylistController::DeleteStoredPlaylist(int64_t key, const std::string& name, bool refresh)
+{
+    const std::string change = "Playlist " + name + " not deleted";
+    std::string folder = FolderOf(name);
+    if (!IsAllowedPlaylistName(name) || !IsFolderInside(folder, GetPlaylistFolder()))
+    {
+        LogPlaylist("gui", 3, "[Playlist] Not removing ", folder);
+        folder.clear();
     }
     CatalogueChange stored(mDatabase);
-    if (key >= 0)
+    SqlText slots("DELETE FROM Preset_Playlists WHERE playlist_key = ");
+    slots.Int(key);
+    SqlText playlist("DELETE FROM Playlists WHERE key_id = ");
+    playlist.Int(key);
+    stored.Run(slots);
+    stored.Run(playlist);
+    if (!stored.Ok())
     {
-        SqlText slots("DELETE FROM Preset_Playlists WHERE playlist_key = ");
-        slots.Int(key);
-        SqlText playlist("DELETE FROM Playlists WHERE key_id = ");
-        playlist.Int(key);
-        stored.Run(slots);
-        stored.Run(playlist);
-        if (!stored.Ok())
+        stored.Rollback();
+        if (refresh)
         {
-            stored.Rollback();
-            if (refresh)
-            {
-                Refresh();
-            }
-            return {CatalogueFailure(change, mDatabase, stored.Result())};
+            Refresh();
         }
+        return {CatalogueFailure(change, mDatabase, stored.Result())};
     }
     // The folder goes aside first: it comes back whole when the rows stay.
     std::string aside;
@@ -780,24 +779,21 @@ PlaylistFailures PlaylistController::DeletePlaylist(int32_t idx, bool refresh)
     PlaylistFailures failures;
     std::error_code error;
     const int64_t writes = mConcertWrites;
-    if (key >= 0)
+    if (refresh)
     {
-        if (refresh)
+        // Written from the change not yet committed: the file and the
+        // tables then agree, or neither changes.
+        SaveToFile(false);
+        const std::string unsaved = ConcertWriteFailure(change);
+        if (!unsaved.empty())
         {
-            // Written from the change not yet committed: the file and the
-            // tables then agree, or neither changes.
-            SaveToFile(false);
-            const std::string unsaved = ConcertWriteFailure(change);
-            if (!unsaved.empty())
-            {
-                failures.push_back(unsaved);
-                stored.Fail(DatabaseResult::kMisuse);
-            }
+            failures.push_back(unsaved);
+            stored.Fail(DatabaseResult::kMisuse);
         }
-        if (failures.empty() && !stored.Commit())
-        {
-            failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
-        }
+    }
+    if (failures.empty() && !stored.Commit())
+    {
+        failures.push_back(CatalogueFailure(change, mDatabase, stored.Result()));
     }
     if (!failures.empty())
     {
@@ -1021,7 +1017,7 @@ PlaylistFailures PlaylistController::InsertCopies(const std::vector<std::string>
 PlaylistFailures PlaylistController::AppendPresetsToPlaylist(const std::vector<std::string>& paths,
                                                              int32_t idx, bool refresh)
 {
-    if (PlaylistRowIndex(idx) < 0)
+    if (PlaylistRowIndex(idx) < 0 || ShownPlaylistKey(idx) < 0)
     {
         return {};
     }
@@ -1045,7 +1041,7 @@ PlaylistFailures PlaylistController::InsertPresetsAtRow(const std::vector<std::s
 {
     const int32_t idx = row >= 0 ? GetPlaylistOfRow(row) : -1;
     const int32_t playlistRow = idx >= 0 ? PlaylistRowIndex(idx) : -1;
-    if (playlistRow < 0 || PlaylistKey(idx) < 0)
+    if (playlistRow < 0 || ShownPlaylistKey(idx) < 0)
     {
         return {};
     }
@@ -1222,7 +1218,7 @@ void PlaylistController::PlacePresetsInSlots(const std::vector<std::string>& pat
 
 PlaylistFailures PlaylistController::RemovePresetFromPlaylist(const std::string& path, int32_t idx)
 {
-    const int64_t playlistKey = PlaylistKey(idx);
+    const int64_t playlistKey = ShownPlaylistKeyOfNumber(idx);
     const int64_t presetKey = PresetKeyOfPath(path);
     PlaylistFailures failures;
     if (playlistKey >= 0 && presetKey >= 0)

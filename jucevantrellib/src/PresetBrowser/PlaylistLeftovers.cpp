@@ -1,6 +1,7 @@
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 
 #include "PresetBrowser/CatalogueChange.h"
+#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
 
 #include "basictools/logger/CLog.h"
 
@@ -24,15 +25,57 @@ template <typename... Values> void LogLeftover(int level, const Values&... value
     CLog::GetInstance()->Log("gui", level, "[Playlist] ", values...);
 }
 
+bool IsRandomName(const std::string& text, std::size_t from)
+{
+    if (text.size() < from + kRandomLength)
+    {
+        return false;
+    }
+    for (std::size_t i = from; i < from + kRandomLength; ++i)
+    {
+        if (!((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'a' && text[i] <= 'f')))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Exactly the names a change gives a folder it sets aside: in the playlist
+// folder a playlist's own, ".removed-<10 hex>-<playlist name>"; in a
+// playlist's folder a copy's, ".removed-<10 hex>-<10 hex>"; in either,
+// without the name when it was too long to keep. Anything else that starts
+// alike is the user's.
+bool IsSetAsideName(const std::string& name, bool inPlaylistFolder)
+{
+    const std::size_t random = std::string(kSetAsidePrefix).size();
+    if (name.rfind(kSetAsidePrefix, 0) != 0 || !IsRandomName(name, random))
+    {
+        return false;
+    }
+    const std::size_t rest = random + kRandomLength;
+    if (name.size() == rest)
+    {
+        return true;
+    }
+    if (name[rest] != '-')
+    {
+        return false;
+    }
+    const std::string original = name.substr(rest + 1);
+    return inPlaylistFolder ? IsAllowedPlaylistName(original)
+                            : original.size() == kRandomLength && IsRandomName(original, 0);
+}
+
 // The folders a change set aside directly inside folder.
-void CollectSetAside(const fs::path& folder, std::vector<fs::path>& found)
+void CollectSetAside(const fs::path& folder, bool inPlaylistFolder, std::vector<fs::path>& found)
 {
     std::error_code error;
     for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator();
          it.increment(error))
     {
         std::error_code ignored;
-        if (it->path().filename().string().rfind(kSetAsidePrefix, 0) == 0 && !it->is_symlink(ignored) &&
+        if (IsSetAsideName(it->path().filename().string(), inPlaylistFolder) && !it->is_symlink(ignored) &&
             it->is_directory(ignored))
         {
             found.push_back(it->path());
@@ -58,7 +101,7 @@ void PlaylistController::SettleSetAsideFolders()
     }
     const fs::path root = fs::path(base).lexically_normal().parent_path();
     std::vector<fs::path> found;
-    CollectSetAside(root, found);
+    CollectSetAside(root, true, found);
     std::error_code error;
     for (auto it = fs::directory_iterator(root, error); !error && it != fs::directory_iterator();
          it.increment(error))
@@ -67,7 +110,7 @@ void PlaylistController::SettleSetAsideFolders()
         if (it->path().filename().string().rfind('.', 0) != 0 && !it->is_symlink(ignored) &&
             it->is_directory(ignored))
         {
-            CollectSetAside(it->path(), found);
+            CollectSetAside(it->path(), false, found);
         }
     }
     if (found.empty())

@@ -115,7 +115,8 @@ PlaylistFailures PlaylistController::MoveEntryRow(int32_t source, int32_t target
     {
         --targetPlaylist;
     }
-    if (sourcePlaylist < 0 || targetPlaylist < 0)
+    if (sourcePlaylist < 0 || targetPlaylist < 0 || ShownPlaylistKey(sourcePlaylist) < 0 ||
+        (targetPlaylist != sourcePlaylist && ShownPlaylistKey(targetPlaylist) < 0))
     {
         return {};
     }
@@ -284,7 +285,7 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
     const int32_t playlistRow = PlaylistRowIndex(position);
     const int32_t entryRow = playlistRow + slot + 1;
     if (playlistRow < 0 || entryRow >= static_cast<int32_t>(mRows.size()) ||
-        mRows[static_cast<std::size_t>(entryRow)].mIsPlaylist)
+        mRows[static_cast<std::size_t>(entryRow)].mIsPlaylist || ShownPlaylistKey(position) < 0)
     {
         return false;
     }
@@ -369,6 +370,17 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
         return false;
     }
 
+    // Another entry's file may share the folder (a playlist from an archive
+    // or a concert file): it is never written over.
+    const bool samePath = fs::path(newPath) == fs::path(oldPath).lexically_normal();
+    std::error_code status;
+    const fs::file_status target = fs::symlink_status(newPath, status);
+    if (!samePath && (fs::exists(target) || fs::is_symlink(target)))
+    {
+        CLog::GetInstance()->Log("gui", 4, "[Playlist] Target preset file already exists: ", newPath);
+        return fail(change + ": " + newPath + ": a preset file of that name already exists");
+    }
+
     // The new file first: when it cannot be written nothing else changes.
     PresetData preset;
     if (!ReadPresetFile(oldPath, preset, false, false))
@@ -386,7 +398,6 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
         CLog::GetInstance()->Log("gui", 4, "[Playlist] Cannot write renamed preset ", newPath);
         return fail(change + ": the file " + newPath + " could not be written (" + reason + ")");
     }
-    const bool samePath = fs::path(newPath) == fs::path(oldPath).lexically_normal();
     // The row and the concert file's element together, then the row kept:
     // what fails takes the file, the row and the concert file back.
     PlaylistFailures lines;

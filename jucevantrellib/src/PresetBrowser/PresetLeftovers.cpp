@@ -1,6 +1,7 @@
 #include "jucevantrellib/PresetBrowser/PresetLeftovers.h"
 
 #include "jucevantrellib/Preset/PresetFileSteps.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/PresetBrowser/Database.h"
 
 #include "basictools/logger/CLog.h"
@@ -97,6 +98,14 @@ void Settle(Database& database, const SLeftover& leftover)
             return;
         }
         CLog::GetInstance()->Log("preset", 3, "[PresetLeftovers] put back ", leftover.mPath);
+        return;
+    }
+    // Only a preset file is one that a change set aside: a file of the
+    // user's that merely has such a name stays, with what it holds.
+    if (CheckPresetFile(leftover.mAside) != EPresetFileCheck::kWhole)
+    {
+        CLog::GetInstance()->Log("preset", 2, "[PresetLeftovers] ", leftover.mAside,
+                                 ": not a preset file set aside, left as it is");
         return;
     }
     fs::remove(leftover.mAside, error);

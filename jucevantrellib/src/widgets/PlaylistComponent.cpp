@@ -961,9 +961,10 @@ void PlaylistComponent::OnDeletePlaylistOk()
     UILog("gui", 2, VANTREL_UI_WHERE("onDeletePlaylistOk"), "Delete Playlist ", p);
     mPendingPlaylistIndex = -1;
     // Written with the concert file in one step: a playlist that stays
-    // keeps its row, its folder and its fold.
-    const PlaylistFailures failures = mPlaylists->DeletePlaylist(p, true);
-    if (!failures.empty())
+    // keeps its row, its folder and its fold. One no longer as shown (the
+    // playlists changed elsewhere) stays, and the controller says so.
+    PlaylistFailures failures;
+    if (!mPlaylists->DeleteShownPlaylist(p, failures))
     {
         // Shown once this confirmation has closed.
         mPlaylists->ReportFailures("Playlist not deleted", failures);
@@ -1056,7 +1057,9 @@ void PlaylistComponent::timerCallback(int timerId)
             mPendingRenameIndex = -1;
             const bool created = index >= GetPlaylistCount();
             mPlaylists->ReportFailures(created ? "Playlist not created" : "Playlist not renamed",
-                                       mPlaylists->CreateOrRenamePlaylist(name, index, true));
+                                       created ? mPlaylists->CreateOrRenamePlaylist(
+                                                     name, mPlaylists->GetNewPlaylistNumber(), true)
+                                               : mPlaylists->RenameShownPlaylist(index, name));
         }
         break;
     case kRemoveEntryTimer:
@@ -1066,8 +1069,9 @@ void PlaylistComponent::timerCallback(int timerId)
             const int32_t index = mPendingPlaylistIndex;
             mPendingPlaylistIndex = -1;
             mPendingEntryPath.clear();
-            mPlaylists->ReportFailures("Preset not removed",
-                                       mPlaylists->RemovePresetFromPlaylist(path, index));
+            mPlaylists->ReportFailures(
+                "Preset not removed",
+                mPlaylists->RemovePresetFromPlaylist(path, mPlaylists->GetPlaylistNumber(index)));
         }
         break;
     case kClickTimer:

@@ -374,9 +374,13 @@ void PlaylistComponent::DropResultListPresets(const SourceDetails& details)
     const bool fromResults = !DraggedResultRows(source).empty();
     if (a == GetItemCount() - 1)
     {
-        const int32_t n = GetPlaylistCount();
-        PlaylistFailures failures = mPlaylists->CreateOrRenamePlaylist(kNewPlaylist, n, true);
-        if (fromResults && failures.empty())
+        // A playlist of that name already there is not the new one.
+        const bool taken = mPlaylists->GetPlaylistPosition(kNewPlaylist) >= 0;
+        PlaylistFailures failures =
+            mPlaylists->CreateOrRenamePlaylist(kNewPlaylist, mPlaylists->GetNewPlaylistNumber(), true);
+        // With gaps in the numbers the new playlist's place is not the count.
+        const int32_t n = taken ? -1 : mPlaylists->GetPlaylistPosition(kNewPlaylist);
+        if (fromResults && failures.empty() && n >= 0)
         {
             const std::vector<std::string> paths = DraggedPresetPaths(source);
             OpenPopupPresetDuplication();

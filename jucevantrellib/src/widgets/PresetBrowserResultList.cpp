@@ -465,8 +465,10 @@ void PresetBrowserResultList::itemDropped(const SourceDetails& details)
     if (entry != nullptr && mPlaylistController != nullptr)
     {
         mPlaylistController->ReportFailures(
-            "Preset not removed", mPlaylistController->RemovePresetFromPlaylist(
-                                      entry->GetDraggedPresetPath(), entry->GetDraggedPlaylistIndex()));
+            "Preset not removed",
+            mPlaylistController->RemovePresetFromPlaylist(
+                entry->GetDraggedPresetPath(),
+                mPlaylistController->GetPlaylistNumber(entry->GetDraggedPlaylistIndex())));
     }
     mPlaylistDragEntered = false;
 }

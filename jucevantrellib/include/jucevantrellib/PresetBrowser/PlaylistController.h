@@ -211,9 +211,24 @@ public:
     // the first free number. A change that fails is undone whole (rows,
     // folders, the concert file) and returned.
     virtual PlaylistFailures CreateOrRenamePlaylist(const std::string& name, int32_t idx, bool refresh);
-    // Deletes the playlist, its slots and its folder; its copies' rows stay.
-    // A folder that cannot be removed keeps the playlist.
+    // Deletes the playlist numbered idx, its slots and its folder; its
+    // copies' rows stay. A folder that cannot be removed keeps the playlist.
     virtual PlaylistFailures DeletePlaylist(int32_t idx, bool refresh);
+    // The list's requests name a playlist by its position in the rows as
+    // they were shown. Each acts only while the catalogue still holds that
+    // playlist under the number and the name shown; otherwise nothing
+    // changes, the user is told once that the playlists were changed
+    // elsewhere, and the rows are read again.
+    // True when the playlist was deleted; what failed in failures.
+    bool DeleteShownPlaylist(int32_t position, PlaylistFailures& failures);
+    PlaylistFailures RenameShownPlaylist(int32_t position, const std::string& name);
+    // The stored number of the playlist at position in the rows; -1 for none.
+    int32_t GetPlaylistNumber(int32_t position) const;
+    // The position in the rows of the playlist of that name; -1 for none.
+    int32_t GetPlaylistPosition(const std::string& name) const;
+    // The number for a playlist the list creates: the count of the shown
+    // playlists, or with gaps in their numbers the first one none holds.
+    int32_t GetNewPlaylistNumber() const;
     // Copies the presets into the playlist after its last entry, as many as
     // free slots remain. A copy that fails leaves no file and no row.
     PlaylistFailures AppendPresetsToPlaylist(const std::vector<std::string>& paths, int32_t idx,
@@ -238,9 +253,9 @@ public:
     {
         PlacePresetsInSlots({path}, idx, slot, refresh);
     }
-    // Empties the slots that refer to the preset; a playlist copy's row and
-    // folder go too. The rows, the folder and the concert file change
-    // together or not at all.
+    // Empties the slots of the playlist numbered idx that refer to the
+    // preset; a playlist copy's row and folder go too. The rows, the folder
+    // and the concert file change together or not at all.
     virtual PlaylistFailures RemovePresetFromPlaylist(const std::string& path, int32_t idx);
     // The statement's result.
     int RenumberPlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx, bool refresh);
@@ -401,6 +416,22 @@ private:
     // the bundle's own presets.
     void PlaceImportedEntries(const std::vector<PresetData>* stored);
     int64_t PlaylistKey(int32_t idx);
+    // The key of the stored playlist with that number and name; -1 for none.
+    int64_t PlaylistKeyOf(int32_t idx, const std::string& name);
+    // The key of the playlist the rows show at position, while the catalogue
+    // holds it under the number and name shown; else -1, the user told once
+    // and the rows read again.
+    int64_t ShownPlaylistKey(int32_t position);
+    // The same for the shown playlist numbered idx (any stored playlist of
+    // that number while the rows show none).
+    int64_t ShownPlaylistKeyOfNumber(int32_t idx);
+    void TellPlaylistsChangedElsewhere();
+    bool IsNumberShown(int32_t idx) const;
+    // Refuses a name not allowed or taken, with the list's message; true
+    // when it is refused.
+    bool RefusePlaylistName(const std::string& name);
+    // DeletePlaylist on the resolved playlist.
+    PlaylistFailures DeleteStoredPlaylist(int64_t key, const std::string& name, bool refresh);
     // The stored name of the playlist numbered idx; empty when none.
     std::string PlaylistNameOf(int32_t idx);
     int64_t PresetKeyOfPath(const std::string& path);

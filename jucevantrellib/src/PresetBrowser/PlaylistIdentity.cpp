@@ -1,0 +1,165 @@
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+
+#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
+
+#include "basictools/logger/CLog.h"
+
+#include <algorithm>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+// A playlist is named by its stored number and its name together: another
+// instance on the same catalogue may have deleted, renamed or renumbered
+// the playlists since the rows were read, and a number alone would then
+// name another playlist.
+
+int64_t PlaylistController::PlaylistKeyOf(int32_t idx, const std::string& name)
+{
+    SqlText select("SELECT key_id FROM Playlists WHERE instrument_id = ");
+    select.Int(InstrumentId()) << " AND idx = ";
+    select.Int(idx) << " AND name = ";
+    select.Text(name);
+    int64_t key = -1;
+    mDatabase.executeRows(select,
+                          [&key](const SqlRow& row)
+                          {
+                              key = row.Key(0);
+                              return 0;
+                          });
+    return key;
+}
+
+void PlaylistController::TellPlaylistsChangedElsewhere()
+{
+    CLog::GetInstance()->Log("gui", 3,
+                             "[Playlist] The playlists were changed elsewhere: nothing was changed, the list "
+                             "is read again");
+    Refresh();
+    if (mListView != nullptr)
+    {
+        NoticeInListView("Action canceled", "The playlists were changed elsewhere, so nothing was changed. The "
+                                            "list now shows them as they are.");
+    }
+}
+
+int64_t PlaylistController::ShownPlaylistKey(int32_t position)
+{
+    if (position < 0 || static_cast<std::size_t>(position) >= mPlaylists.size())
+    {
+        return -1;
+    }
+    const SPlaylistInfo& shown = mPlaylists[static_cast<std::size_t>(position)];
+    const int64_t key = PlaylistKeyOf(shown.mIndex, shown.mName);
+    if (key < 0)
+    {
+        TellPlaylistsChangedElsewhere();
+    }
+    return key;
+}
+
+int64_t PlaylistController::ShownPlaylistKeyOfNumber(int32_t idx)
+{
+    if (mPlaylists.empty())
+    {
+        return PlaylistKey(idx);
+    }
+    const auto shown = std::find_if(mPlaylists.begin(), mPlaylists.end(),
+                                    [idx](const SPlaylistInfo& playlist) { return playlist.mIndex == idx; });
+    if (shown == mPlaylists.end())
+    {
+        // A number the rows do not show names no playlist the user chose.
+        if (PlaylistKey(idx) >= 0)
+        {
+            TellPlaylistsChangedElsewhere();
+        }
+        return -1;
+    }
+    return ShownPlaylistKey(static_cast<int32_t>(shown - mPlaylists.begin()));
+}
+
+int32_t PlaylistController::GetPlaylistNumber(int32_t position) const
+{
+    return position >= 0 && static_cast<std::size_t>(position) < mPlaylists.size()
+               ? mPlaylists[static_cast<std::size_t>(position)].mIndex
+               : -1;
+}
+
+int32_t PlaylistController::GetNewPlaylistNumber() const
+{
+    // With gaps in the numbers the count may be a shown playlist's number.
+    auto number = static_cast<int32_t>(mPlaylists.size());
+    for (int32_t free = 0; IsNumberShown(number); ++free)
+    {
+        number = free;
+    }
+    return number;
+}
+
+bool PlaylistController::IsNumberShown(int32_t idx) const
+{
+    return std::any_of(mPlaylists.begin(), mPlaylists.end(),
+                       [idx](const SPlaylistInfo& playlist) { return playlist.mIndex == idx; });
+}
+
+int32_t PlaylistController::GetPlaylistPosition(const std::string& name) const
+{
+    const auto shown = std::find_if(mPlaylists.begin(), mPlaylists.end(),
+                                    [&name](const SPlaylistInfo& playlist) { return playlist.mName == name; });
+    return shown == mPlaylists.end() ? -1 : static_cast<int32_t>(shown - mPlaylists.begin());
+}
+
+bool PlaylistController::RefusePlaylistName(const std::string& name)
+{
+    if (!IsAllowedPlaylistName(name))
+    {
+        CLog::GetInstance()->Log("gui", 3, "[Playlist] Playlist name not allowed: ", name);
+        ShowListMessage("Action canceled", "Playlist name not allowed");
+        return true;
+    }
+    SqlText same("SELECT key_id FROM Playlists WHERE instrument_id = ");
+    same.Int(InstrumentId()) << " AND name = ";
+    same.Text(name);
+    if (mDatabase.executeToKey(same) != 0)
+    {
+        ShowListMessage("Action canceled", "Playlists names must be unique");
+        return true;
+    }
+    return false;
+}
+
+bool PlaylistController::DeleteShownPlaylist(int32_t position, PlaylistFailures& failures)
+{
+    if (position < 0 || static_cast<std::size_t>(position) >= mPlaylists.size())
+    {
+        return false;
+    }
+    const std::string name = mPlaylists[static_cast<std::size_t>(position)].mName;
+    const int64_t key = ShownPlaylistKey(position);
+    if (key < 0)
+    {
+        return false;
+    }
+    failures = DeleteStoredPlaylist(key, name, true);
+    return failures.empty();
+}
+
+PlaylistFailures PlaylistController::RenameShownPlaylist(int32_t position, const std::string& name)
+{
+    if (position < 0 || static_cast<std::size_t>(position) >= mPlaylists.size() || name.empty())
+    {
+        return {};
+    }
+    const std::string oldName = mPlaylists[static_cast<std::size_t>(position)].mName;
+    const int64_t key = ShownPlaylistKey(position);
+    if (key < 0 || RefusePlaylistName(name))
+    {
+        return {};
+    }
+    const PlaylistFailures failures = RenameStoredPlaylist(key, oldName, name, true);
+    Refresh();
+    return failures;
+}
+
+} // namespace Vantrel::JuceVantrelLib
