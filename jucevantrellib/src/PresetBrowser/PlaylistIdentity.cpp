@@ -39,8 +39,9 @@ void PlaylistController::TellPlaylistsChangedElsewhere()
     Refresh();
     if (mListView != nullptr)
     {
-        NoticeInListView("Action canceled", "The playlists were changed elsewhere, so nothing was changed. The "
-                                            "list now shows them as they are.");
+        NoticeInListView("Action canceled",
+                         "The playlists were changed elsewhere, so nothing was changed. The "
+                         "list now shows them as they are.");
     }
 }
 
@@ -105,8 +106,9 @@ bool PlaylistController::IsNumberShown(int32_t idx) const
 
 int32_t PlaylistController::GetPlaylistPosition(const std::string& name) const
 {
-    const auto shown = std::find_if(mPlaylists.begin(), mPlaylists.end(),
-                                    [&name](const SPlaylistInfo& playlist) { return playlist.mName == name; });
+    const auto shown =
+        std::find_if(mPlaylists.begin(), mPlaylists.end(),
+                     [&name](const SPlaylistInfo& playlist) { return playlist.mName == name; });
     return shown == mPlaylists.end() ? -1 : static_cast<int32_t>(shown - mPlaylists.begin());
 }
 

@@ -42,6 +42,44 @@ std::string PlaylistFolderOf(const std::vector<SPlaylistInfo>& playlists, int32_
     const std::string base = PlaylistController::GetPlaylistFolder();
     return base.empty() ? std::string() : base + playlists[static_cast<std::size_t>(position)].mName;
 }
+// The concert file's element of the entry with the file oldPath in the
+// playlist's folder; null when none, malformed set when an element lacks
+// what every one has.
+WrapperLib::XmlNode* FindEntryElement(WrapperLib::XmlDocument& document, const std::string& playlist,
+                                      const std::string& folder, const std::string& oldPath, bool& malformed)
+{
+    WrapperLib::XmlNode* root = document.first_node("rootnode");
+    for (WrapperLib::XmlNode* node = root != nullptr ? root->first_node("playlist") : nullptr;
+         node != nullptr; node = node->next_sibling("playlist"))
+    {
+        const auto* name = node->first_attribute("name");
+        if (name == nullptr)
+        {
+            malformed = true;
+            return nullptr;
+        }
+        if (std::string(name->value(), name->value_size()) != playlist)
+        {
+            continue;
+        }
+        for (WrapperLib::XmlNode* preset = node->first_node("preset"); preset != nullptr;
+             preset = preset->next_sibling("preset"))
+        {
+            if (preset->first_attribute("name") == nullptr || preset->first_attribute("path") == nullptr ||
+                preset->first_attribute("index") == nullptr)
+            {
+                malformed = true;
+                return nullptr;
+            }
+            const std::string path = preset->first_attribute("path")->value();
+            if ((fs::path(folder + "/" + path).lexically_normal()) == fs::path(oldPath).lexically_normal())
+            {
+                return preset;
+            }
+        }
+    }
+    return nullptr;
+}
 } // namespace
 
 PlaylistFailures PlaylistController::MovePlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx,
@@ -323,35 +361,11 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
     {
         return fail(unread);
     }
-    WrapperLib::XmlNode* root = document.first_node("rootnode");
-    WrapperLib::XmlNode* element = nullptr;
-    for (WrapperLib::XmlNode* node = root != nullptr ? root->first_node("playlist") : nullptr;
-         node != nullptr && element == nullptr; node = node->next_sibling("playlist"))
+    bool malformed = false;
+    WrapperLib::XmlNode* element = FindEntryElement(document, playlist, folder, oldPath, malformed);
+    if (malformed)
     {
-        const auto* name = node->first_attribute("name");
-        if (name == nullptr)
-        {
-            return fail(unread);
-        }
-        if (std::string(name->value(), name->value_size()) != playlist)
-        {
-            continue;
-        }
-        for (WrapperLib::XmlNode* preset = node->first_node("preset"); preset != nullptr;
-             preset = preset->next_sibling("preset"))
-        {
-            if (preset->first_attribute("name") == nullptr || preset->first_attribute("path") == nullptr ||
-                preset->first_attribute("index") == nullptr)
-            {
-                return fail(unread);
-            }
-            const std::string path = preset->first_attribute("path")->value();
-            if ((fs::path(folder + "/" + path).lexically_normal()) == fs::path(oldPath).lexically_normal())
-            {
-                element = preset;
-                break;
-            }
-        }
+        return fail(unread);
     }
     if (element == nullptr)
     {

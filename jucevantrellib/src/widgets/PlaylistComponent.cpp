@@ -1056,10 +1056,10 @@ void PlaylistComponent::timerCallback(int timerId)
             mPendingPlaylistName.clear();
             mPendingRenameIndex = -1;
             const bool created = index >= GetPlaylistCount();
-            mPlaylists->ReportFailures(created ? "Playlist not created" : "Playlist not renamed",
-                                       created ? mPlaylists->CreateOrRenamePlaylist(
-                                                     name, mPlaylists->GetNewPlaylistNumber(), true)
-                                               : mPlaylists->RenameShownPlaylist(index, name));
+            mPlaylists->ReportFailures(
+                created ? "Playlist not created" : "Playlist not renamed",
+                created ? mPlaylists->CreateOrRenamePlaylist(name, mPlaylists->GetNewPlaylistNumber(), true)
+                        : mPlaylists->RenameShownPlaylist(index, name));
         }
         break;
     case kRemoveEntryTimer:
@@ -1069,9 +1069,8 @@ void PlaylistComponent::timerCallback(int timerId)
             const int32_t index = mPendingPlaylistIndex;
             mPendingPlaylistIndex = -1;
             mPendingEntryPath.clear();
-            mPlaylists->ReportFailures(
-                "Preset not removed",
-                mPlaylists->RemovePresetFromPlaylist(path, mPlaylists->GetPlaylistNumber(index)));
+            mPlaylists->ReportFailures("Preset not removed", mPlaylists->RemovePresetFromPlaylist(
+                                                                 path, mPlaylists->GetPlaylistNumber(index)));
         }
         break;
     case kClickTimer:

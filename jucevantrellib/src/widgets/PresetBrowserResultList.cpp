@@ -465,10 +465,9 @@ void PresetBrowserResultList::itemDropped(const SourceDetails& details)
     if (entry != nullptr && mPlaylistController != nullptr)
     {
         mPlaylistController->ReportFailures(
-            "Preset not removed",
-            mPlaylistController->RemovePresetFromPlaylist(
-                entry->GetDraggedPresetPath(),
-                mPlaylistController->GetPlaylistNumber(entry->GetDraggedPlaylistIndex())));
+            "Preset not removed", mPlaylistController->RemovePresetFromPlaylist(
+                                      entry->GetDraggedPresetPath(), mPlaylistController->GetPlaylistNumber(
+                                                                         entry->GetDraggedPlaylistIndex())));
     }
     mPlaylistDragEntered = false;
 }
