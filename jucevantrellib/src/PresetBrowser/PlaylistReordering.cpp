@@ -86,6 +86,12 @@ PlaylistFailures PlaylistController::MovePlaylist(const std::string& name, int32
                                                   bool refresh)
 {
     const std::string change = "Playlist " + name + " not moved";
+    // The others shift only around the playlist the list showed.
+    if (PlaylistKeyOf(oldIdx, name) < 0)
+    {
+        TellPlaylistsChangedElsewhere();
+        return {};
+    }
     PlaylistKeyIndexList shifted;
     const auto remember = [&](int32_t idx, RowCallback reader)
     {

@@ -374,6 +374,7 @@ TEST_F(PlaylistIdentity, AStaleListChangesNothingAndIsShownAgain)
          { p.RemovePresetFromPlaylist(p.GetRowModel()[1].mFilePath, p.GetPlaylistNumber(0)); }},
         {"rename an entry", [](PlaylistController& p) { EXPECT_FALSE(p.RenamePreset(0, 0, "Renamed")); }},
         {"move an entry", [](PlaylistController& p) { p.MoveEntryRow(1, 4); }},
+        {"move the playlist", [](PlaylistController& p) { p.MovePlaylist("Set A", 0, 1, true); }},
     };
     for (const SChange& change : elsewhere)
     {
