@@ -433,11 +433,11 @@ void ProjectManager::CleanTempFolder() const
 
 // Written beside the old archive and renamed over it: a failed save keeps
 // the old one whole.
-bool ProjectManager::WriteProjectArchive(const std::string& archiveName, const std::string& folder) const
+bool ProjectManager::WriteProjectArchive(const std::string& archiveName, const std::string& folder,
+                                         std::string& failure) const
 {
     const fs::path target = fs::path(folder).parent_path() / archiveName;
     const std::string temporary = target.string() + ".part";
-    std::string failure;
     std::error_code error;
     if (WriteFolderArchive(temporary, folder, archiveName, failure))
     {
@@ -453,37 +453,60 @@ bool ProjectManager::WriteProjectArchive(const std::string& archiveName, const s
         fs::remove(temporary, error);
     }
     Log().Log("internal", 4, "Cannot write project archive ", target.string(), ": ", failure);
+    failure = target.string() + ": " + failure;
     return false;
+}
+
+void ProjectManager::SetLastFailure(const std::string& text) const
+{
+    if (!text.empty())
+    {
+        Log().Log("internal", 4, text);
+    }
+    if (mPresetManager != nullptr)
+    {
+        mPresetManager->mLastProjectFailure = text;
+    }
 }
 
 bool ProjectManager::SaveProject(const std::string& name)
 {
+    SetLastFailure(std::string());
+    const std::string failed = "Concert " + name + " could not be saved, its archive stays as it was: ";
     if (!CheckName(name))
     {
+        SetLastFailure(failed + "the name cannot be a file name");
         return false;
     }
     const std::string folder = PrepareTempFolder();
     if (folder.empty())
     {
         Log().Log("internal", 4, "Cannot save project: no project folder");
+        SetLastFailure(failed + "no folder to gather it in");
         return false;
     }
-    bool written = false;
+    std::string failure;
     try
     {
+        bool whole = true;
         for (const std::unique_ptr<IProjectModule>& module : mModules)
         {
-            module->SaveToProject(folder);
+            whole = whole && module->SaveToProject(folder, failure);
         }
-        written = WriteProjectArchive(name + kConcertExtension, folder);
+        if (whole)
+        {
+            WriteProjectArchive(name + kConcertExtension, folder, failure);
+        }
     }
     catch (const std::exception& error)
     {
         Log().Log("internal", 4, "Cannot save project ", name, ": ", error.what());
+        failure = error.what();
     }
     CleanTempFolder();
-    if (!written)
+    if (!failure.empty())
     {
+        SetLastFailure(failed + failure);
         return false;
     }
     SetCurrentProject(name);
@@ -499,38 +522,50 @@ bool ProjectManager::SaveCurrentProject()
 
 bool ProjectManager::LoadProject(const std::string& name, bool force)
 {
-    if (name.empty() || (name == mCurrentProjectName && !force) || !CheckName(name))
+    SetLastFailure(std::string());
+    if (name.empty() || (name == mCurrentProjectName && !force))
     {
+        return false;
+    }
+    const std::string failed =
+        "Concert " + name + " could not be loaded, the current concert stays as it was: ";
+    if (!CheckName(name))
+    {
+        SetLastFailure(failed + "the name cannot be a file name");
         return false;
     }
     const std::string archive = GetProjectArchivePath(name);
     if (!Exists(archive))
     {
         Log().Log("internal", 4, "Impossible to load project ", name, ". File not found: ", archive);
+        SetLastFailure(failed + archive + ": not found");
         return false;
     }
+    std::string failure;
     try
     {
-        const bool loaded = LoadCheckedProject(name, archive);
-        if (!loaded)
+        if (LoadCheckedProject(name, archive, failure))
         {
-            CleanTempFolder();
+            return true;
         }
-        return loaded;
     }
     catch (const std::exception& error)
     {
         Log().Log("internal", 4, "Cannot load project ", name, ": ", error.what());
-        CleanTempFolder();
-        return false;
+        failure = error.what();
     }
+    CleanTempFolder();
+    SetLastFailure(failed + failure);
+    return false;
 }
 
-bool ProjectManager::LoadCheckedProject(const std::string& name, const std::string& archive)
+bool ProjectManager::LoadCheckedProject(const std::string& name, const std::string& archive,
+                                        std::string& failure)
 {
     std::string top;
     if (!CheckArchive(archive, kConcertExtension, top))
     {
+        failure = "its archive is damaged or holds no concert";
         return false;
     }
     // Emptied first: leftovers of an earlier failed load are no part of
@@ -538,6 +573,7 @@ bool ProjectManager::LoadCheckedProject(const std::string& name, const std::stri
     const std::string folder = PrepareTempFolder();
     if (folder.empty() || !ExtractArchive(archive, folder))
     {
+        failure = "its archive could not be unpacked";
         return false;
     }
     const std::string expected = name + kConcertExtension;
@@ -548,18 +584,13 @@ bool ProjectManager::LoadCheckedProject(const std::string& name, const std::stri
         if (error)
         {
             Log().Log("internal", 3, "Cannot rename imported project folder: ", error.message());
+            failure = "its folder could not be renamed: " + error.message();
             return false;
         }
     }
-    for (const std::unique_ptr<IProjectModule>& module : mModules)
+    if (!RestoreModules((fs::path(folder) / expected).string(), failure))
     {
-        const std::string copy =
-            (fs::path(folder) / expected / LastComponent(module->GetDataPath())).string();
-        if (!module->RestoreFromProject(copy))
-        {
-            Log().Log("internal", 3, "Error in project openning: ", module->GetFileName(),
-                      " not found in archive.");
-        }
+        return false;
     }
     CleanTempFolder();
     for (const std::unique_ptr<IProjectModule>& module : mModules)
@@ -569,6 +600,33 @@ bool ProjectManager::LoadCheckedProject(const std::string& name, const std::stri
     SetCurrentProject(name);
     UpdateProjectList(false);
     Log().Log("internal", 2, "Project ", name, " successfully loaded");
+    return true;
+}
+
+bool ProjectManager::RestoreModules(const std::string& projectFolder, std::string& failure)
+{
+    for (const std::unique_ptr<IProjectModule>& module : mModules)
+    {
+        const std::string part = LastComponent(module->GetDataPath());
+        if (!module->HasProjectCopy((fs::path(projectFolder) / part).string()))
+        {
+            Log().Log("internal", 3, "Error in project openning: ", module->GetFileName(),
+                      " not found in archive.");
+            failure = "its archive is damaged, it holds no " + part +
+                      (module->GetFileName().empty() ? " folder" : std::string());
+            return false;
+        }
+    }
+    for (const std::unique_ptr<IProjectModule>& module : mModules)
+    {
+        const std::string part = LastComponent(module->GetDataPath());
+        std::string reason;
+        if (!module->RestoreFromProject((fs::path(projectFolder) / part).string(), reason))
+        {
+            failure = part + " could not be restored: " + reason;
+            return false;
+        }
+    }
     return true;
 }
 

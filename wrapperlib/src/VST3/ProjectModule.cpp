@@ -38,6 +38,18 @@ std::string LastComponent(const std::string& path)
     return p.filename().string();
 }
 
+// "file: reason" for a file-system error, the message for any other.
+std::string DescribeFailure(const std::exception& failure)
+{
+    const auto* fileError = dynamic_cast<const fs::filesystem_error*>(&failure);
+    if (fileError == nullptr)
+    {
+        return failure.what();
+    }
+    const std::string reason = fileError->code().message();
+    return fileError->path1().empty() ? reason : fileError->path1().string() + ": " + reason;
+}
+
 } // namespace
 
 void SetCopyHookForTesting(std::function<void(const std::string&)> hook)
@@ -89,7 +101,7 @@ void CopyDirectoryRecursive(const std::string& source, const std::string& destin
     }
 }
 
-void IProjectModule::SaveToProject(const std::string& projectFolder)
+bool IProjectModule::SaveToProject(const std::string& projectFolder, std::string& failure)
 {
     SaveData();
     const std::string source = GetDataPath();
@@ -97,7 +109,8 @@ void IProjectModule::SaveToProject(const std::string& projectFolder)
     if (!fs::exists(source, error) || !fs::exists(projectFolder, error))
     {
         Log().Log("internal", 3, "Cannot save project: Cannot copy ", source);
-        return;
+        failure = (fs::exists(source, error) ? projectFolder : source) + ": not found";
+        return false;
     }
     std::string reason;
     try
@@ -110,15 +123,27 @@ void IProjectModule::SaveToProject(const std::string& projectFolder)
                      source, (fs::path(projectFolder) / GetFileName()).string(), reason))
         {
             Log().Log("internal", 3, "Cannot save project: Cannot copy ", source, " - ", reason);
+            failure = source + ": " + reason;
+            return false;
         }
     }
-    catch (const fs::filesystem_error& failure)
+    catch (const fs::filesystem_error& copyError)
     {
-        Log().Log("internal", 3, "Cannot save project: Cannot copy ", source, " - ", failure.what());
+        Log().Log("internal", 3, "Cannot save project: Cannot copy ", source, " - ", copyError.what());
+        failure = DescribeFailure(copyError);
+        return false;
     }
+    return true;
 }
 
-bool IProjectModule::RestoreFromProject(const std::string& copyPath)
+bool IProjectModule::HasProjectCopy(const std::string& copyPath)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(copyPath, error);
+    return GetFileName().empty() ? fs::is_directory(status) : fs::is_regular_file(status);
+}
+
+bool IProjectModule::RestoreFromProject(const std::string& copyPath, std::string& failure)
 {
     const std::string target = GetDataPath();
     std::error_code error;
@@ -127,6 +152,7 @@ bool IProjectModule::RestoreFromProject(const std::string& copyPath)
     {
         if (!folderCopy)
         {
+            failure = LastComponent(copyPath) + ": not found in the concert";
             return false;
         }
         const std::string staged = target + ".restore";
@@ -145,15 +171,21 @@ bool IProjectModule::RestoreFromProject(const std::string& copyPath)
             fs::rename(staged, target);
             fs::remove_all(previous, error);
         }
-        catch (const std::exception& failure)
+        catch (const std::exception& restoreError)
         {
             // The live folder stays as it was, or is put back.
+            failure = DescribeFailure(restoreError);
             if (movedAside && !fs::exists(fs::symlink_status(target, error)))
             {
                 fs::rename(previous, target, error);
+                if (error)
+                {
+                    failure += "; the previous content is kept in " + previous;
+                }
             }
             fs::remove_all(staged, error);
-            Log().Log("internal", 3, "Error while restoring project file: ", failure.what());
+            Log().Log("internal", 3, "Error while restoring project file: ", restoreError.what());
+            return false;
         }
         return true;
     }
@@ -162,6 +194,8 @@ bool IProjectModule::RestoreFromProject(const std::string& copyPath)
     if (!JuceVantrelLib::CopyFileAtomically(copyPath, target, reason))
     {
         Log().Log("internal", 3, "Error while restoring project file: ", reason);
+        failure = target + ": " + reason;
+        return false;
     }
     return true;
 }

@@ -29,6 +29,7 @@
 #include <sstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Vantrel::WrapperLib;
 namespace fs = std::filesystem;
@@ -127,6 +128,17 @@ void FillDisk(const std::string& path)
     }
 }
 
+// How often the text holds needle.
+int Count(const std::string& text, const std::string& needle)
+{
+    int count = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+    {
+        ++count;
+    }
+    return count;
+}
+
 // A module of one live file.
 class FileModule : public IProjectModule
 {
@@ -197,6 +209,13 @@ protected:
                  fs::copy_options::recursive);
     }
 #endif
+    // The live playlist folder of a concert named label, and nothing else.
+    void WriteConcert(const std::string& label) const
+    {
+        fs::remove_all(mLive);
+        Write(mLive + "/plugin.concert.xml", "<rootnode name=\"" + label + "\"/>");
+        Write(mLive + "/Set/" + label, label + " tines");
+    }
     std::string Info() const
     {
         return ReadAll(mFolderPath + "/project_info.xml");
@@ -448,7 +467,7 @@ TEST_F(ProjectTest, FailuresKeepTheUsersData)
                 throw std::runtime_error("disk full");
             }
         });
-    EXPECT_TRUE(mProjects->LoadProject("Live", true));
+    EXPECT_FALSE(mProjects->LoadProject("Live", true));
     SetCopyHookForTesting(nullptr);
     EXPECT_TRUE(mLog.Contains("Error while restoring project file: disk full"));
     EXPECT_EQ(Snapshot(mLive), live);
@@ -485,20 +504,205 @@ TEST_F(ProjectTest, SingleFileRestoreOnAFullDiskKeepsTheLiveFile)
     FileModule module(live);
     const std::string project = mFolder.Path() + "/gathered";
     fs::create_directories(project);
-    module.SaveToProject(project);
+    std::string failure;
+    EXPECT_TRUE(module.SaveToProject(project, failure)) << failure;
     EXPECT_EQ(ReadAll(project + "/settings.xml"), "<settings saved=\"1\"/>");
 
     Write(project + "/settings.xml", std::string(64 * 1024, 'p'));
     Write(live, "<settings live=\"1\"/>");
     FillDisk(folder + "/filler");
-    EXPECT_TRUE(module.RestoreFromProject(project + "/settings.xml"));
+    EXPECT_FALSE(module.RestoreFromProject(project + "/settings.xml", failure));
+    EXPECT_EQ(failure.rfind(live + ": ", 0), 0u) << failure;
     EXPECT_TRUE(mLog.Contains("Error while restoring project file: ")) << mLog.All();
     EXPECT_EQ(ReadAll(live), "<settings live=\"1\"/>");
     EXPECT_EQ(TemporaryFiles(folder), std::vector<std::string>());
 
     fs::remove(folder + "/filler");
-    EXPECT_TRUE(module.RestoreFromProject(project + "/settings.xml"));
+    EXPECT_TRUE(module.RestoreFromProject(project + "/settings.xml", failure)) << failure;
     EXPECT_EQ(ReadAll(live), std::string(64 * 1024, 'p'));
+}
+
+// Concert A is open and B saved; each case makes B's load fail at one step:
+// A stays current with its playlists, B's archive stays, the player is told
+// once, and the next save writes A's playlists into A only.
+TEST_F(ProjectTest, AFailedLoadKeepsTheCurrentConcert)
+{
+    const std::string userFolder = fs::path(mLive).parent_path().string();
+    const std::string archiveB = mFolderPath + "/B.svconcert";
+    std::unique_ptr<Vantrel::TestSupport::ScopedTmpfs> disk;
+    struct SCase
+    {
+        const char* mLabel;
+        bool mFullDisk;
+        std::function<void()> mBreak;
+        std::string mReason;
+    };
+    const std::vector<SCase> cases = {
+        {"one copy fails", false,
+         []
+         {
+             SetCopyHookForTesting(
+                 [copies = 0](const std::string&) mutable
+                 {
+                     if (++copies == 2)
+                     {
+                         throw std::runtime_error("disk full");
+                     }
+                 });
+         },
+         "Playlist could not be restored: disk full"},
+        {"a full disk", true, [&] { FillDisk(userFolder + "/filler"); }, ": No space left on device"},
+        {"no Playlist folder", false,
+         [&] {
+             WriteRawZip(archiveB, {{"B.svconcert/Other/x", "x"}});
+         },
+         "its archive is damaged, it holds no Playlist folder"},
+        {"a file named Playlist", false,
+         [&] {
+             WriteRawZip(archiveB, {{"B.svconcert/Playlist", "x"}});
+         },
+         "its archive is damaged, it holds no Playlist folder"},
+    };
+    bool skipped = false;
+    for (const SCase& test : cases)
+    {
+        if (test.mFullDisk)
+        {
+            disk = std::make_unique<Vantrel::TestSupport::ScopedTmpfs>(userFolder, "8m");
+            if (!disk->mMounted)
+            {
+                skipped = true;
+                continue;
+            }
+        }
+        WriteConcert("B");
+        ASSERT_TRUE(mProjects->SaveProject("B")) << test.mLabel << mLog.All();
+        WriteConcert("A");
+        ASSERT_TRUE(mProjects->SaveProject("A")) << test.mLabel << mLog.All();
+        const std::string liveA = Snapshot(mLive);
+        test.mBreak();
+        const std::string bytesB = ReadAll(archiveB);
+        mLog.Clear();
+        mHost.mCalls.clear();
+        mPlaylists.mCalls.clear();
+
+        EXPECT_FALSE(mProjects->LoadProject("B", false)) << test.mLabel;
+        SetCopyHookForTesting(nullptr);
+        fs::remove(userFolder + "/filler");
+        EXPECT_EQ(mProjects->GetCurrentProjectName(), "A") << test.mLabel;
+        EXPECT_EQ(Snapshot(mLive), liveA) << test.mLabel;
+        EXPECT_EQ(ReadAll(archiveB), bytesB) << test.mLabel;
+        const std::string failure = mPresetManager->GetLastProjectFailure();
+        EXPECT_EQ(failure.rfind("Concert B could not be loaded, the current concert stays as it was: ", 0),
+                  0u)
+            << test.mLabel << ": " << failure;
+        EXPECT_NE(failure.find(test.mReason), std::string::npos) << test.mLabel << ": " << failure;
+        EXPECT_EQ(Count(mLog.All(), "could not be loaded"), 1) << test.mLabel << mLog.All();
+        EXPECT_FALSE(mLog.Contains("successfully loaded")) << test.mLabel;
+        EXPECT_TRUE(mHost.mCalls.empty()) << test.mLabel << " the shown name stays";
+        EXPECT_TRUE(mPlaylists.mCalls.empty()) << test.mLabel << " nothing is read again";
+        EXPECT_FALSE(fs::exists(mLive + ".restore")) << test.mLabel;
+        EXPECT_FALSE(fs::exists(mFolderPath + "/tmp")) << test.mLabel;
+
+        ASSERT_TRUE(mProjects->SaveCurrentProject()) << test.mLabel << mLog.All();
+        EXPECT_EQ(mPresetManager->GetLastProjectFailure(), "") << test.mLabel;
+        EXPECT_EQ(ReadAll(archiveB), bytesB) << test.mLabel;
+        const std::vector<std::string> entries = EntryNames(mFolderPath + "/A.svconcert");
+        EXPECT_NE(std::find(entries.begin(), entries.end(), "A.svconcert/Playlist/Set/A"), entries.end())
+            << test.mLabel;
+        disk.reset();
+    }
+    if (skipped)
+    {
+        GTEST_SKIP() << "no tmpfs can be mounted here for the full-disk case";
+    }
+}
+
+// Each case makes one step of a save fail: the old archive stays byte for
+// byte, the save answers false, and the player is told the file and why.
+TEST_F(ProjectTest, AFailedSaveKeepsTheOldArchive)
+{
+    const std::string archive = mFolderPath + "/Live.svconcert";
+    std::unique_ptr<Vantrel::TestSupport::ScopedTmpfs> disk;
+    struct SCase
+    {
+        const char* mLabel;
+        bool mFullDisk;
+        bool mNeedsUser;
+        std::function<void()> mBreak;
+        std::string mReason;
+    };
+    const std::vector<SCase> cases = {
+        {"a FIFO", false, false, [&] { ASSERT_EQ(::mkfifo((mLive + "/Set/pipe").c_str(), 0644), 0); },
+         mLive + "/Set/pipe: "},
+        {"an unreadable file", false, true,
+         [&]
+         {
+             Write(mLive + "/Set/closed", "closed");
+             ::chmod((mLive + "/Set/closed").c_str(), 0);
+         },
+         mLive + "/Set/closed: "},
+        {"a failing copy", false, false,
+         [] {
+             SetCopyHookForTesting([](const std::string&)
+                                   { throw std::runtime_error("No space left on device"); });
+         },
+         "No space left on device"},
+        {"a full disk", true, false, [&] { FillDisk(mFolderPath + "/filler"); }, ": No space left on device"},
+        {"a failing archive write", false, false,
+         [&] { fs::create_directories(mFolderPath + "/Live.svconcert.part"); }, archive + ": "},
+    };
+    std::vector<std::string> skipped;
+    for (const SCase& test : cases)
+    {
+        if (test.mNeedsUser && ::geteuid() == 0)
+        {
+            // Root reads every file; the FIFO and the failing copy stand for it.
+            RecordProperty("not run", std::string(test.mLabel) + ": permissions do not hold for root");
+            continue;
+        }
+        if (test.mFullDisk)
+        {
+            disk = std::make_unique<Vantrel::TestSupport::ScopedTmpfs>(mFolderPath, "8m");
+            if (!disk->mMounted)
+            {
+                skipped.push_back(std::string(test.mLabel) + ": no tmpfs can be mounted here");
+                continue;
+            }
+        }
+        WriteConcert("Live");
+        Write(mLive + "/Other/Bright", "bright");
+        ASSERT_TRUE(mProjects->SaveProject("Live")) << test.mLabel << mLog.All();
+        const std::string saved = ReadAll(archive);
+        Write(mLive + "/Set/Live", "edited");
+        test.mBreak();
+        mLog.Clear();
+        mHost.mCalls.clear();
+
+        EXPECT_FALSE(mProjects->SaveProject("Live")) << test.mLabel;
+        SetCopyHookForTesting(nullptr);
+        EXPECT_TRUE(ReadAll(archive) == saved) << test.mLabel;
+        const std::string failure = mPresetManager->GetLastProjectFailure();
+        EXPECT_EQ(failure.rfind("Concert Live could not be saved, its archive stays as it was: ", 0), 0u)
+            << test.mLabel << ": " << failure;
+        EXPECT_NE(failure.find(test.mReason), std::string::npos) << test.mLabel << ": " << failure;
+        EXPECT_EQ(Count(mLog.All(), "could not be saved"), 1) << test.mLabel << mLog.All();
+        EXPECT_FALSE(mLog.Contains("successfully saved")) << test.mLabel;
+        EXPECT_TRUE(mHost.mCalls.empty()) << test.mLabel;
+        EXPECT_FALSE(fs::exists(mFolderPath + "/tmp")) << test.mLabel;
+        EXPECT_FALSE(fs::exists(archive + ".part") && fs::is_regular_file(archive + ".part")) << test.mLabel;
+        EXPECT_EQ(mProjects->GetCurrentProjectName(), "Live") << test.mLabel;
+
+        fs::remove(mLive + "/Set/pipe");
+        fs::remove(mLive + "/Set/closed");
+        fs::remove(mFolderPath + "/filler");
+        fs::remove_all(archive + ".part");
+        disk.reset();
+    }
+    for (const std::string& reason : skipped)
+    {
+        GTEST_SKIP() << reason;
+    }
 }
 
 #ifdef CORVANA_PROJECTS_RESOURCES

@@ -201,6 +201,9 @@ public:
     std::size_t GetLastImportPresetCount() const { return mLastImportPresetCount; }
     // The system's reason the last export failed; empty after one that worked.
     const std::string& GetLastExportFailure() const { return mLastExportFailure; }
+    // Why the last concert save or load failed, as the player is told it;
+    // empty after one that worked.
+    const std::string& GetLastProjectFailure() const { return mLastProjectFailure; }
     // Why the last import could not read its file; empty when it could.
     const std::string& GetLastImportError() const { return mLastImportError; }
     // The bundle's playlists the last import could not create.
@@ -237,6 +240,7 @@ public:
     std::size_t mLastImportPresetCount = 0;
     mutable std::string mLastExportFailure;
     std::string mLastImportError;
+    std::string mLastProjectFailure;
     std::vector<std::string> mLastPlaylistImportFailures;
     SPresetState mPresetState;
     int32_t mEditedSlot = 0;

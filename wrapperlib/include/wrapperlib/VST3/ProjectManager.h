@@ -27,7 +27,9 @@ class IPresetManagerHost;
 // archive lies inside the projects folder. Archives from outside are checked
 // before anything is extracted, saves write a temporary archive and rename
 // it over the old one, and a restore swaps the copied folder in, so no
-// failure loses the user's playlists.
+// failure loses the user's playlists. A save or load is whole or fails: a
+// failed one keeps the old archive, the live data and the current concert,
+// and leaves its reason in the preset manager for the concert page.
 class ProjectManager
 {
 public:
@@ -66,8 +68,13 @@ private:
     bool RemoveProjectFromList(const std::string& name) const;
     std::string PrepareTempFolder() const;
     void CleanTempFolder() const;
-    bool WriteProjectArchive(const std::string& archiveName, const std::string& folder) const;
-    bool LoadCheckedProject(const std::string& name, const std::string& archive);
+    bool WriteProjectArchive(const std::string& archiveName, const std::string& folder,
+                             std::string& failure) const;
+    bool LoadCheckedProject(const std::string& name, const std::string& archive, std::string& failure);
+    // Every module's copy is looked for before any live data changes.
+    bool RestoreModules(const std::string& projectFolder, std::string& failure);
+    // Logged, and kept where the concert page reads it; "" clears it.
+    void SetLastFailure(const std::string& text) const;
     void SeedReservedFolder() const;
     void SetCurrentProject(const std::string& name);
 

@@ -27,13 +27,18 @@ public:
     // The name of a single live file inside a project; "" for a folder.
     virtual std::string GetFileName() = 0;
 
-    // Writes the running state and copies the live data into the folder.
-    void SaveToProject(const std::string& projectFolder);
-    // Puts the project's copy in place of the live data; false when the copy
-    // is missing from the project (the live data is then unchanged). A
-    // folder is copied beside the live one and swapped in, so a failed copy
-    // leaves the live folder as it was.
-    bool RestoreFromProject(const std::string& copyPath);
+    // Writes the running state and copies the live data into the folder;
+    // false, with the file and the reason in failure, when the copy is not
+    // whole. The errors of CopyDirectoryRecursive's own checks pass through.
+    bool SaveToProject(const std::string& projectFolder, std::string& failure);
+    // Whether the unpacked project holds this module's copy: a folder for a
+    // module of a folder, a file otherwise.
+    bool HasProjectCopy(const std::string& copyPath);
+    // Puts the project's copy in place of the live data; false, with the
+    // reason in failure, when it could not (the live data is then as it
+    // was). A folder is copied beside the live one and swapped in, a file
+    // goes through a checked temporary file.
+    bool RestoreFromProject(const std::string& copyPath, std::string& failure);
 
     const std::string& GetBaseFolder() const { return mBaseFolder; }
 
