@@ -61,6 +61,40 @@ void AskToSaveConcert(MessagePopup& popup, const std::string& currentName, std::
     popup.OpenComponent({});
 }
 
+void ClearConcertFailure(IPresetManager* presetManager)
+{
+    if (presetManager != nullptr)
+    {
+        presetManager->mLastProjectFailure.clear();
+    }
+}
+
+bool TellConcertFailure(IPresetManager* presetManager, MessagePopup* popup, const std::string& title)
+{
+    if (presetManager == nullptr || presetManager->GetLastProjectFailure().empty())
+    {
+        return false;
+    }
+    if (popup != nullptr)
+    {
+        juce::Component::SafePointer<MessagePopup> target(popup);
+        juce::MessageManager::callAsync(
+            [target, title, text = presetManager->GetLastProjectFailure()]
+            {
+                if (target != nullptr)
+                {
+                    target->Reset();
+                    target->SetTitle(title);
+                    target->SetMessage(text);
+                    target->SetButton(
+                        0, "Ok", [] { return true; }, true, true);
+                    target->OpenComponent({});
+                }
+            });
+    }
+    return true;
+}
+
 ProjectList* ProjectList::Create(const XmlNode* node, const std::string& name, IPresetManager* presetManager,
                                  SShared& shared)
 {
@@ -285,8 +319,13 @@ void ProjectList::LoadSelected(bool goOnStage)
             *mMessagePopup, mCurrentName, [this, goOnStage] { RequestLoad(goOnStage); },
             [this, goOnStage]
             {
+                // A concert that could not be saved stays open.
+                ClearConcertFailure(mPresetManager);
                 mSaveProject();
-                RequestLoad(goOnStage);
+                if (!TellConcertFailure(mPresetManager, mMessagePopup, "Concert not saved"))
+                {
+                    RequestLoad(goOnStage);
+                }
             });
         return;
     }
@@ -322,8 +361,13 @@ void ProjectList::handleMessage(const juce::Message& message)
     {
         return;
     }
+    ClearConcertFailure(mPresetManager);
     mLoadProject(load->mName);
     mLoadSent();
+    if (TellConcertFailure(mPresetManager, mMessagePopup, "Concert not loaded"))
+    {
+        return;
+    }
     if (load->mGoOnStage)
     {
         mGoOnStage();

@@ -89,5 +89,11 @@ std::vector<std::string> ListProjects(const IPresetManager* presetManager);
 // The save question on the shared popup: "No" runs onNo, "Yes" onYes.
 void AskToSaveConcert(MessagePopup& popup, const std::string& currentName, std::function<void()> onNo,
                       std::function<void()> onYes);
+// Forgets the reason of an earlier concert save or load, before the next.
+void ClearConcertFailure(IPresetManager* presetManager);
+// True when the concert save or load just made failed: its reason is then
+// shown on the popup once the popup is free (a question answered from it
+// closes first).
+bool TellConcertFailure(IPresetManager* presetManager, MessagePopup* popup, const std::string& title);
 
 } // namespace Vantrel::JuceVantrelLib

@@ -114,20 +114,31 @@ void ProjectPanel::AskToSave(std::function<void()> onNo, std::function<void()> o
 
 void ProjectPanel::Load(const std::string& name)
 {
+    ClearConcertFailure(mPresetManager);
     mLoadProject(name);
     mList->Refresh();
-    mProjectLoaded();
+    if (!TellConcertFailure(mPresetManager, mMessagePopup, "Concert not loaded"))
+    {
+        mProjectLoaded();
+    }
 }
 
 void ProjectPanel::SaveProject()
 {
+    SaveCurrent();
+}
+
+bool ProjectPanel::SaveCurrent()
+{
     if (!GetCurrentProjectName().empty())
     {
+        ClearConcertFailure(mPresetManager);
         mSaveProject();
-        return;
+        return !TellConcertFailure(mPresetManager, mMessagePopup, "Concert not saved");
     }
     CLog::GetInstance()->Log("project", 2, "Trying to save a new project. Redirecting to SaveAs.");
     SaveProjectAs();
+    return true;
 }
 
 void ProjectPanel::SaveProjectAs()
@@ -151,7 +162,9 @@ void ProjectPanel::SaveProjectAsName(const std::string& requested)
         return;
     }
     const std::vector<std::string> before = Projects();
+    ClearConcertFailure(mPresetManager);
     mSaveProjectAs(WidgetModels::UniqueConcertName(requested, before));
+    TellConcertFailure(mPresetManager, mMessagePopup, "Concert not saved");
     const std::string added = WidgetModels::AddedConcert(before, Projects());
     if (!added.empty() && mList != nullptr)
     {
@@ -203,8 +216,11 @@ void ProjectPanel::SendLoadProject(const std::string& name)
         AskToSave([this, name] { Load(name); },
                   [this, name]
                   {
-                      SaveProject();
-                      Load(name);
+                      // A concert that could not be saved stays open.
+                      if (SaveCurrent())
+                      {
+                          Load(name);
+                      }
                   });
         return;
     }
@@ -251,7 +267,9 @@ void ProjectPanel::ExportProject()
 
 void ProjectPanel::ReloadProject()
 {
+    ClearConcertFailure(mPresetManager);
     mReloadProject();
+    TellConcertFailure(mPresetManager, mMessagePopup, "Concert not loaded");
 }
 
 void ProjectPanel::EmitNewProject()
@@ -272,9 +290,11 @@ void ProjectPanel::NewProject()
             },
             [this]
             {
-                mSaveProject();
-                mNewProject();
-                SaveProjectAs();
+                if (SaveCurrent())
+                {
+                    mNewProject();
+                    SaveProjectAs();
+                }
             });
         return;
     }

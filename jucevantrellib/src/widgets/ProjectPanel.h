@@ -56,6 +56,9 @@ private:
     // The question before the current concert is closed, then what follows.
     void AskToSave(std::function<void()> onNo, std::function<void()> onYes);
     void Load(const std::string& name);
+    // Saves a named current concert (an unnamed one goes to save as); false
+    // when that save failed, the player then told why.
+    bool SaveCurrent();
 
     IPresetManager* mPresetManager;
     std::string mPattern;

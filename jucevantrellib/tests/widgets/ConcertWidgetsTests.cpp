@@ -85,7 +85,15 @@ public:
         {
             if (auto* signal = Ui::SignalOf<void()>(source, name))
             {
-                signal->connect([this, prefix, name] { mLines.push_back(prefix + name); });
+                signal->connect(
+                    [this, prefix, name]
+                    {
+                        mLines.push_back(prefix + name);
+                        if (mPresets != nullptr && std::string(name) == "SaveProject")
+                        {
+                            mPresets->mLastProjectFailure = mSaveFailure;
+                        }
+                    });
             }
         }
         for (const char* name : {"SaveProjectAs", "DeleteProject", "LoadProject", "ImportProject"})
@@ -117,6 +125,10 @@ public:
     }
 
     std::vector<std::string> mLines;
+    // Saves fail with this reason in the preset manager, as the project
+    // manager leaves it; empty: they work.
+    IPresetManager* mPresets = nullptr;
+    std::string mSaveFailure;
 
 private:
     void Act(const std::string& line, const std::string& name, const std::string& argument)
@@ -411,6 +423,58 @@ TEST_F(ConcertWidgets, PanelLoadsANamedConcertOnlyAfterTheAnswer)
     seam.SendLoadProject("Live");
     EXPECT_EQ(mSink.mLines, (std::vector<std::string>{"panel.LoadProject(Live)", "panel.ProjectLoaded"}));
     EXPECT_FALSE(mPopup->isVisible());
+}
+
+// "Yes" to the save question with a save that fails keeps the current
+// concert open: nothing is loaded or started, and the player is told why.
+TEST_F(ConcertWidgets, AFailedSaveStopsTheSwitch)
+{
+    mSink.AddConcert("Live");
+    mSink.AddConcert("Studio");
+    mSink.SetCurrent("Live");
+    ASSERT_TRUE(Build()) << mWidgets.LastError();
+    const std::string failure =
+        "Concert Live could not be saved, its archive stays as it was: Set/Tines: No space left on device";
+    mSink.mPresets = &mWidgets.Presets();
+    mSink.mSaveFailure = failure;
+
+    struct SCase
+    {
+        const char* mLabel;
+        std::function<void()> mSwitch;
+        std::string mSave;
+    };
+    const std::vector<SCase> cases = {
+        {"the panel's load", [&] { static_cast<IConcertPanel&>(*mPanel).SendLoadProject("Studio"); },
+         "panel.SaveProject"},
+        {"the list's Go on Stage", [&] { ClickRowButton(*Row("Studio"), true); }, "list.SaveProject"},
+        {"a new concert", [&] { Ui::SlotOf<void()>(*mPanel, "NewProject")(); }, "panel.SaveProject"},
+    };
+    for (const SCase& test : cases)
+    {
+        mSink.mLines.clear();
+        test.mSwitch();
+        ASSERT_TRUE(mPopup->isVisible()) << test.mLabel;
+        EXPECT_EQ(PopupMessage(), "Do you want to save changes on concert Live before closing it ?");
+        Answer("Yes");
+        EXPECT_TRUE(
+            Ui::RunDispatchLoopUntil([&] { return mPopup->isVisible() && PopupMessage() == failure; }, 5000))
+            << test.mLabel << ": " << PopupMessage();
+        EXPECT_EQ(mPopup->GetTitle()->GetText(), "Concert not saved") << test.mLabel;
+        EXPECT_EQ(mSink.mLines, std::vector<std::string>{test.mSave}) << test.mLabel;
+        EXPECT_EQ(mPanel->GetCurrentProjectName(), "Live") << test.mLabel;
+        EXPECT_FALSE(mSave->isVisible()) << test.mLabel << ": no save-as for a new concert";
+        Answer("Ok");
+        EXPECT_FALSE(mPopup->isVisible()) << test.mLabel;
+    }
+
+    // A save that works goes on with the switch.
+    mSink.mSaveFailure.clear();
+    mSink.mLines.clear();
+    static_cast<IConcertPanel&>(*mPanel).SendLoadProject("Studio");
+    Answer("Yes");
+    EXPECT_EQ(mSink.mLines, (std::vector<std::string>{"panel.SaveProject", "panel.LoadProject(Studio)",
+                                                      "panel.ProjectLoaded"}));
 }
 
 TEST_F(ConcertWidgets, PanelDeleteLoadExportAndTheShownName)

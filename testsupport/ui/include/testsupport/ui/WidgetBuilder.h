@@ -85,6 +85,8 @@ public:
     SmartComponent& Root() const { return *mRoot; }
     SharedBuilder& Shared() { return mShared; }
     DescriptionFixture& Files() { return mFiles; }
+    // The preset manager the built widgets are given.
+    FakePresetManager& Presets() { return mPresets; }
 
 private:
     FakeParamModel& mModel;
