@@ -493,9 +493,9 @@ bool ProjectManager::SaveProject(const std::string& name)
         {
             whole = whole && module->SaveToProject(folder, failure);
         }
-        if (whole)
+        if (!whole || !WriteProjectArchive(name + kConcertExtension, folder, failure))
         {
-            WriteProjectArchive(name + kConcertExtension, folder, failure);
+            failure = failure.empty() ? std::string("a copy failed") : failure;
         }
     }
     catch (const std::exception& error)
