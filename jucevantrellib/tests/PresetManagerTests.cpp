@@ -311,14 +311,29 @@ TEST_F(PresetManager, SaveWritesTheFileAndUpdatesTheBrowser)
     EXPECT_THAT(mLog.Text(), HasSubstr("could not save to file "));
     EXPECT_EQ(mManager.mPresetState.mPreset.mId.mName, "Saved");
 
-    // A playlist preset goes to the edited playlist entry's path.
-    fake.mPlaylists.mEntry.mPath = mTemp / "playlist/Entry";
+    // A playlist preset goes to the copy it was loaded from, not to the
+    // entry the playlist last had selected.
+    const std::string copyPath = mTemp / "playlist/Entry";
+    const std::string otherPath = mTemp / "playlist/Other";
+    fake.mPlaylists.mEntry.mPath = otherPath;
     PresetData playlist = MakePreset("Pack", "Entry");
     playlist.mId.mPlaylistPreset = 2;
+    fs::create_directories(mTemp / "playlist");
+    ASSERT_TRUE(WritePresetFile(copyPath, playlist));
+    const PresetDataId saved = mManager.mPresetState.mPreset.mId;
+    mManager.mPresetState.mPreset.mId = playlist.mId;
+    mManager.SetLoadedPresetFile(copyPath);
     ASSERT_TRUE(mManager.SavePresetFileAndUpdatePresetList(playlist, 0, false));
     PresetDataId entry;
-    ASSERT_TRUE(ReadPresetIdFromFile(mTemp / "playlist/Entry", entry));
+    ASSERT_TRUE(ReadPresetIdFromFile(copyPath, entry));
     EXPECT_TRUE(entry.mPlaylistPresetMappingInitialized);
+    EXPECT_FALSE(fs::exists(otherPath));
+    // Without a loaded copy there is nowhere to save it.
+    mManager.SetLoadedPresetFile("");
+    EXPECT_FALSE(mManager.SavePresetFileAndUpdatePresetList(playlist, 0, false));
+    EXPECT_EQ(mManager.GetLastSaveFailure(), "the playlist entry is gone");
+    EXPECT_FALSE(fs::exists(otherPath));
+    mManager.mPresetState.mPreset.mId = saved;
 
     std::string temporary;
     Wrapper().mValues[0] = {{"Volume", 0.1f}};

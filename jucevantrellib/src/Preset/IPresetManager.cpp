@@ -46,6 +46,24 @@ std::string DescribePresetForLog(const PresetData& preset)
     return text;
 }
 
+// A preset of a newer major version than this plug-in reads: never written over.
+bool IsFromNewerVersion(const PresetData& preset)
+{
+    const std::string& version = preset.mId.mInstrumentVersion;
+    int major = 0;
+    const char* end = version.data() + version.size();
+    const auto parsed = std::from_chars(version.data(), end, major);
+    return parsed.ec == std::errc() && parsed.ptr != end && *parsed.ptr == '.' &&
+           major > GetInstrumentVersion(static_cast<uint32_t>(preset.mId.mInstrumentId));
+}
+
+// A playlist's copy and the preset it was copied from share their names.
+bool IsSamePreset(const PresetDataId& a, const PresetDataId& b)
+{
+    return a.mPack == b.mPack && a.mName == b.mName && a.mInstrumentId == b.mInstrumentId &&
+           (a.mPlaylistPreset != 0) == (b.mPlaylistPreset != 0);
+}
+
 } // namespace
 
 void IPresetManagerMessageListener::handleMessage(const juce::Message& message)
@@ -554,6 +572,37 @@ bool IPresetManager::Load(const PresetData& preset, int32_t slot)
     return true;
 }
 
+std::string IPresetManager::GetLoadedPresetFile() const
+{
+    if (mLoadedFile.empty() || !IsSamePreset(mLoadedIdentity, mPresetState.mPreset.mId))
+    {
+        return std::string();
+    }
+    // Another instance or the user may have removed, replaced or damaged it
+    // since: then it is no longer this preset's file.
+    PresetData onDisk;
+    if (!ReadPresetFile(mLoadedFile, onDisk, false, false) || !IsSamePreset(onDisk.mId, mLoadedIdentity) ||
+        IsFromNewerVersion(onDisk))
+    {
+        return std::string();
+    }
+    return mLoadedFile;
+}
+
+void IPresetManager::SetLoadedPresetFile(const std::string& path)
+{
+    mLoadedFile = path;
+    mLoadedIdentity = mPresetState.mPreset.mId;
+}
+
+void IPresetManager::MoveLoadedPresetFile(const std::string& from, const std::string& to)
+{
+    if (!mLoadedFile.empty() && fs::path(mLoadedFile).lexically_normal() == fs::path(from).lexically_normal())
+    {
+        SetLoadedPresetFile(to);
+    }
+}
+
 bool IPresetManager::SavePreset(const PresetData& preset, int32_t slot)
 {
     CheckPresetParamWrapper();
@@ -566,7 +615,13 @@ bool IPresetManager::SavePreset(const PresetData& preset, int32_t slot)
     {
         return false;
     }
+    const std::string written = mLastSavedFile;
     SetPresetOnSlot(built, slot);
+    // The whole preset is now the one saved, from that file.
+    if (slot == 0 || built.mId.mMode == 0)
+    {
+        SetLoadedPresetFile(written);
+    }
     return true;
 }
 
@@ -585,14 +640,15 @@ bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& preset,
         RefreshInstrumentVersions(copy);
     }
     mLastSaveFailure.clear();
+    mLastSavedFile.clear();
     std::string path;
     std::function<bool(std::string&)> write;
     if (copy.mId.mPlaylistPreset != 0)
     {
         copy.mId.mPlaylistPresetMappingInitialized = true;
-        IPlaylistController* playlists =
-            mPresetBrowserController ? mPresetBrowserController->GetPlaylistController() : nullptr;
-        path = playlists ? playlists->GetEditedPlaylistEntry().mPath : std::string();
+        // The copy that was loaded, never the entry merely clicked or
+        // stepped onto: that one may not have loaded.
+        path = GetLoadedPresetFile();
         if (path.empty())
         {
             LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
@@ -629,6 +685,7 @@ bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& preset,
             {
                 files.Finish();
                 saved = true;
+                mLastSavedFile = path;
             }
             else
             {

@@ -167,7 +167,11 @@ void PresetLoader::timerCallback()
     mLoadStarted = true;
     try
     {
-        mPresetManager.Load(mPresetToLoad, mSlotToLoad);
+        // Only a whole preset that took is the one Save writes back.
+        if (mPresetManager.Load(mPresetToLoad, mSlotToLoad) && mSlotToLoad == 0)
+        {
+            mPresetManager.SetLoadedPresetFile(mPathToLoad);
+        }
         if (mNotifyListeners)
         {
             mPresetManager.SetPresetModified(mSlotToLoad);

@@ -55,7 +55,7 @@ void PlaylistController::ScrollToRow(int32_t row)
 
 void PlaylistController::SelectNextEntry()
 {
-    int32_t current = mCurrentEntry;
+    int32_t current = IsPresetRow(mTriedEntry) ? mTriedEntry : mCurrentEntry;
     while (current < static_cast<int32_t>(mRows.size()) - 1)
     {
         if (IsPresetRow(current + 1))
@@ -69,7 +69,7 @@ void PlaylistController::SelectNextEntry()
 
 void PlaylistController::SelectPreviousEntry()
 {
-    int32_t current = mCurrentEntry;
+    int32_t current = IsPresetRow(mTriedEntry) ? mTriedEntry : mCurrentEntry;
     while (current > 0 && IsRow(current))
     {
         if (IsPresetRow(current - 1))

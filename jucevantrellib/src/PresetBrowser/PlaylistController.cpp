@@ -735,15 +735,26 @@ bool PlaylistController::ApplySelection(int32_t row, bool load)
     } busy(mSelecting);
     if (row >= 0 && !mRows[static_cast<std::size_t>(row)].mIsPlaylist)
     {
+        const int32_t before = mCurrentEntry;
         mCurrentEntry = row;
-        if (load && mOwner != nullptr)
+        mTriedEntry = -1;
+        const bool asked = load && mOwner != nullptr &&
+                           mOwner->LoadPresetFile(0, mRows[static_cast<std::size_t>(row)].mFilePath, false);
+        // Without a preset manager nothing is ever loaded or refused.
+        if (load && mOwner != nullptr && mOwner->GetPresetManager() != nullptr &&
+            (!asked || mOwner->GetLastLoadResult() != IPresetLoader::kLoadPending))
         {
-            mOwner->LoadPresetFile(0, mRows[static_cast<std::size_t>(row)].mFilePath, false);
+            // Refused: the entry whose preset stays loaded is still the
+            // current one; the steps go on from the refused one.
+            mCurrentEntry = EntryOfLoadedPreset(before);
+            mTriedEntry = row;
+            row = mCurrentEntry;
         }
     }
     else if (row == -1)
     {
         mCurrentEntry = -1;
+        mTriedEntry = -1;
     }
     mSelectedRow = row;
     ScrollToRow(row);
@@ -761,6 +772,28 @@ bool PlaylistController::ApplySelection(int32_t row, bool load)
         mListView->SetLastActive(row, true);
     }
     return true;
+}
+
+int32_t PlaylistController::EntryOfLoadedPreset(int32_t preferred) const
+{
+    IPresetManager* manager = mOwner != nullptr ? mOwner->GetPresetManager() : nullptr;
+    const std::string loaded = manager != nullptr ? manager->GetLoadedPresetFile() : std::string();
+    if (loaded.empty())
+    {
+        return -1;
+    }
+    auto holds = [&loaded](const SPlaylistRow& row)
+    {
+        std::error_code error;
+        return !row.mIsPlaylist && !row.mFilePath.empty() &&
+               (row.mFilePath == loaded || fs::equivalent(row.mFilePath, loaded, error));
+    };
+    if (IsPresetRow(preferred) && holds(mRows[static_cast<std::size_t>(preferred)]))
+    {
+        return preferred;
+    }
+    const auto found = std::find_if(mRows.begin(), mRows.end(), holds);
+    return found == mRows.end() ? -1 : static_cast<int32_t>(found - mRows.begin());
 }
 
 int32_t PlaylistController::FindEntryRow(const std::string& playlist, const std::string& path) const
@@ -829,6 +862,7 @@ void PlaylistController::SetRowsForTesting(std::vector<SPlaylistRow> rows)
         }
     }
     mCurrentEntry = -1;
+    mTriedEntry = -1;
     mBrowsedEntry = -1;
     mCurrentPlaylist = -1;
 }

@@ -447,6 +447,7 @@ std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields
             if (mBrowserView != nullptr && mBrowserView->GetPresetManager() != nullptr)
             {
                 mBrowserView->GetPresetManager()->SetCurrentPresetId(id, GetThisInstrumentId());
+                mBrowserView->GetPresetManager()->MoveLoadedPresetFile(oldPath.string(), newPath.string());
             }
         }
         return {};

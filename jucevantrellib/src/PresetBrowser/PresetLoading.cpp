@@ -24,10 +24,6 @@ bool PresetBrowserController::LoadPresetFile(int32_t slot, const std::string& pa
                                  "Do not load the preset when we changed its info through the info panel");
         return false;
     }
-    if (slot == 0)
-    {
-        mPlaylistController->SelectPreset(-1);
-    }
     // No stored or playlist path names a parent folder: one that does is
     // refused before it is looked at, absolute or not.
     for (const fs::path& part : fs::path(path))
@@ -58,14 +54,20 @@ bool PresetBrowserController::LoadPresetFile(int32_t slot, const std::string& pa
         return false;
     }
     IPresetLoader& loader = mPresetManager->GetBrowserPresetLoader();
-    FinishLoadRequest(loader, loader.InitPresetToLoad(slot, resolved, mHotswapSlot,
-                                                      static_cast<int32_t>(mOwnInstrumentId),
-                                                      checkAgainstFiles, false));
+    const int32_t result = loader.InitPresetToLoad(
+        slot, resolved, mHotswapSlot, static_cast<int32_t>(mOwnInstrumentId), checkAgainstFiles, false);
+    // A refused file leaves the loaded preset, and so its playlist entry.
+    if (slot == 0 && result == IPresetLoader::kLoadPending)
+    {
+        mPlaylistController->SelectPreset(-1);
+    }
+    FinishLoadRequest(loader, result);
     return true;
 }
 
 void PresetBrowserController::FinishLoadRequest(IPresetLoader& loader, int32_t result)
 {
+    mLastLoadResult = result;
     if (mPresetToolbar != nullptr)
     {
         mPresetToolbar->ShowLoadResult(result);
@@ -114,7 +116,10 @@ bool PresetBrowserController::LoadResultAtIndex(int32_t index)
     IPresetLoader& loader = mPresetManager->GetBrowserPresetLoader();
     FinishLoadRequest(loader, loader.InitPresetToLoad(0, mModel.mCurrentFilePath, mHotswapSlot,
                                                       static_cast<int32_t>(mOwnInstrumentId), true, false));
-    mPlaylistController->SelectPreset(-1);
+    if (mLastLoadResult == IPresetLoader::kLoadPending)
+    {
+        mPlaylistController->SelectPreset(-1);
+    }
     return true;
 }
 

@@ -223,6 +223,8 @@ private:
     PresetBrowserController* Browser() const;
     IToolbarMessagePopup* Popup();
     void Step(bool forward, double value);
+    // The bar's name: the loaded preset's, with its modified mark.
+    void ShowLoadedName();
     // Asks before the edited preset is deleted (refused for a factory preset
     // outside sound-design mode).
     void ConfirmDeleteCurrent();

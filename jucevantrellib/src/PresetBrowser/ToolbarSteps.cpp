@@ -255,6 +255,13 @@ void PresetToolbarCommands::OpenTypeMenu()
 
 void PresetToolbarCommands::Save(bool saveAs, int32_t slot)
 {
+    // A step not loaded yet would replace the sound being saved: the save
+    // is of the loaded preset, which the bar shows again.
+    if (mHost.IsReloadTimerRunning())
+    {
+        mHost.StopReloadTimer();
+        ShowLoadedName();
+    }
     const PresetData& current = mManager.mPresetState.mPreset;
     PresetDataId id = GetSlotPresetId(current, slot);
     mSlotBeingSaved = slot;
@@ -271,9 +278,7 @@ void PresetToolbarCommands::Save(bool saveAs, int32_t slot)
                              id.ToString());
         saveAs = true;
     }
-    PresetBrowserController* browser =
-        playlistCopy && mManager.HasPresetBrowserController() ? Browser() : nullptr;
-    if (browser != nullptr && browser->GetPlaylists().GetCurrentEntry() < 0)
+    if (playlistCopy && mManager.GetLoadedPresetFile().empty())
     {
         DeclarativeUI::UILog(
             "preset", 2,
@@ -339,7 +344,21 @@ void PresetToolbarCommands::PopupSaveOk(const PresetDataId& id)
         browser->UpdateSmartFilledControllers(false);
         browser->filterResultList(true, true);
     }
+    ShowLoadedName();
     mHost.EmitSignal("SaveDone");
+}
+
+void PresetToolbarCommands::ShowLoadedName()
+{
+    if (!mHost.HasButton(EToolbarButton::kPresetName))
+    {
+        return;
+    }
+    const PresetData& current = mManager.mPresetState.mPreset;
+    const uint32_t slot = mHost.GetToolbarSlot();
+    const PresetDataId& shown =
+        slot > 0 && current.mChildren.size() >= slot ? current.mChildren[slot - 1] : current.mId;
+    mHost.SetButtonText(EToolbarButton::kPresetName, shown.mName + mManager.GetModifiedMarker());
 }
 
 void PresetToolbarCommands::PopupClosed()

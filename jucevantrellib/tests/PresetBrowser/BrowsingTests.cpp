@@ -993,6 +993,7 @@ TEST_F(Edits, RenameAndMoveChangeTheFileAndTheRowTogether)
     playlist.mIsPlaylist = true;
     SPlaylistRow entry;
     entry.mPresetKey = std::stoll(mKeyB);
+    entry.mFilePath = moved;
     mController->GetPlaylists().SetRowsForTesting({playlist, entry});
     mController->GetPlaylists().SelectPreset(1);
     fields = PresetInfoFields();

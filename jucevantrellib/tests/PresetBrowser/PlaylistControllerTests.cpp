@@ -1,6 +1,7 @@
 #include "CatalogueTestSupport.h"
 
 #include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 
@@ -304,10 +305,15 @@ TEST_F(Playlists, SelectPresetGuardsRowsAndReentry)
     LiveEntryManager manager;
     PresetBrowserController controller(mFolders.Catalogue(), &manager, {"Corvana"});
     PlaylistController& playlists = controller.GetPlaylists();
-    auto entry = [](const std::string& path)
+    // Files the loader takes: an entry whose file is refused stays unselected.
+    auto entry = [this](const std::string& name)
     {
+        PresetData preset;
+        preset.mId = PresetDataId("Live Pack", name, "Standard", "Someone", 0);
+        preset.mId.mInstrumentId = GetThisInstrumentId();
         SPlaylistRow row;
-        row.mFilePath = path;
+        row.mFilePath = mFolders.mRoot + "/" + name;
+        EXPECT_TRUE(WritePresetFile(row.mFilePath, preset));
         return row;
     };
     auto playlist = [](const std::string& name)
@@ -329,7 +335,7 @@ TEST_F(Playlists, SelectPresetGuardsRowsAndReentry)
     ReenteringLivePanel panel;
     playlists.SetListView(&view);
     playlists.SetLivePanel(&panel);
-    playlists.SetRowsForTesting({playlist("P0"), entry("/a"), entry("/b"), playlist("P1"), entry("/c")});
+    playlists.SetRowsForTesting({playlist("P0"), entry("a"), entry("b"), playlist("P1"), entry("c")});
     EXPECT_EQ(playlists.GetPlaylists().size(), 2u);
     using Calls = std::vector<std::pair<bool, int32_t>>;
     for (const SCase& c : cases)

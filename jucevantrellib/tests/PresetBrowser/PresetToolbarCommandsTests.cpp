@@ -38,7 +38,7 @@ public:
         mLoads.push_back(path);
         mSlots.push_back(slot);
         mChecks.push_back(check);
-        return kCannotOpen;
+        return mResult;
     }
     const PresetData& GetPendingPreset() const override { return mPending; }
     void LoadPendingNow() override {}
@@ -47,6 +47,7 @@ public:
     std::vector<int32_t> mSlots;
     std::vector<bool> mChecks;
     PresetData mPending;
+    int32_t mResult = kCannotOpen;
 };
 
 // Parameters of one value map, enough for a real save.
@@ -303,6 +304,8 @@ TEST_F(ToolbarCommands, LivePlaylistEntryStepsThroughThePlaylist)
     PlaylistController& playlists = mController->GetPlaylists();
     playlists.SetRowsForTesting(
         {playlistRow("Set 1"), entryRow(first), playlistRow("Set 2"), entryRow(second)});
+    // The loads are taken (and never finish): the entries become current.
+    mManager.mLoader.mResult = IPresetLoader::kLoadPending;
     ASSERT_TRUE(playlists.SelectPreset(1));
     mManager.mLoader.mLoads.clear();
 

@@ -191,6 +191,15 @@ public:
     PresetData GetPresetDataForSlot(const PresetDataId& id, int32_t part);
 
     bool SavePresetFileAndUpdatePresetList(const PresetData& preset, int32_t slot, bool keepVersions);
+    // The file the current whole preset came from: recorded by a load or a
+    // save that succeeded, for the identity the current preset had then.
+    // Empty when it is unknown (a new sound, another preset installed since)
+    // or when the file is gone or no longer holds that preset.
+    std::string GetLoadedPresetFile() const;
+    // Records the file for the current preset's identity; empty forgets it.
+    void SetLoadedPresetFile(const std::string& path);
+    // Follows a rename of the loaded preset's file to the identity now current.
+    void MoveLoadedPresetFile(const std::string& from, const std::string& to);
     // Why the last save refused or failed, as "file: reason" (just the
     // reason without a file); empty after a save that worked.
     const std::string& GetLastSaveFailure() const { return mLastSaveFailure; }
@@ -278,6 +287,11 @@ private:
     std::unique_ptr<IPresetBrowserController> mPresetBrowserController;
     std::string mBrowserUnavailableReason;
     PresetLoader mPresetLoader;
+    // What SetLoadedPresetFile recorded; the path of the last file a save
+    // wrote, read back by SavePreset.
+    std::string mLoadedFile;
+    PresetDataId mLoadedIdentity;
+    std::string mLastSavedFile;
 };
 
 // Folder above the plug-in's bundle (or above the folder of a plain library).

@@ -453,6 +453,9 @@ private:
     void ShowListMessage(const std::string& title, const std::string& text);
     // SelectPreset's steps; a refresh re-marks its entry without loading it.
     bool ApplySelection(int32_t row, bool load);
+    // The entry row whose file the loaded preset came from, preferred when
+    // it is one of them; -1 when none is.
+    int32_t EntryOfLoadedPreset(int32_t preferred) const;
     // The row of the entry with the path inside the named playlist, -1.
     int32_t FindEntryRow(const std::string& playlist, const std::string& path) const;
     // The statement's result.
@@ -499,6 +502,9 @@ private:
     std::vector<SPlaylistInfo> mPlaylists;
     std::vector<SPlaylistRow> mRows;
     int32_t mCurrentEntry = -1;
+    // The entry row whose load was refused last, where the steps go on
+    // from; -1 when the last selection took.
+    int32_t mTriedEntry = -1;
     int32_t mBrowsedEntry = -1;
     int32_t mSelectedRow = -1;
     int32_t mCurrentPlaylist = -1;

@@ -480,6 +480,9 @@ public:
 
     // Loading and browsing. A relative path is taken below the preset root.
     bool LoadPresetFile(int32_t slot, const std::string& path, bool checkAgainstFiles);
+    // The loader's answer to the last load asked for (IPresetLoader's
+    // results); -1 before any.
+    int32_t GetLastLoadResult() const { return mLastLoadResult; }
     bool SelectResultAtIndex(int32_t index);
     virtual bool LoadResultAtIndex(int32_t index);
     void OnPresetLoaded(int32_t slot) override;
@@ -835,6 +838,7 @@ private:
     std::atomic<bool> mPopulationPending{false};
     uint32_t mOwnInstrumentId;
     int32_t mHotswapSlot = 0;
+    int32_t mLastLoadResult = -1;
     bool mCategoryWasMulti = false;
     bool mPreviousNextDelegated = false;
     bool mGroupedInstrument;

@@ -1,0 +1,397 @@
+// Save writes the preset that is loaded and nothing else, whichever way the
+// presets arrived and whatever became of the other files since: the real
+// catalogue, preset loader, playlist controller and toolbar commands on
+// real files.
+#include "PresetBrowser/PresetToolbarCommands.h"
+
+#include "CatalogueTestSupport.h"
+#include "ToolbarCommandFakes.h"
+
+#include "jucevantrellib/Preset/IPresetManager.h"
+#include "jucevantrellib/Preset/IPresetParamWrapper.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace Vantrel::JuceVantrelLib;
+namespace fs = std::filesystem;
+
+// One knob: a load sets it from the preset, the test turns it, a save reads it.
+class KnobWrapper : public IPresetParamWrapper
+{
+public:
+    explicit KnobWrapper(IPresetManager* manager) : IPresetParamWrapper(manager) {}
+    void ApplyPresetToSlot(const PresetData& preset, uint32_t) override
+    {
+        const auto found = preset.mParamValues.find("Volume");
+        mVolume = found == preset.mParamValues.end() ? 0.0F : found->second;
+    }
+    void ReadSlotIntoPreset(PresetData& preset, uint32_t) override
+    {
+        preset.mParamValues["Volume"] = mVolume;
+    }
+    std::string GetSlotName(uint32_t) override { return "slot"; }
+    int32_t GetSlotPart(uint32_t slot) override { return static_cast<int32_t>(slot); }
+    std::vector<uint32_t> GetSlotsToUpdate(int32_t) override { return {0}; }
+    float mVolume = 0.0F;
+};
+
+// As the plug-in's manager does, a load tells the browser what it loaded.
+class LoadingManager : public IPresetManager
+{
+public:
+    bool Load(const PresetData& preset, int32_t slot) override
+    {
+        const bool loaded = IPresetManager::Load(preset, slot);
+        if (HasPresetBrowserController())
+        {
+            GetPresetBrowserController().OnPresetLoaded(slot);
+        }
+        return loaded;
+    }
+};
+
+enum class EFault
+{
+    kNone,
+    kMissing,
+    kDamaged,
+    kNewer,
+};
+
+// Alpha and Beta (Volume 0.25) in the user folder, a playlist "Gig" of
+// their copies, the preset bar's commands.
+class LoadedPresetSave : public ::testing::Test
+{
+public:
+    LoadedPresetSave()
+    {
+        juce::MessageManager::getInstance();
+        PlaylistController::InitPaths();
+        mOwn = GetThisInstrumentId();
+        mManager.mPresetsFolder = mFolders.mRoot;
+        mManager.mPresetParamWrapper = std::make_unique<KnobWrapper>(&mManager);
+        mController->InsertOrReplaceInstrument(static_cast<uint32_t>(mOwn));
+        mController->RegisterInstrumentVariations();
+        mAlpha = Add("Alpha");
+        mBeta = Add("Beta");
+        PlaylistController& playlists = mController->GetPlaylists();
+        EXPECT_TRUE(playlists.CreateOrRenamePlaylist("Gig", 0, true).empty());
+        EXPECT_TRUE(playlists.AppendPresetsToPlaylist({mAlpha, mBeta}, 0, true).empty());
+        const auto& rows = playlists.GetRowModel();
+        EXPECT_EQ(rows.size(), 3U);
+        if (rows.size() == 3U)
+        {
+            mAlphaCopy = rows[1].mFilePath;
+            mBetaCopy = rows[2].mFilePath;
+        }
+        mController->UpdateSmartFilledControllers(false);
+        mController->filterResultList(true, false);
+    }
+    ~LoadedPresetSave() override
+    {
+        mManager.ReleasePresetBrowserController();
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+
+    std::string Add(const std::string& name)
+    {
+        PresetData preset;
+        preset.mId = PresetDataId("Mine", name, "Keys", "Someone", 0);
+        preset.mId.mInstrumentId = mOwn;
+        preset.mParamValues["Volume"] = 0.25F;
+        const std::string path = GetPresetFilePath(
+            preset.mId, mFolders.mRoot + "/" + GetInstrumentFullName(static_cast<uint32_t>(mOwn)));
+        fs::create_directories(fs::path(path).parent_path());
+        EXPECT_TRUE(WritePresetFile(path, preset));
+        mController->addOrUpdatePreset(preset.mId, path, 10, true);
+        return path;
+    }
+
+    // Every file below the root (the catalogue aside) with its bytes, and
+    // every catalogue row's name and file.
+    std::map<std::string, std::string> Snapshot()
+    {
+        std::map<std::string, std::string> files;
+        for (const std::string& root : {mFolders.mRoot, PlaylistController::GetPlaylistFolder()})
+        {
+            for (fs::recursive_directory_iterator it(root), end; it != end; ++it)
+            {
+                if (it->is_regular_file() && it->path().filename().string().rfind("db.db3", 0) != 0)
+                {
+                    files[it->path().string()] =
+                        Vantrel::TestSupport::TempFolder::ReadFile(it->path().string());
+                }
+            }
+        }
+        std::vector<std::string> rows;
+        mController->GetModel().GetDatabase().executeToStrings(
+            SqlText("SELECT name || ' @ ' || file_path FROM Preset_Id ORDER BY key_id"), rows);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+        {
+            files["row " + std::to_string(i)] = rows[i];
+        }
+        return files;
+    }
+
+    void Spoil(const std::string& path, EFault fault)
+    {
+        if (fault == EFault::kMissing)
+        {
+            fs::remove(path);
+        }
+        else if (fault == EFault::kDamaged)
+        {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << "not a preset";
+        }
+        else if (fault == EFault::kNewer)
+        {
+            PresetData preset;
+            ASSERT_TRUE(ReadPresetFile(path, preset, false, false));
+            preset.mId.mInstrumentVersion = "99.0.0.1";
+            ASSERT_TRUE(WritePresetFile(path, preset));
+        }
+    }
+
+    int32_t ResultRow(const std::string& name) const
+    {
+        const auto& rows = mController->GetResults();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+        {
+            if (rows[i].mId.mName == name)
+            {
+                return static_cast<int32_t>(i);
+            }
+        }
+        return -1;
+    }
+
+    PlaylistController& Playlists() { return mController->GetPlaylists(); }
+    float& Knob() { return static_cast<KnobWrapper&>(*mManager.mPresetParamWrapper).mVolume; }
+
+    CatalogueTest::Folders mFolders;
+    LoadingManager mManager;
+    PresetBrowserController* mController = CatalogueTest::IdleControllerOf(mFolders, mManager);
+    ToolbarFakes::RecordingToolbarHost mHost;
+    ToolbarFakes::ScriptedMenuPresenter mMenus;
+    ToolbarFakes::ScriptedFilePicker mFiles;
+    ToolbarFakes::RecordingUrlOpener mUrls;
+    PresetToolbarCommands mCommands{mManager, mHost, mMenus, mFiles, mUrls};
+    int32_t mOwn = 0;
+    std::string mAlpha, mBeta, mAlphaCopy, mBetaCopy;
+};
+
+// Each flow loads Alpha (or its copy), then something arrives or happens to
+// a file; the knob moves 0.25 -> 0.5 and the bar's Save runs. Exactly the
+// expected file changes (none when Save As must open instead), and the bar
+// shows the loaded name without the modified mark.
+TEST_F(LoadedPresetSave, SaveWritesOnlyTheLoadedPresetsFile)
+{
+    using Step = std::function<void(LoadedPresetSave&, EFault)>;
+    struct SFlow
+    {
+        const char* mLabel;
+        // Loads Alpha or its copy.
+        Step mLoad;
+        // What arrives or happens afterwards, with the fault of its file.
+        Step mThen;
+        std::vector<EFault> mFaults;
+        // The file Save must write; empty: Save As opens, nothing is written.
+        std::string LoadedPresetSave::*mWritten;
+    };
+    const Step loadCopy = [](LoadedPresetSave& t, EFault) { ASSERT_TRUE(t.Playlists().SelectPreset(1)); };
+    const Step loadAlpha = [](LoadedPresetSave& t, EFault)
+    { ASSERT_TRUE(t.mController->LoadResultAtIndex(t.ResultRow("Alpha"))); };
+    const std::vector<EFault> refusals{EFault::kMissing, EFault::kDamaged, EFault::kNewer};
+    const std::vector<SFlow> flows{
+        {"playlist click on a copy that does not load", loadCopy,
+         [](LoadedPresetSave& t, EFault f)
+         {
+             t.Spoil(t.mBetaCopy, f);
+             t.Playlists().SelectPreset(2);
+         },
+         refusals, &LoadedPresetSave::mAlphaCopy},
+        {"the bar's next onto a copy that does not load", loadCopy,
+         [](LoadedPresetSave& t, EFault f)
+         {
+             t.Spoil(t.mBetaCopy, f);
+             t.mCommands.GoToNextPreset(1.0);
+         },
+         refusals, &LoadedPresetSave::mAlphaCopy},
+        {"program change onto a copy that does not load",
+         [](LoadedPresetSave& t, EFault)
+         {
+             ASSERT_TRUE(t.mController->SelectPlaylist(0));
+             ASSERT_TRUE(t.mController->SelectPlaylistPresetViaCC(0));
+         },
+         [](LoadedPresetSave& t, EFault f)
+         {
+             t.Spoil(t.mBetaCopy, f);
+             t.mController->SelectPlaylistPresetViaCC(1);
+         },
+         refusals, &LoadedPresetSave::mAlphaCopy},
+        {"browser click on a preset that does not load", loadAlpha,
+         [](LoadedPresetSave& t, EFault f)
+         {
+             t.Spoil(t.mBeta, f);
+             t.mController->LoadResultAtIndex(t.ResultRow("Beta"));
+         },
+         refusals, &LoadedPresetSave::mAlpha},
+        {"browser click leaves a playlist copy loaded", loadCopy,
+         [](LoadedPresetSave& t, EFault f)
+         {
+             t.Spoil(t.mBeta, f);
+             t.mController->LoadResultAtIndex(t.ResultRow("Beta"));
+         },
+         refusals, &LoadedPresetSave::mAlphaCopy},
+        {"the bar's step onto a preset that does not load", loadAlpha,
+         [](LoadedPresetSave& t, EFault f)
+         {
+             t.Spoil(t.mBeta, f);
+             t.mCommands.GoToNextPreset(1.0);
+             t.mCommands.OnReloadTimer();
+         },
+         refusals, &LoadedPresetSave::mAlpha},
+        {"save while the bar's step is still pending",
+         loadAlpha,
+         [](LoadedPresetSave& t, EFault) { t.mCommands.GoToNextPreset(1.0); },
+         {EFault::kNone},
+         &LoadedPresetSave::mAlpha},
+        {"the host restores the state of the loaded copy",
+         loadCopy,
+         [](LoadedPresetSave& t, EFault)
+         {
+             std::stringstream state;
+             t.mManager.SaveStateToArchive(state);
+             t.mManager.LoadStateFromArchive(state);
+         },
+         {EFault::kNone},
+         &LoadedPresetSave::mAlphaCopy},
+        {"the host restores a copy's state over another loaded copy",
+         loadCopy,
+         [](LoadedPresetSave& t, EFault)
+         {
+             std::stringstream state;
+             t.mManager.SaveStateToArchive(state);
+             ASSERT_TRUE(t.Playlists().SelectPreset(2));
+             ASSERT_EQ(t.mManager.mPresetState.mPreset.mId.mName, "Beta");
+             t.mManager.LoadStateFromArchive(state);
+         },
+         {EFault::kNone},
+         nullptr},
+        {"the loaded copy removed or replaced elsewhere",
+         loadCopy,
+         [](LoadedPresetSave& t, EFault f)
+         {
+             if (f == EFault::kNone)
+             {
+                 fs::copy_file(t.mBetaCopy, t.mAlphaCopy, fs::copy_options::overwrite_existing);
+             }
+             t.Spoil(t.mAlphaCopy, f);
+         },
+         {EFault::kNone, EFault::kMissing, EFault::kDamaged, EFault::kNewer},
+         nullptr},
+        {"the loaded preset's file removed elsewhere",
+         loadAlpha,
+         [](LoadedPresetSave& t, EFault f) { t.Spoil(t.mAlpha, f); },
+         {EFault::kMissing},
+         &LoadedPresetSave::mAlpha},
+    };
+    const auto snapshotAtStart = Snapshot();
+    for (const SFlow& flow : flows)
+    {
+        for (const EFault fault : flow.mFaults)
+        {
+            SCOPED_TRACE(std::string(flow.mLabel) + " / fault " + std::to_string(static_cast<int>(fault)));
+            // Every flow starts from the same files and nothing loaded.
+            for (const auto& [path, bytes] : snapshotAtStart)
+            {
+                if (path.rfind("row ", 0) != 0)
+                {
+                    fs::create_directories(fs::path(path).parent_path());
+                    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+                }
+            }
+            mManager.mPresetState = SPresetState();
+            mManager.SetLoadedPresetFile("");
+            mController->GetPlaylists().SelectPreset(-1);
+            mHost.mSavePopupOpens.clear();
+            mHost.mSavePopupShowing = false;
+            mHost.mTexts.clear();
+            mHost.mTimerRunning = false;
+
+            flow.mLoad(*this, fault);
+            ASSERT_EQ(mManager.mPresetState.mPreset.mId.mName, "Alpha");
+            ASSERT_FLOAT_EQ(Knob(), 0.25F);
+            flow.mThen(*this, fault);
+            const auto before = Snapshot();
+            Knob() = 0.5F;
+            mManager.SetPresetModified(0);
+            mCommands.Save(false, 0);
+
+            auto after = Snapshot();
+            if (flow.mWritten == nullptr)
+            {
+                EXPECT_EQ(mHost.mSavePopupOpens.size(), 1U);
+                EXPECT_EQ(after, before);
+                continue;
+            }
+            const std::string& written = this->*flow.mWritten;
+            EXPECT_TRUE(mHost.mSavePopupOpens.empty());
+            ASSERT_EQ(after.count(written), 1U) << written << ": " << mManager.GetLastSaveFailure();
+            PresetData read;
+            ASSERT_TRUE(ReadPresetFile(written, read, false, false));
+            EXPECT_EQ(read.mId.mName, "Alpha");
+            EXPECT_FLOAT_EQ(read.mParamValues.at("Volume"), 0.5F);
+            after.erase(written);
+            auto expected = before;
+            expected.erase(written);
+            EXPECT_EQ(after, expected) << "a file other than " << written << " changed";
+            EXPECT_EQ(mManager.mPresetState.mPreset.mId.mName, "Alpha");
+            EXPECT_EQ(mManager.GetModifiedMarker(), "");
+            EXPECT_EQ(mHost.mTexts[EToolbarButton::kPresetName], "Alpha");
+            EXPECT_FALSE(mHost.mTimerRunning);
+            if (flow.mWritten == &LoadedPresetSave::mAlphaCopy)
+            {
+                EXPECT_EQ(Playlists().GetCurrentEntry(), 1);
+            }
+        }
+    }
+}
+
+// Past a playlist entry that does not load, the next step goes on to the
+// entry after it; the loaded one stays current until one loads.
+TEST_F(LoadedPresetSave, StepsGoPastAnEntryThatDoesNotLoad)
+{
+    PlaylistController& playlists = Playlists();
+    const std::string gamma = Add("Gamma");
+    ASSERT_TRUE(playlists.AppendPresetsToPlaylist({gamma}, 0, true).empty());
+    ASSERT_EQ(playlists.GetRowModel().size(), 4U);
+    ASSERT_TRUE(playlists.SelectPreset(1));
+    fs::remove(mBetaCopy);
+    mCommands.GoToNextPreset(1.0);
+    EXPECT_EQ(playlists.GetCurrentEntry(), 1);
+    EXPECT_EQ(mManager.mPresetState.mPreset.mId.mName, "Alpha");
+    mCommands.GoToNextPreset(1.0);
+    EXPECT_EQ(playlists.GetCurrentEntry(), 3);
+    EXPECT_EQ(mManager.mPresetState.mPreset.mId.mName, "Gamma");
+    EXPECT_EQ(mManager.GetLoadedPresetFile(), playlists.GetRowModel()[3].mFilePath);
+}
+
+} // namespace
