@@ -193,7 +193,13 @@ void PresetToolbarCommands::OnReloadTimer()
 bool PresetToolbarCommands::LoadPendingPreset()
 {
     PresetBrowserController* browser = Browser();
-    return browser != nullptr && browser->LoadPresetFile(0, mPendingPath, true);
+    const bool asked = browser != nullptr && browser->LoadPresetFile(0, mPendingPath, true);
+    // A refused file leaves the loaded preset, which the bar names again.
+    if (browser != nullptr && (!asked || browser->GetLastLoadResult() != IPresetLoader::kLoadPending))
+    {
+        ShowLoadedName();
+    }
+    return asked;
 }
 
 void PresetToolbarCommands::OpenTypeMenu()

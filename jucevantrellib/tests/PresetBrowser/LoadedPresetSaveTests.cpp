@@ -265,7 +265,9 @@ TEST_F(LoadedPresetSave, SaveWritesOnlyTheLoadedPresetsFile)
          {
              t.Spoil(t.mBeta, f);
              t.mCommands.GoToNextPreset(1.0);
+             EXPECT_EQ(t.mHost.mTexts[EToolbarButton::kPresetName], "Beta");
              t.mCommands.OnReloadTimer();
+             EXPECT_EQ(t.mHost.mTexts[EToolbarButton::kPresetName], "Alpha");
          },
          refusals, &LoadedPresetSave::mAlpha},
         {"save while the bar's step is still pending",
