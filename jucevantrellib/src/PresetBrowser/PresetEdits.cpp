@@ -211,6 +211,20 @@ std::string ReadEditedRow(Database& database, int64_t keyValue, const SShownPres
     return {};
 }
 
+// The edited preset is the current one: the browser's selection, the
+// manager's identity and the file Save writes back follow the edit.
+void FollowCurrentPreset(PresetBrowserModel& model, IPresetBrowserView* view, const PresetDataId& id,
+                         const std::string& oldPath, const std::string& newPath)
+{
+    model.SetCurrentPreset(id, newPath, -1);
+    IPresetManager* manager = view != nullptr ? view->GetPresetManager() : nullptr;
+    if (manager != nullptr)
+    {
+        manager->SetCurrentPresetId(id, GetThisInstrumentId());
+        manager->MoveLoadedPresetFile(oldPath, newPath);
+    }
+}
+
 } // namespace
 
 bool WasChangedElsewhere(const std::string& failure)
@@ -443,12 +457,7 @@ std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields
         files.Finish();
         if (isCurrent)
         {
-            mModel.SetCurrentPreset(id, newPath.string(), -1);
-            if (mBrowserView != nullptr && mBrowserView->GetPresetManager() != nullptr)
-            {
-                mBrowserView->GetPresetManager()->SetCurrentPresetId(id, GetThisInstrumentId());
-                mBrowserView->GetPresetManager()->MoveLoadedPresetFile(oldPath.string(), newPath.string());
-            }
+            FollowCurrentPreset(mModel, mBrowserView, id, oldPath.string(), newPath.string());
         }
         return {};
     }
