@@ -215,6 +215,15 @@ int64_t PlaylistController::PlaylistKey(int32_t idx)
     return LastKeyOf(mDatabase, select);
 }
 
+int64_t PlaylistController::PlaylistKeyOf(int32_t idx, const std::string& name)
+{
+    SqlText select("SELECT key_id FROM Playlists WHERE instrument_id = ");
+    select.Int(InstrumentId()) << " AND idx = ";
+    select.Int(idx) << " AND name = ";
+    select.Text(name);
+    return LastKeyOf(mDatabase, select);
+}
+
 std::string PlaylistController::PlaylistNameOf(int32_t idx)
 {
     SqlText select("SELECT name FROM Playlists WHERE instrument_id = ");

@@ -15,22 +15,6 @@ namespace Vantrel::JuceVantrelLib
 // the playlists since the rows were read, and a number alone would then
 // name another playlist.
 
-int64_t PlaylistController::PlaylistKeyOf(int32_t idx, const std::string& name)
-{
-    SqlText select("SELECT key_id FROM Playlists WHERE instrument_id = ");
-    select.Int(InstrumentId()) << " AND idx = ";
-    select.Int(idx) << " AND name = ";
-    select.Text(name);
-    int64_t key = -1;
-    mDatabase.executeRows(select,
-                          [&key](const SqlRow& row)
-                          {
-                              key = row.Key(0);
-                              return 0;
-                          });
-    return key;
-}
-
 void PlaylistController::TellPlaylistsChangedElsewhere()
 {
     CLog::GetInstance()->Log("gui", 3,
