@@ -31,6 +31,39 @@ std::string FormatFloat(float value)
     return text;
 }
 
+// Puts this store's changed entries over the file's: the first entry of a
+// name is the one a store reads and sets; an offered entry (one this store
+// never read or changed) only fills a name the file lacks.
+template <typename Value>
+void MergeEntries(const std::vector<std::pair<std::string, Value>>& mine,
+                  const std::set<std::string>& changed, const std::set<std::string>& offered,
+                  std::vector<std::pair<std::string, Value>>& file)
+{
+    std::set<std::string> seen;
+    for (const auto& [name, value] : mine)
+    {
+        if (!seen.insert(name).second)
+        {
+            continue;
+        }
+        const bool isOffered = offered.count(name) != 0;
+        if (changed.count(name) == 0 && !isOffered)
+        {
+            continue;
+        }
+        auto found = std::find_if(file.begin(), file.end(),
+                                  [&name = name](const auto& entry) { return entry.first == name; });
+        if (found == file.end())
+        {
+            file.emplace_back(name, value);
+        }
+        else if (!isOffered)
+        {
+            found->second = value;
+        }
+    }
+}
+
 } // namespace
 
 std::string EncodeBase64(const void* data, size_t size)
@@ -253,53 +286,8 @@ Preferences::ELoad Preferences::LoadFile()
 
 void Preferences::MergeInto(Preferences& file) const
 {
-    // The first entry of a name is the one this store reads and sets.
-    std::set<std::string> seen;
-    for (const auto& [name, value] : mParams)
-    {
-        if (!seen.insert(name).second)
-        {
-            continue;
-        }
-        const bool offered = mChanges.mOfferedParams.count(name) != 0;
-        if (mChanges.mParams.count(name) == 0 && !offered)
-        {
-            continue;
-        }
-        auto found = std::find_if(file.mParams.begin(), file.mParams.end(),
-                                  [&name = name](const auto& entry) { return entry.first == name; });
-        if (found == file.mParams.end())
-        {
-            file.mParams.emplace_back(name, value);
-        }
-        else if (!offered)
-        {
-            found->second = value;
-        }
-    }
-    seen.clear();
-    for (const auto& [name, block] : mDataParams)
-    {
-        if (!seen.insert(name).second)
-        {
-            continue;
-        }
-        const bool offered = mChanges.mOfferedDataParams.count(name) != 0;
-        if (mChanges.mDataParams.count(name) == 0 && !offered)
-        {
-            continue;
-        }
-        auto found = std::find_if(file.mDataParams.begin(), file.mDataParams.end(),
-                                  [&name = name](const auto& entry) { return entry.first == name; });
-        if (found == file.mDataParams.end())
-        {
-            file.mDataParams.emplace_back(name, block);
-        }
-        else if (!offered)
-        {
-            found->second = block;
-        }
-    }
+    MergeEntries(mParams, mChanges.mParams, mChanges.mOfferedParams, file.mParams);
+    MergeEntries(mDataParams, mChanges.mDataParams, mChanges.mOfferedDataParams, file.mDataParams);
     for (const std::string& name : mChanges.mGuiParams)
     {
         const auto found = mGuiParams.find(name);
