@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <map>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vantrel
@@ -16,7 +17,7 @@ namespace
 {
 // The folders this thread holds: a nested lock of the same folder takes
 // nothing more, where a second descriptor would wait for the first forever.
-thread_local std::map<std::string, int> tHeldFolders;
+thread_local std::map<std::pair<unsigned long, unsigned long>, int> tHeldFolders;
 } // namespace
 
 std::string FolderOfFile(const std::string& path)
@@ -29,20 +30,30 @@ std::string FolderOfFile(const std::string& path)
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-FolderLock::FolderLock(const std::string& folder) : mFolder(folder)
+FolderLock::FolderLock(const std::string& folder, const char* logCategory, const char* failureText)
 {
     if (folder.empty())
     {
         return;
     }
-    if (tHeldFolders[folder]++ > 0)
-    {
-        return;
-    }
     mDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int error = mDescriptor < 0 ? errno : 0;
+    struct stat info
+    {
+    };
+    if (mDescriptor >= 0 && ::fstat(mDescriptor, &info) == 0)
+    {
+        mIdentity = {static_cast<unsigned long>(info.st_dev), static_cast<unsigned long>(info.st_ino)};
+        mCounted = true;
+        if (tHeldFolders[mIdentity]++ > 0)
+        {
+            ::close(mDescriptor);
+            mDescriptor = -1;
+            return;
+        }
+    }
     // Each open has a lock of its own, so two instances of one process
     // exclude each other as two processes do.
-    int error = mDescriptor < 0 ? errno : 0;
     while (mDescriptor >= 0 && ::flock(mDescriptor, LOCK_EX) != 0)
     {
         if (errno != EINTR)
@@ -54,21 +65,19 @@ FolderLock::FolderLock(const std::string& folder) : mFolder(folder)
     }
     if (mDescriptor < 0)
     {
-        CLog::GetInstance()->Log("files", 3, "The folder cannot be locked (", std::strerror(error),
-                                 "): ", folder);
+        CLog::GetInstance()->Log(logCategory, 3, failureText, " (", std::strerror(error), "): ", folder);
     }
 }
 
 FolderLock::~FolderLock()
 {
-    if (mFolder.empty())
+    if (mCounted)
     {
-        return;
-    }
-    const auto held = tHeldFolders.find(mFolder);
-    if (held != tHeldFolders.end() && --held->second <= 0)
-    {
-        tHeldFolders.erase(held);
+        const auto held = tHeldFolders.find(mIdentity);
+        if (held != tHeldFolders.end() && --held->second <= 0)
+        {
+            tHeldFolders.erase(held);
+        }
     }
     if (mDescriptor >= 0)
     {

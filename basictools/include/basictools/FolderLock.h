@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace Vantrel
 {
@@ -9,19 +10,22 @@ namespace Vantrel
 // every process: an advisory lock on the folder itself, so no lock file is
 // left beside the files. Within a thread that holds the folder's lock
 // already, a further one takes nothing. A folder that cannot be locked is
-// logged and the work goes on unlocked.
+// logged (under the category and with the text given) and the work goes on
+// unlocked.
 class FolderLock
 {
 public:
-    explicit FolderLock(const std::string& folder);
+    explicit FolderLock(const std::string& folder, const char* logCategory = "files",
+                        const char* failureText = "The folder cannot be locked");
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    bool IsLocked() const { return mDescriptor >= 0; }
-
 private:
-    std::string mFolder;
+    // The folder as the file system knows it (device and inode), so that
+    // two spellings of one path count as one lock.
+    std::pair<unsigned long, unsigned long> mIdentity{0, 0};
+    bool mCounted = false;
     int mDescriptor = -1;
 };
 

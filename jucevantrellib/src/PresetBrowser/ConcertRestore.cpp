@@ -4,13 +4,9 @@
 #include "basictools/logger/CLog.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <set>
-#include <sys/file.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -202,49 +198,11 @@ SConcertSources MergeConcertSources(const std::vector<SPlaylistInfo>& tables, co
     return out;
 }
 
-namespace
-{
-// Locks this thread holds: a nested lock (a load that rewrites the file)
-// takes nothing more, where a second descriptor of the same folder would
-// wait for the first forever.
-thread_local int tHeldLocks = 0;
-} // namespace
-
 ConcertFileLock::ConcertFileLock(const std::string& playlistFolder)
+    : mLock(playlistFolder, "gui", "[Playlist] The playlist folder cannot be locked")
 {
-    if (playlistFolder.empty() || tHeldLocks++ > 0)
-    {
-        return;
-    }
-    mDescriptor = ::open(playlistFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // Each open has a lock of its own, so two instances of one process
-    // exclude each other as two processes do.
-    while (mDescriptor >= 0 && ::flock(mDescriptor, LOCK_EX) != 0)
-    {
-        if (errno != EINTR)
-        {
-            ::close(mDescriptor);
-            mDescriptor = -1;
-        }
-    }
-    if (mDescriptor < 0)
-    {
-        CLog::GetInstance()->Log("gui", 3,
-                                 "[Playlist] The playlist folder cannot be locked: ", playlistFolder);
-    }
 }
 
-ConcertFileLock::~ConcertFileLock()
-{
-    if (tHeldLocks > 0)
-    {
-        --tHeldLocks;
-    }
-    if (mDescriptor >= 0)
-    {
-        ::flock(mDescriptor, LOCK_UN);
-        ::close(mDescriptor);
-    }
-}
+ConcertFileLock::~ConcertFileLock() = default;
 
 } // namespace Vantrel::JuceVantrelLib

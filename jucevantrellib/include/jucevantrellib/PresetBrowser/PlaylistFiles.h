@@ -2,6 +2,8 @@
 
 #include "jucevantrellib/Preset/PlaylistRecords.h"
 
+#include "basictools/FolderLock.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -93,7 +95,7 @@ public:
     ConcertFileLock& operator=(const ConcertFileLock&) = delete;
 
 private:
-    int mDescriptor = -1;
+    FolderLock mLock;
 };
 
 // The stored path of a concert entry made a file to load: the path under
