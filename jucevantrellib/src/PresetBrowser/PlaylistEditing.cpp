@@ -1228,9 +1228,15 @@ void PlaylistController::PlacePresetsInSlots(const std::vector<std::string>& pat
 PlaylistFailures PlaylistController::RemovePresetFromPlaylist(const std::string& path, int32_t idx)
 {
     const int64_t playlistKey = ShownPlaylistKeyOfNumber(idx);
+    if (playlistKey < 0)
+    {
+        // A stale list was read again, which may have freed the row the path
+        // came from.
+        return {};
+    }
     const int64_t presetKey = PresetKeyOfPath(path);
     PlaylistFailures failures;
-    if (playlistKey >= 0 && presetKey >= 0)
+    if (presetKey >= 0)
     {
         // Only a playlist copy goes with its entry: a file at
         // <playlist folder>/<playlist>/<10 hex>/User/<pack>/<file> whose row
