@@ -131,23 +131,31 @@ void MidiConfigManager::NoteStore(const std::string& name, const MidiAssignmentC
     {
         return;
     }
-    const bool deleted = mDeletedConfigs.erase(name) != 0;
-    SConfigChange& change = mChangedConfigs[name];
-    if (before == nullptr)
+    if (before != nullptr)
     {
-        // Made anew: the whole configuration, except a copy of the current
-        // one, whose own later edits are its changes.
-        change.mWhole = change.mWhole || deleted || !mCopyingCurrent;
-    }
-    else
-    {
+        std::set<int32_t> slots;
         for (int32_t k = 0; k < MidiAssignmentConfig::kNbAssignableControllers; ++k)
         {
             if (std::memcmp(&before->mAssignments[k], &after.mAssignments[k], sizeof(SMidiAssignment)) != 0)
             {
-                change.mSlots.insert(k);
+                slots.insert(k);
             }
         }
+        // A store of the same values changes nothing to save, and must not
+        // bring back a configuration another instance has deleted since.
+        if (slots.empty())
+        {
+            return;
+        }
+        mChangedConfigs[name].mSlots.insert(slots.begin(), slots.end());
+    }
+    else
+    {
+        // Made anew: the whole configuration, except a copy of the current
+        // one, whose own later edits are its changes.
+        const bool deleted = mDeletedConfigs.erase(name) != 0;
+        SConfigChange& change = mChangedConfigs[name];
+        change.mWhole = change.mWhole || deleted || !mCopyingCurrent;
     }
     NoteChange(false);
 }

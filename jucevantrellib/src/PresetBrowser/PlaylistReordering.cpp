@@ -395,7 +395,7 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
     const bool samePath = fs::path(newPath) == fs::path(oldPath).lexically_normal();
     std::error_code status;
     const fs::file_status target = fs::symlink_status(newPath, status);
-    if (!samePath && (fs::exists(target) || fs::is_symlink(target)))
+    if (!samePath && fs::exists(target))
     {
         CLog::GetInstance()->Log("gui", 4, "[Playlist] Target preset file already exists: ", newPath);
         return fail(change + ": " + newPath + ": a preset file of that name already exists");

@@ -138,7 +138,9 @@ bool ProjectPanel::SaveCurrent()
     }
     CLog::GetInstance()->Log("project", 2, "Trying to save a new project. Redirecting to SaveAs.");
     SaveProjectAs();
-    return true;
+    // Not saved yet: a switch that waits for this save must not replace the
+    // live playlists while the name is still being asked for.
+    return false;
 }
 
 void ProjectPanel::SaveProjectAs()

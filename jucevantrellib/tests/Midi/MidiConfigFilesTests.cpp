@@ -275,6 +275,42 @@ TEST_F(MidiConfigFiles, NamesAreReadAndWrittenAsUtf8)
     EXPECT_TRUE(reloaded.HasMIDIConfig("Live"));
 }
 
+// Two instances on one user file: a configuration the first deleted stays
+// deleted when the second stores it again with the values it already had
+// (a range or relative edit that moves nothing), and comes back only with
+// a change of its own.
+TEST_F(MidiConfigFiles, AStoreThatChangesNothingKeepsAnotherInstancesDelete)
+{
+    const std::string original =
+        File("Live", Config("Live") +
+                         Config("Old Rig", "<assignment controller=\"1\" channel=\"0\" paramid=\"5\"/>"));
+    for (const bool changed : {false, true})
+    {
+        SCOPED_TRACE(changed ? "a changed slot" : "the same values");
+        const std::string user = Write("user.xml", original);
+        MidiConfigManager first;
+        MidiConfigManager second;
+        ASSERT_TRUE(LoadMIDIConfigFile(first, user));
+        ASSERT_TRUE(LoadMIDIConfigFile(second, user));
+        std::string reason;
+        first.DeleteMIDIConfig("Old Rig");
+        ASSERT_TRUE(SaveUserMIDIConfigs(first, user, reason)) << reason;
+
+        MidiAssignmentConfig again = *second.GetMIDIConfig("Old Rig");
+        if (changed)
+        {
+            again.mAssignments[MidiAssignmentConfig::SlotIndexOf(2, 0)].mAssigned = 1;
+        }
+        second.StoreMIDIConfig("Old Rig", &again, false);
+        ASSERT_TRUE(SaveUserMIDIConfigs(second, user, reason)) << reason;
+
+        MidiConfigManager reread;
+        ASSERT_TRUE(LoadMIDIConfigFile(reread, user));
+        EXPECT_EQ(reread.HasMIDIConfig("Old Rig"), changed);
+        EXPECT_TRUE(reread.HasMIDIConfig("Live"));
+    }
+}
+
 TEST_F(MidiConfigFiles, ProductFilesLoadThroughTheReaders)
 {
     const std::string resources = CORVANA_RESOURCES;

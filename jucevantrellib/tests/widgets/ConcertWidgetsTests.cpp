@@ -475,6 +475,16 @@ TEST_F(ConcertWidgets, AFailedSaveStopsTheSwitch)
     Answer("Yes");
     EXPECT_EQ(mSink.mLines, (std::vector<std::string>{"panel.SaveProject", "panel.LoadProject(Studio)",
                                                       "panel.ProjectLoaded"}));
+
+    // A concert never saved goes to Save As, and the load waits for the
+    // player to save it there: nothing replaces its playlists meanwhile.
+    mSink.SetCurrent("");
+    mSink.mLines.clear();
+    static_cast<IConcertPanel&>(*mPanel).SendLoadProject("Studio");
+    ASSERT_TRUE(mPopup->isVisible());
+    Answer("Yes");
+    EXPECT_TRUE(mSave->isVisible()) << "save-as for a new concert";
+    EXPECT_TRUE(mSink.mLines.empty()) << mSink.mLines.front();
 }
 
 TEST_F(ConcertWidgets, PanelDeleteLoadExportAndTheShownName)

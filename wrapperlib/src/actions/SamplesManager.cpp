@@ -412,14 +412,9 @@ uint32_t SamplesManager::ResolveSample(const AudioSample& sample, std::string& p
     {
         return 5;
     }
-    fs::file_status fileStatus = fs::status(path, error);
-    if (!fs::exists(fileStatus))
+    if (!fs::exists(fs::status(path, error)) && !FindInPackFolder(path))
     {
-        if (!FindInPackFolder(path))
-        {
-            return 6;
-        }
-        fileStatus = fs::status(path, error);
+        return 6;
     }
     return IsAcceptedSample(path) ? 0 : 7;
 }
