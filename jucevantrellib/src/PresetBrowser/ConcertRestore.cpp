@@ -13,16 +13,16 @@ namespace Vantrel::JuceVantrelLib
 
 namespace fs = std::filesystem;
 
-namespace
-{
-constexpr std::size_t kCopyFolderNameLength = 10;
-
 bool IsCopyFolderName(const std::string& name)
 {
+    constexpr std::size_t kCopyFolderNameLength = 10;
     return name.size() == kCopyFolderNameLength &&
            std::all_of(name.begin(), name.end(),
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
+
+namespace
+{
 
 bool IsRealFolder(const fs::path& path)
 {

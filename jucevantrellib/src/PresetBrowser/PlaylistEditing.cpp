@@ -94,21 +94,6 @@ std::string EscapeLike(const std::string& text)
     return escaped;
 }
 
-bool IsLowerHex(const std::string& text)
-{
-    if (text.size() != 10)
-    {
-        return false;
-    }
-    for (const char c : text)
-    {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-        {
-            return false;
-        }
-    }
-    return true;
-}
 } // namespace
 
 namespace
@@ -476,7 +461,7 @@ bool PlaylistController::DiscardCopy(const std::string& path, std::string* reaso
     remove.Text(path);
     mDatabase.execute(remove);
     const fs::path copyFolder = fs::path(path).lexically_normal().parent_path().parent_path().parent_path();
-    if (IsLowerHex(copyFolder.filename().string()) &&
+    if (IsCopyFolderName(copyFolder.filename().string()) &&
         IsFolderInside(copyFolder.string(), GetPlaylistFolder()))
     {
         std::error_code error;
@@ -1258,7 +1243,7 @@ PlaylistFailures PlaylistController::RemovePresetFromPlaylist(const std::string&
         const fs::path copyFolder = file.parent_path().parent_path().parent_path();
         const bool isCopy = hidden && IsAllowedPlaylistName(playlist) &&
                             file.parent_path().parent_path().filename() == "User" &&
-                            IsLowerHex(copyFolder.filename().string()) &&
+                            IsCopyFolderName(copyFolder.filename().string()) &&
                             copyFolder.parent_path() == fs::path(FolderOf(playlist)).lexically_normal() &&
                             IsFolderInside(copyFolder.string(), GetPlaylistFolder());
         const std::string change = "Preset " + path + " not removed from playlist " + playlist;

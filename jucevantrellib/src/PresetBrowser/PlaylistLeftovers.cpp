@@ -27,18 +27,7 @@ template <typename... Values> void LogLeftover(int level, const Values&... value
 
 bool IsRandomName(const std::string& text, std::size_t from)
 {
-    if (text.size() < from + kRandomLength)
-    {
-        return false;
-    }
-    for (std::size_t i = from; i < from + kRandomLength; ++i)
-    {
-        if (!((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'a' && text[i] <= 'f')))
-        {
-            return false;
-        }
-    }
-    return true;
+    return text.size() >= from + kRandomLength && IsCopyFolderName(text.substr(from, kRandomLength));
 }
 
 // Exactly the names a change gives a folder it sets aside: in the playlist

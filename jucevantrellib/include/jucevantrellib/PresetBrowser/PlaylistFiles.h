@@ -107,6 +107,10 @@ std::optional<std::string> ResolveConcertPresetPath(const std::string& playlistF
                                                     const std::string& storedPath,
                                                     const std::string& presetRoot);
 
+// The name of a folder the playlists make for one copy or set aside: ten
+// lower-case hexadecimal digits.
+bool IsCopyFolderName(const std::string& name);
+
 // A playlist name that can be its folder's name: a safe path component
 // without control characters.
 bool IsAllowedPlaylistName(const std::string& name);
