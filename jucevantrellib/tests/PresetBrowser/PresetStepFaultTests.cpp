@@ -40,31 +40,6 @@ using namespace Vantrel::JuceVantrelLib;
 using Vantrel::TestSupport::ScopedFsFault;
 namespace fs = std::filesystem;
 
-class PlainWrapper : public IPresetParamWrapper
-{
-public:
-    explicit PlainWrapper(IPresetManager* manager) : IPresetParamWrapper(manager) {}
-    void ApplyPresetToSlot(const PresetData&, uint32_t) override {}
-    void ReadSlotIntoPreset(PresetData& preset, uint32_t) override { preset.mParamValues["Volume"] = 0.75F; }
-    std::string GetSlotName(uint32_t) override { return "slot"; }
-    int32_t GetSlotPart(uint32_t slot) override { return static_cast<int32_t>(slot); }
-    std::vector<uint32_t> GetSlotsToUpdate(int32_t) override { return {0}; }
-};
-
-// The preset bar as the controller sees it: the messages it is asked to show.
-class MessageView : public IPresetToolbarView
-{
-public:
-    bool IsPopupShowing() const override { return false; }
-    void ShowLoadResult(int32_t) override {}
-    void RefreshAfterPresetLoad() override {}
-    void ShowMessage(const std::string& title, const std::string& message) override
-    {
-        mMessages.push_back(title + " | " + message);
-    }
-    std::vector<std::string> mMessages;
-};
-
 enum class EFault
 {
     kFirstStep,
@@ -153,7 +128,7 @@ public:
         mOwn = GetThisInstrumentId();
         mUser = mFolders.mRoot + "/" + GetInstrumentFullName(static_cast<uint32_t>(mOwn)) + "/User";
         mManager.mPresetsFolder = mFolders.mRoot;
-        mManager.mPresetParamWrapper = std::make_unique<PlainWrapper>(&mManager);
+        mManager.mPresetParamWrapper = std::make_unique<ToolbarFakes::OneValueWrapper>(&mManager, 0.75F);
         mController->InsertOrReplaceInstrument(static_cast<uint32_t>(mOwn));
         mController->RegisterInstrumentVariations();
         mController->SetPresetToolbar(&mView);
@@ -253,7 +228,7 @@ public:
     CatalogueTest::LogSink mLog;
     IPresetManager mManager;
     PresetBrowserController* mController = CatalogueTest::IdleControllerOf(mFolders, mManager);
-    MessageView mView;
+    ToolbarFakes::MessageView mView;
     ToolbarFakes::RecordingToolbarHost mHost;
     ToolbarFakes::ScriptedMenuPresenter mMenus;
     ToolbarFakes::ScriptedFilePicker mFiles;

@@ -50,18 +50,6 @@ public:
     int32_t mResult = kCannotOpen;
 };
 
-// Parameters of one value map, enough for a real save.
-class PlainWrapper : public IPresetParamWrapper
-{
-public:
-    explicit PlainWrapper(IPresetManager* manager) : IPresetParamWrapper(manager) {}
-    void ApplyPresetToSlot(const PresetData&, uint32_t) override {}
-    void ReadSlotIntoPreset(PresetData& preset, uint32_t) override { preset.mParamValues["Volume"] = 0.5F; }
-    std::string GetSlotName(uint32_t) override { return "slot"; }
-    int32_t GetSlotPart(uint32_t slot) override { return static_cast<int32_t>(slot); }
-    std::vector<uint32_t> GetSlotsToUpdate(int32_t) override { return {0}; }
-};
-
 class CommandsManager : public IPresetManager
 {
 public:
@@ -90,7 +78,7 @@ protected:
         juce::MessageManager::getInstance();
         mOwn = GetThisInstrumentId();
         mManager.mPresetsFolder = mFolders.mRoot;
-        mManager.mPresetParamWrapper = std::make_unique<PlainWrapper>(&mManager);
+        mManager.mPresetParamWrapper = std::make_unique<ToolbarFakes::OneValueWrapper>(&mManager, 0.5F);
         SetCurrent(PresetDataId("Mine", "Edited", "Keys", "Someone", 0));
         // The population's first steps: the result query joins these.
         mController->InsertOrReplaceInstrument(static_cast<uint32_t>(mOwn));

@@ -33,31 +33,6 @@ namespace
 using namespace Vantrel::JuceVantrelLib;
 namespace fs = std::filesystem;
 
-class PlainWrapper : public IPresetParamWrapper
-{
-public:
-    explicit PlainWrapper(IPresetManager* manager) : IPresetParamWrapper(manager) {}
-    void ApplyPresetToSlot(const PresetData&, uint32_t) override {}
-    void ReadSlotIntoPreset(PresetData& preset, uint32_t) override { preset.mParamValues["Volume"] = 0.25F; }
-    std::string GetSlotName(uint32_t) override { return "slot"; }
-    int32_t GetSlotPart(uint32_t slot) override { return static_cast<int32_t>(slot); }
-    std::vector<uint32_t> GetSlotsToUpdate(int32_t) override { return {0}; }
-};
-
-// The preset bar: the messages it is asked to show.
-class MessageView : public IPresetToolbarView
-{
-public:
-    bool IsPopupShowing() const override { return false; }
-    void ShowLoadResult(int32_t) override {}
-    void RefreshAfterPresetLoad() override {}
-    void ShowMessage(const std::string& title, const std::string& message) override
-    {
-        mMessages.push_back(title + " | " + message);
-    }
-    std::vector<std::string> mMessages;
-};
-
 // The files below the root with their contents, the catalogue left out.
 std::map<std::string, std::string> Tree(const std::string& root)
 {
@@ -145,7 +120,7 @@ public:
         for (IPresetManager* manager : {&mFirst, &mSecond})
         {
             manager->mPresetsFolder = mFolders.mRoot;
-            manager->mPresetParamWrapper = std::make_unique<PlainWrapper>(manager);
+            manager->mPresetParamWrapper = std::make_unique<ToolbarFakes::OneValueWrapper>(manager, 0.25F);
         }
         mOne->InsertOrReplaceInstrument(static_cast<uint32_t>(mOwn));
         mOne->RegisterInstrumentVariations();
@@ -322,7 +297,7 @@ public:
     PresetBrowserController* mOne = CatalogueTest::IdleControllerOf(mFolders, mFirst);
     PresetBrowserController* mTwo = CatalogueTest::IdleControllerOf(mFolders, mSecond);
     PresetInfoEditModel mPanel{*mOne};
-    MessageView mView;
+    ToolbarFakes::MessageView mView;
     ToolbarFakes::RecordingToolbarHost mHost;
     ToolbarFakes::ScriptedMenuPresenter mMenus;
     ToolbarFakes::ScriptedFilePicker mFiles;

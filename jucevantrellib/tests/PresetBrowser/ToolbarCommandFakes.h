@@ -7,7 +7,9 @@
 #include "QuietFilterFamilyView.h"
 #include "jucevantrellib/DeclarativeUI/IFilePicker.h"
 #include "jucevantrellib/DeclarativeUI/IUrlOpener.h"
+#include "jucevantrellib/Preset/IPresetParamWrapper.h"
 #include "jucevantrellib/PresetBrowser/FilterControllers.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 
 #include <cstddef>
 #include <deque>
@@ -355,6 +357,42 @@ public:
         return calls;
     }
     std::vector<std::string> mCalls;
+};
+
+// Parameters of one value map ("Volume" at the value given), enough for a
+// real save.
+class OneValueWrapper : public Vantrel::JuceVantrelLib::IPresetParamWrapper
+{
+public:
+    OneValueWrapper(Vantrel::JuceVantrelLib::IPresetManager* manager, float volume)
+        : IPresetParamWrapper(manager), mVolume(volume)
+    {
+    }
+    void ApplyPresetToSlot(const Vantrel::JuceVantrelLib::PresetData&, uint32_t) override {}
+    void ReadSlotIntoPreset(Vantrel::JuceVantrelLib::PresetData& preset, uint32_t) override
+    {
+        preset.mParamValues["Volume"] = mVolume;
+    }
+    std::string GetSlotName(uint32_t) override { return "slot"; }
+    int32_t GetSlotPart(uint32_t slot) override { return static_cast<int32_t>(slot); }
+    std::vector<uint32_t> GetSlotsToUpdate(int32_t) override { return {0}; }
+
+private:
+    float mVolume;
+};
+
+// The preset bar as the controller sees it: the messages it is asked to show.
+class MessageView : public Vantrel::JuceVantrelLib::IPresetToolbarView
+{
+public:
+    bool IsPopupShowing() const override { return false; }
+    void ShowLoadResult(int32_t) override {}
+    void RefreshAfterPresetLoad() override {}
+    void ShowMessage(const std::string& title, const std::string& message) override
+    {
+        mMessages.push_back(title + " | " + message);
+    }
+    std::vector<std::string> mMessages;
 };
 
 } // namespace ToolbarFakes
