@@ -1,5 +1,7 @@
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
+#include "basictools/xml_tools/XmlNesting.h"
+#include "testsupport/DeepXml.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,9 @@ namespace
 {
 
 using Vantrel::CException;
+using Vantrel::TestSupport::DeepXml;
+using Vantrel::TestSupport::DeepXmlCases;
+using Vantrel::TestSupport::EDeepXml;
 using Vantrel::TestSupport::TempFolder;
 
 TEST(CException, Text)
@@ -128,6 +133,100 @@ TEST_F(ReadXML, DeepNestingIsRefusedBeforeParsing)
     }
     fine += "</root>";
     EXPECT_EQ(Read(mTemp.WriteFile("fine.xml", fine), true), "");
+}
+
+TEST_F(ReadXML, NestingHiddenFromAPlainCountIsRefusedInBothModes)
+{
+    for (const auto& deep : DeepXmlCases())
+    {
+        const std::string path = mTemp.WriteFile("deep.xml", DeepXml(deep.mShape, "rootnode"));
+        for (const bool keepAll : {false, true})
+        {
+            SCOPED_TRACE(std::string(deep.mLabel) + (keepAll ? ", all nodes kept" : ""));
+            EXPECT_EQ(Read(path, keepAll),
+                      "Failed to parse file: " + path +
+                          "\nwith message: \"element nesting too deep\"\nat location: <a>"
+                          "(basictools/xml_tools::Line 225)");
+        }
+    }
+    // Enough levels to overflow any thread's stack in the parser.
+    const std::string path =
+        mTemp.WriteFile("deeper.xml", DeepXml(EDeepXml::kBehindDocumentType, "rootnode", 100000));
+    EXPECT_NE(Read(path, false).find("element nesting too deep"), std::string::npos);
+}
+
+// The check before each parse, at the readers' limit: what it lets through
+// and what it refuses, with the parser's own message for a text that is not
+// well-formed.
+TEST(ParseXmlText, RefusesOnlyWhatNestsTooDeepOrDoesNotParse)
+{
+    const auto nested = [](int depth, const std::string& inner = "")
+    {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+        {
+            text += "<a>";
+        }
+        text += inner;
+        for (int i = 0; i < depth; ++i)
+        {
+            text += "</a>";
+        }
+        return text;
+    };
+    const struct
+    {
+        const char* mLabel;
+        std::string mText;
+        int mFlags;
+        const char* mError;
+    } rows[] = {
+        {"at the limit", nested(512), rapidxml::parse_default, nullptr},
+        {"one past it", nested(513), rapidxml::parse_default, "element nesting too deep"},
+        {"a closed leaf past it", nested(512, "<b/>"), rapidxml::parse_default, "element nesting too deep"},
+        {"subset with nested brackets", "<!DOCTYPE r [<!ENTITY e \"[</a></a>]\"> ]>" + nested(513),
+         rapidxml::parse_default, "element nesting too deep"},
+        {"markup that holds '<'",
+         "<r><!-- <a><a> --><![CDATA[<b><b>]]><?pi <c> ?><!x <d>><e k=\"<f>\" l='>'/></r>" + nested(512),
+         rapidxml::parse_full, nullptr},
+        {"declaration with '?>' in a value", "<?xml version=\"1.0\" note=\"?><a><a>\"?>" + nested(512),
+         rapidxml::parse_full, nullptr},
+        {"the text ends at its first NUL", nested(1) + std::string(1, '\0') + nested(600),
+         rapidxml::parse_default, nullptr},
+        {"unclosed", "<a><b>", rapidxml::parse_default, "unexpected end of data"},
+        {"stray closing tag", "</a>", rapidxml::parse_default, "expected element name"},
+        {"mismatched closing tag checked", "<a></b>", rapidxml::parse_validate_closing_tags,
+         "invalid closing tag name"},
+        {"mismatched closing tag not checked", "<a></b>", rapidxml::parse_default, nullptr},
+        {"reference without ';'", "<a>&#65</a>", rapidxml::parse_default, "expected ;"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mLabel);
+        std::string buffer = row.mText;
+        rapidxml::xml_document<char> document;
+        std::string error;
+        try
+        {
+            switch (row.mFlags)
+            {
+            case rapidxml::parse_full:
+                xml_tools::ParseXmlText<rapidxml::parse_full>(document, &buffer[0]);
+                break;
+            case rapidxml::parse_validate_closing_tags:
+                xml_tools::ParseXmlText<rapidxml::parse_validate_closing_tags>(document, &buffer[0]);
+                break;
+            default:
+                xml_tools::ParseXmlText<rapidxml::parse_default>(document, &buffer[0]);
+            }
+        }
+        catch (const rapidxml::parse_error& failure)
+        {
+            error = failure.what();
+        }
+        EXPECT_EQ(error, row.mError != nullptr ? row.mError : "");
+        EXPECT_EQ(document.first_node() != nullptr, row.mError == nullptr);
+    }
 }
 
 TEST_F(ReadXML, KeepAllNodesKeepsDeclarationsAndComments)

@@ -1,6 +1,7 @@
 #include "basictools/xml_tools/XMLTools.h"
 
 #include "basictools/xml_tools/CException.h"
+#include "basictools/xml_tools/XmlNesting.h"
 
 #include <bitset>
 #include <cstdio>
@@ -14,7 +15,6 @@ constexpr const char* kLocation = "basictools/xml_tools";
 constexpr int kParseErrorLine = 225;
 constexpr int kBoolErrorLine = 139;
 constexpr size_t kContextLength = 100;
-constexpr int kMaxNesting = 512;
 
 // Appends the file's text without its line feeds, in large blocks, so a big
 // file is copied once.
@@ -39,73 +39,6 @@ void AppendWithoutLineFeeds(std::FILE* file, std::string& buffer)
             start = lineFeed != nullptr ? lineFeed + 1 : end;
         }
     }
-}
-
-// The parser descends recursively into nested elements, so a file nested
-// deeply enough would exhaust the (host thread's) stack. Returns the start of
-// the first element beyond the limit, or null. Comments, CDATA sections,
-// declarations and quoted attribute values are skipped.
-const char* FirstTooDeepElement(const std::string& buffer)
-{
-    const char* p = buffer.c_str();
-    const char* end = p + buffer.size();
-    int depth = 0;
-    auto skipPast = [&](const char* from, const char* marker)
-    {
-        const char* found = std::strstr(from, marker);
-        return found != nullptr ? found + std::strlen(marker) : end;
-    };
-    while (p < end)
-    {
-        p = static_cast<const char*>(std::memchr(p, '<', end - p));
-        if (p == nullptr)
-        {
-            return nullptr;
-        }
-        const char* tag = p;
-        if (std::strncmp(p, "<!--", 4) == 0)
-        {
-            p = skipPast(p + 4, "-->");
-        }
-        else if (std::strncmp(p, "<![CDATA[", 9) == 0)
-        {
-            p = skipPast(p + 9, "]]>");
-        }
-        else if (p[1] == '?')
-        {
-            p = skipPast(p + 2, "?>");
-        }
-        else if (p[1] == '!')
-        {
-            p = skipPast(p + 2, ">");
-        }
-        else if (p[1] == '/')
-        {
-            --depth;
-            p = skipPast(p + 2, ">");
-        }
-        else
-        {
-            char quote = 0;
-            for (++p; p < end && (quote != 0 || *p != '>'); ++p)
-            {
-                if (quote == 0 && (*p == '"' || *p == '\''))
-                {
-                    quote = *p;
-                }
-                else if (*p == quote)
-                {
-                    quote = 0;
-                }
-            }
-            if (p < end && p[-1] != '/' && ++depth > kMaxNesting)
-            {
-                return tag;
-            }
-            ++p;
-        }
-    }
-    return nullptr;
 }
 
 std::string ErrorContext(const std::string& buffer, const char* where)
@@ -144,22 +77,15 @@ bool ReadXMLFile(const std::string& path, rapidxml::xml_document<char>& document
     {
         return false;
     }
-    if (const char* tooDeep = FirstTooDeepElement(buffer))
-    {
-        const std::string message = "Failed to parse file: " + path + "\n" +
-                                    "with message: \"element nesting too deep\"\n" +
-                                    "at location: " + ErrorContext(buffer, tooDeep);
-        throw Vantrel::CException(message, kLocation, kParseErrorLine);
-    }
     try
     {
         if (keepAllNodes)
         {
-            document.parse<rapidxml::parse_full>(&buffer[0]);
+            xml_tools::ParseXmlText<rapidxml::parse_full>(document, &buffer[0]);
         }
         else
         {
-            document.parse<rapidxml::parse_default>(&buffer[0]);
+            xml_tools::ParseXmlText<rapidxml::parse_default>(document, &buffer[0]);
         }
     }
     catch (const rapidxml::parse_error& error)
@@ -174,6 +100,20 @@ bool ReadXMLFile(const std::string& path, rapidxml::xml_document<char>& document
 
 namespace xml_tools
 {
+
+void CheckXmlText(const char* text, int flags)
+{
+    const SNestingScan scan = ScanElementNesting(text, flags, kMaxElementNesting);
+    void* where = const_cast<char*>(scan.where);
+    if (scan.outcome == SNestingScan::Outcome::TooDeep)
+    {
+        throw rapidxml::parse_error("element nesting too deep", where);
+    }
+    if (scan.outcome == SNestingScan::Outcome::Malformed)
+    {
+        throw rapidxml::parse_error(scan.message, where);
+    }
+}
 
 bool ParseBoolAttribute(const std::string& value, const std::string& nodeName,
                         const std::string& attributeName)

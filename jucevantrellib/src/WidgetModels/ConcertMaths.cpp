@@ -1,5 +1,7 @@
 #include "jucevantrellib/WidgetModels/ConcertMaths.h"
 
+#include "basictools/xml_tools/XMLTools.h"
+
 #include <rapidxml/rapidxml.hpp>
 
 #include <algorithm>
@@ -131,7 +133,7 @@ std::string ReadCurrentConcertName(const std::string& infoPath, bool& damaged)
     try
     {
         auto document = std::make_unique<rapidxml::xml_document<char>>();
-        document->parse<rapidxml::parse_validate_closing_tags>(text.data());
+        xml_tools::ParseXmlText<rapidxml::parse_validate_closing_tags>(*document, text.data());
         const rapidxml::xml_node<char>* root = document->first_node("rootnode");
         const rapidxml::xml_node<char>* current = root != nullptr ? root->first_node("current") : nullptr;
         const rapidxml::xml_attribute<char>* name =

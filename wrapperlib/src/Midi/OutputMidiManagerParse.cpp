@@ -161,7 +161,7 @@ bool OutputMidiManager::LoadConfigString(const std::string& text, const ParamNam
     rapidxml::xml_document<char> document;
     try
     {
-        document.parse<rapidxml::parse_default>(&buffer[0]);
+        xml_tools::ParseXmlText<rapidxml::parse_default>(document, &buffer[0]);
     }
     catch (const rapidxml::parse_error& error)
     {

@@ -16,6 +16,23 @@ bool ReadXMLFile(const std::string& path, rapidxml::xml_document<char>& document
 namespace xml_tools
 {
 
+// Refuses, as a rapidxml::parse_error, a text the parser would not read
+// whole: "element nesting too deep" at the first element beyond
+// kMaxElementNesting, or the parser's own message for a text that is not
+// well-formed. The parser never sees a refused text.
+void CheckXmlText(const char* text, int flags);
+
+// Parses NUL-terminated text in place into document, as the parser does,
+// once CheckXmlText has let it through. Every parse of outside text goes here.
+template <int Flags> void ParseXmlText(rapidxml::xml_document<char>& document, char* text)
+{
+    static_assert((Flags & ~rapidxml::parse_full) == 0, "the nesting check follows these parse flags only");
+    document.remove_all_nodes();
+    document.remove_all_attributes();
+    CheckXmlText(text, Flags);
+    document.template parse<Flags>(text);
+}
+
 // "1" is true and "0" false; anything else throws Vantrel::CException naming
 // the node and the attribute.
 bool ParseBoolAttribute(const std::string& value, const std::string& nodeName,
