@@ -151,7 +151,7 @@ TEST_F(ReadXML, NestingHiddenFromAPlainCountIsRefusedInBothModes)
     }
     // Enough levels to overflow any thread's stack in the parser.
     const std::string path =
-        mTemp.WriteFile("deeper.xml", DeepXml(EDeepXml::kBehindDocumentType, "rootnode", 100000));
+        mTemp.WriteFile("deeper.xml", DeepXml(EDeepXml::kBehindDocumentType, "rootnode", "", 100000));
     EXPECT_NE(Read(path, false).find("element nesting too deep"), std::string::npos);
 }
 

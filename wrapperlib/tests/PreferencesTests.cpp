@@ -9,6 +9,7 @@
 
 #include "basictools/UserFolders.h"
 #include "basictools/xml_tools/CException.h"
+#include "testsupport/DeepXml.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScopedTmpfs.h"
 #include "testsupport/TempFolder.h"
@@ -167,6 +168,29 @@ TEST(Preferences, LoadTable)
     ASSERT_TRUE(partial.Load());
     EXPECT_EQ(partial.GetDataParams()[0].second, (std::vector<uint8_t>{0, 1, 2}))
         << "complete groups are kept";
+}
+
+// A file nested deeper than the reader accepts, even behind a document type,
+// is a damaged file: nothing read from it, the file as it was.
+TEST(Preferences, DeeplyNestedFileIsDamaged)
+{
+    LogCapture log;
+    TempFolder folder;
+    for (const auto& deep : Vantrel::TestSupport::DeepXmlCases())
+    {
+        SCOPED_TRACE(deep.mLabel);
+        log.Clear();
+        const std::string text =
+            Vantrel::TestSupport::DeepXml(deep.mShape, "rootnode", "<param name=\"a\" value=\"1\"/>");
+        const std::string path = folder.WriteFile("plugin.pref.xml", text);
+        Preferences preferences;
+        preferences.SetPath(folder.Path());
+        EXPECT_EQ(preferences.LoadFile(), Preferences::ELoad::kDamaged);
+        EXPECT_TRUE(preferences.GetParams().empty());
+        EXPECT_TRUE(log.Contains("[XML] Error on parse preferences file ")) << log.All();
+        EXPECT_TRUE(log.Contains("element nesting too deep")) << log.All();
+        EXPECT_EQ(TempFolder::ReadFile(path), text);
+    }
 }
 
 TEST(Preferences, UnsafeOrFailingPathsDoNoHarm)

@@ -2,6 +2,7 @@
 
 #include "jucevantrellib/DeclarativeUI/FactoryRegistry.h"
 #include "jucevantrellib/DeclarativeUI/SignalConnector.h"
+#include "testsupport/DeepXml.h"
 #include "testsupport/TempFolder.h"
 
 #include <fstream>
@@ -102,6 +103,23 @@ TEST_F(BuilderFixture, SectionsAndTheirFailures)
     const std::string noRoot = mFiles.Write("noroot.xml", "<other><components/></other>");
     EXPECT_FALSE(mBuilder->BuildUI(noRoot, "", false));
     EXPECT_EQ(ErrorText(mBuilder->GetLastError(), noRoot), "Node (rootnode) required not defined ");
+}
+
+// A description nested deeper than the reader accepts, even behind a document
+// type, does not parse: nothing is built.
+TEST_F(BuilderFixture, DeeplyNestedDescriptionIsAParseError)
+{
+    for (const auto& deep : Vantrel::TestSupport::DeepXmlCases())
+    {
+        SCOPED_TRACE(deep.mLabel);
+        MakeBuilder();
+        const std::string path = mFiles.Write(
+            "deep.xml", Vantrel::TestSupport::DeepXml(deep.mShape, "rootnode",
+                                                      R"(<components><label title="A"/></components>)"));
+        EXPECT_FALSE(mBuilder->BuildUI(path, "", false));
+        EXPECT_EQ(mBuilder->GetLastError(), "[XML] Error on parse file " + path + " : std::exception");
+        EXPECT_EQ(mBuilder->GetComponent("A"), nullptr);
+    }
 }
 
 TEST_F(BuilderFixture, ConstructionChecksAndBuiltIns)

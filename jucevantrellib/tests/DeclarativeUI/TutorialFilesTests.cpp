@@ -4,6 +4,7 @@
 
 #include "LogCapture.h"
 #include "XmlFixture.h"
+#include "testsupport/DeepXml.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,23 @@ TEST(TutorialFiles, BrokenFilesGiveEmptyTutorials)
     LogCapture log;
     reader.Read(std::string(TutorialFiles::kMaxTutorialFileBytes + 1, ' '));
     EXPECT_TRUE(log.Contains("is missing or larger than"));
+}
+
+// A file nested deeper than the reader accepts, even behind a document type:
+// no tutorial from it, logged as a file that does not parse.
+TEST(TutorialFiles, DeeplyNestedFileGivesAnEmptyTutorial)
+{
+    Reader reader;
+    for (const auto& deep : Vantrel::TestSupport::DeepXmlCases())
+    {
+        SCOPED_TRACE(deep.mLabel);
+        LogCapture log;
+        const TutorialFiles::tutorial t = reader.Read(
+            Vantrel::TestSupport::DeepXml(deep.mShape, "rootnode", "<screen title=\"a\" text=\"b\"/>"));
+        EXPECT_TRUE(t.mSteps.empty());
+        EXPECT_TRUE(reader.paramIds.empty());
+        EXPECT_TRUE(log.Contains("element nesting too deep")) << log.All();
+    }
 }
 
 TEST(TutorialFiles, PathsStayInTheResourcesFolder)

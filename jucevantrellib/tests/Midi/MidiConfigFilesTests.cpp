@@ -4,6 +4,7 @@
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
+#include "testsupport/DeepXml.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,32 @@ TEST_F(MidiConfigFiles, ExportedFileImportsButDoesNotLoad)
 
     EXPECT_THROW(LoadControllerMIDIConfigs(loader, mFolder / "missing.xml", MidiParamNameResolver()),
                  CException);
+}
+
+// A file nested deeper than the reader accepts, even where a document type
+// hides the nesting: the import and the user's file are refused as files that
+// do not read, and the configurations stay as they were.
+TEST_F(MidiConfigFiles, DeeplyNestedFilesAreRefusedAndChangeNothing)
+{
+    ASSERT_TRUE(LoadMIDIConfigFile(
+        mManager, Write("user.xml", File("Live", Config("Live", "<assignment controller=\"74\" channel=\"0\" "
+                                                                "paramid=\"3\"/>")))));
+    const std::vector<std::string> names = mManager.GetMIDIConfigNames();
+    for (const auto& deep : TestSupport::DeepXmlCases())
+    {
+        SCOPED_TRACE(deep.mLabel);
+        const std::string text = TestSupport::DeepXml(deep.mShape, "rootnode");
+        const std::string path = Write("deep.xml", text);
+        Lines lines;
+        EXPECT_FALSE(ImportMIDIConfigFromFile(mManager, path));
+        EXPECT_FALSE(LoadMIDIConfigFile(mManager, path));
+        EXPECT_TRUE(lines.Contains("[XML] Error on parse midi config file "));
+        EXPECT_TRUE(lines.Contains("element nesting too deep"));
+        EXPECT_EQ(mManager.GetMIDIConfigNames(), names);
+        EXPECT_EQ(mManager.GetCurrentMIDIConfigName(), "Live");
+        EXPECT_EQ(Slot(mManager.GetMIDIConfig("Live"), 74, 0).mParamId, 3);
+        EXPECT_EQ(TestSupport::TempFolder::ReadFile(path), text);
+    }
 }
 
 TEST_F(MidiConfigFiles, AssignmentAttributes)

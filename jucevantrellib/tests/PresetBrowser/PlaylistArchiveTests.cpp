@@ -1,6 +1,7 @@
 #include "CatalogueTestSupport.h"
 #include "DeepFile.h"
 #include "RawZip.h"
+#include "testsupport/DeepXml.h"
 
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
@@ -251,7 +252,7 @@ TEST_F(PlaylistArchive, HostileArchivesChangeNothing)
         uint64_t mMaxEntries;
         const char* mReason;
     };
-    const std::vector<SCase> cases = {
+    std::vector<SCase> cases = {
         {"dot dot entry",
          {{top + "plugin.concert.xml", good}, {top + "Live/a.vpreset", presetBytes}, {top + "../evil", "x"}},
          100,
@@ -296,6 +297,19 @@ TEST_F(PlaylistArchive, HostileArchivesChangeNothing)
          100,
          "top folder Live.zip is not a playlist archive"},
     };
+    // A concert file nested deeper than the reader accepts, even behind a
+    // document type.
+    for (const auto& deep : Vantrel::TestSupport::DeepXmlCases())
+    {
+        const std::string concert =
+            Vantrel::TestSupport::DeepXml(deep.mShape, "rootnode",
+                                          "<playlist index=\"0\" name=\"Live\"><preset name=\"P0\" "
+                                          "path=\"a.vpreset\" index=\"0\"/></playlist>");
+        cases.push_back({deep.mLabel,
+                         {{top + "plugin.concert.xml", concert}, {top + "Live/a.vpreset", presetBytes}},
+                         100,
+                         "Error on opening playlist XML file"});
+    }
     // A folder "tmp" beside the playlists is neither mixed in nor removed.
     fs::create_directories(mFolder + "tmp/Live.svplaylist/Live");
     std::ofstream(mFolder + "tmp/Live.svplaylist/Live/a.vpreset") << presetBytes;

@@ -3,6 +3,7 @@
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 #include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
+#include "testsupport/DeepXml.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,7 @@ TEST_F(ConcertFile, ReadersRulesAndBadInput)
         std::size_t mPlaylists;
         std::size_t mPresets;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"empty root", "<rootnode/>", true, 0, 0},
         {"no root", "<other/>", false, 0, 0},
         {"not xml", "<rootnode><playlist", false, 0, 0},
@@ -175,6 +176,15 @@ TEST_F(ConcertFile, ReadersRulesAndBadInput)
              " 2\" index=\"0\"/></playlist></rootnode>",
          true, 1, 1},
     };
+    const std::string renamedText = cases.back().mText;
+    // Nesting deeper than the reader accepts, even behind a document type.
+    for (const auto& deep : Vantrel::TestSupport::DeepXmlCases())
+    {
+        cases.push_back(
+            {deep.mLabel,
+             Vantrel::TestSupport::DeepXml(deep.mShape, "rootnode", "<playlist index=\"0\" name=\"P\"/>"),
+             false, 0, 0});
+    }
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mLabel);
@@ -196,7 +206,7 @@ TEST_F(ConcertFile, ReadersRulesAndBadInput)
     EXPECT_EQ(read[0].mPresets[0].mName, "Tine");
     EXPECT_EQ(read[0].mPresets[1].mName, "Solo");
     EXPECT_EQ(read[0].mPresets[1].mIndex, 0);
-    PlaylistController::ParseFromFile(read, mFolders.mTemp.WriteFile("renamed.xml", cases.back().mText));
+    PlaylistController::ParseFromFile(read, mFolders.mTemp.WriteFile("renamed.xml", renamedText));
     EXPECT_EQ(read[0].mPresets[0].mPath, name + " 3/x/" + name + " 3");
     EXPECT_TRUE(log.Contains("[Playlist] Ignored playlist Again"));
     EXPECT_TRUE(log.Contains("[XML] Error on parse playlist file "));

@@ -1,5 +1,6 @@
 #include "jucevantrellib/WidgetModels/ConcertMaths.h"
 
+#include "testsupport/DeepXml.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -138,4 +139,15 @@ TEST(ConcertMaths, CurrentConcertNameFromTheInformationFile)
     EXPECT_EQ(ReadCurrentConcertName(temp / "missing.xml", damaged), "");
     EXPECT_FALSE(damaged);
     EXPECT_EQ(ReadCurrentConcertName("", damaged), "");
+
+    // Nesting deeper than the readers accept, even behind a document type:
+    // a damaged file, whose name is not read.
+    for (const auto& deep : Vantrel::TestSupport::DeepXmlCases())
+    {
+        const std::string path = temp.WriteFile(
+            "deep.xml", Vantrel::TestSupport::DeepXml(deep.mShape, "rootnode", "<current name=\"Live\"/>"));
+        damaged = false;
+        EXPECT_EQ(ReadCurrentConcertName(path, damaged), "") << deep.mLabel;
+        EXPECT_TRUE(damaged) << deep.mLabel;
+    }
 }

@@ -3,6 +3,7 @@
 #include "jucevantrellib/actions/LocalPresetFiles.h"
 
 #include "LogCapture.h"
+#include "testsupport/DeepXml.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
@@ -169,7 +170,7 @@ TEST(LocalPresetFiles, ReaderAcceptsAndRefusesFiles)
         std::string mLog;
     };
     const std::string head = R"(<?xml version="1.0" encoding="utf-8"?>)";
-    const std::vector<SCase> cases{
+    std::vector<SCase> cases{
         {head + R"(<rootnode><protection flag="User"/><size nb-params="2"/>)"
                 R"(<param id="0" value="0.5"/><param id="1" value="AAEC"/></rootnode>)",
          0,
@@ -199,6 +200,15 @@ TEST(LocalPresetFiles, ReaderAcceptsAndRefusesFiles)
         {R"(<rootnode><size nb-params=)", 3, {}, " Error on opening XML file ("},
         {"", 3, {}, " Error on opening XML file ("},
     };
+    // Nesting deeper than the reader accepts, even behind a document type.
+    for (const auto& deep : Vantrel::TestSupport::DeepXmlCases())
+    {
+        cases.push_back({Vantrel::TestSupport::DeepXml(deep.mShape, "rootnode",
+                                                       R"(<size nb-params="1"/><param id="0" value="a"/>)"),
+                         3,
+                         {},
+                         " Error on opening XML file ("});
+    }
     for (const SCase& c : cases)
     {
         const std::string path = temp.WriteFile("p.xml", c.mText);

@@ -34,8 +34,11 @@ inline const std::vector<SDeepXmlCase>& DeepXmlCases()
     return cases;
 }
 
-// A root element named root holding depth nested "a" elements, all closed.
-inline std::string DeepXml(EDeepXml shape, const std::string& root, int depth = 600)
+// A root element named root holding firstChild (what a reader looks for, so
+// that without the nesting the file would read) and depth nested "a"
+// elements, all closed.
+inline std::string DeepXml(EDeepXml shape, const std::string& root, const std::string& firstChild = "",
+                           int depth = 600)
 {
     std::string subset = "<!DOCTYPE " + root + " [";
     for (int i = 0; i < depth; ++i)
@@ -48,7 +51,7 @@ inline std::string DeepXml(EDeepXml shape, const std::string& root, int depth = 
     {
         text += subset;
     }
-    text += "<" + root + ">";
+    text += "<" + root + ">" + firstChild;
     if (shape == EDeepXml::kDocumentTypeInElement)
     {
         text += subset;

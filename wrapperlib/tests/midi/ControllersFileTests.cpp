@@ -4,6 +4,7 @@
 #include "wrapperlib/Midi/OutputMidiManager.h"
 
 #include "basictools/xml_tools/CException.h"
+#include "testsupport/DeepXml.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +296,51 @@ TEST_F(ControllersFile, NotErrors)
     EXPECT_THROW(manager.LoadConfigString("<rootnode><unclosed></rootnode>", ResolveKnown),
                  rapidxml::parse_error);
     EXPECT_TRUE(manager.GetControllers().empty());
+}
+
+// Nesting deeper than the readers accept, even behind a document type, is a
+// parse error of the file or the text: logged, thrown, the model emptied; the
+// components' entry reports a file that does not load.
+TEST_F(ControllersFile, DeeplyNestedFileOrTextIsAParseError)
+{
+    for (const auto& deep : TestSupport::DeepXmlCases())
+    {
+        SCOPED_TRACE(deep.mLabel);
+        const std::string text = TestSupport::DeepXml(deep.mShape, "rootnode");
+        const std::string path = Write(text);
+        LogCapture log;
+        OutputMidiManager manager(nullptr, mDevices);
+        ASSERT_TRUE(manager.LoadConfigString(Wrap(""), ResolveKnown));
+        try
+        {
+            manager.LoadConfigFile(path, ResolveKnown);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const CException& error)
+        {
+            EXPECT_NE(std::string(error.what()).find("element nesting too deep"), std::string::npos);
+        }
+        EXPECT_TRUE(manager.GetControllers().empty());
+
+        ASSERT_TRUE(manager.LoadConfigString(Wrap(""), ResolveKnown));
+        try
+        {
+            manager.LoadConfigString(text, ResolveKnown);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const rapidxml::parse_error& error)
+        {
+            EXPECT_STREQ(error.what(), "element nesting too deep");
+        }
+        EXPECT_TRUE(manager.GetControllers().empty());
+        EXPECT_TRUE(log.Contains("Error when parsing xml string: element nesting too deep")) << log.All();
+
+        std::vector<std::string> names{"stale"};
+        OutputMidiManager safe(nullptr, mDevices);
+        EXPECT_FALSE(safe.TryLoadControllersFile(path, ResolveKnown, names));
+        EXPECT_TRUE(names.empty());
+        EXPECT_EQ(TestSupport::TempFolder::ReadFile(path), text);
+    }
 }
 
 TEST_F(ControllersFile, ControllerNames)
