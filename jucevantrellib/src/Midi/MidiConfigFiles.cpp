@@ -411,6 +411,41 @@ bool ReadSavedList(const std::string& path, std::vector<MidiAssignmentConfig>& l
     return false;
 }
 
+bool Holds(const std::vector<MidiAssignmentConfig>& list, const std::string& name)
+{
+    return std::any_of(list.begin(), list.end(),
+                       [&name](const MidiAssignmentConfig& held) { return held.GetName() == name; });
+}
+
+// The file selects only a configuration it holds, or no learned control
+// would answer after a restart. A choice of a configuration another instance
+// deleted brings it back whole, as a change to it would; a selection the
+// merge dropped falls back to this instance's current one, then "Default".
+void KeepSelectionHeld(MidiConfigManager& manager, std::vector<MidiAssignmentConfig>& list,
+                       std::string& selected)
+{
+    if (Holds(list, selected))
+    {
+        return;
+    }
+    if (!selected.empty() && manager.HasMIDIConfig(selected))
+    {
+        CLog::GetInstance()->Log("midi", 3, "[MIDI] The chosen configuration ", selected,
+                                 " was deleted by another instance: it is kept");
+        list.push_back(*manager.GetMIDIConfig(selected));
+        return;
+    }
+    const std::string current = manager.GetCurrentMIDIConfigName();
+    const std::string fallback = Holds(list, current)                  ? current
+                                 : Holds(list, kDefaultMIDIConfigName) ? std::string(kDefaultMIDIConfigName)
+                                 : list.empty()                        ? std::string()
+                                                                       : list.front().GetName();
+    CLog::GetInstance()->Log("midi", 3, "[MIDI] The saved selection ", selected,
+                             " names no configuration: ", fallback.empty() ? "none" : fallback,
+                             " is selected instead");
+    selected = fallback;
+}
+
 // What the file is to hold: what it holds now with this instance's changes
 // over it; the whole user list where the file holds nothing readable.
 void MergeUserList(MidiConfigManager& manager, const std::string& path,
@@ -468,6 +503,7 @@ void MergeUserList(MidiConfigManager& manager, const std::string& path,
     {
         selected = manager.GetCurrentMIDIConfigName();
     }
+    KeepSelectionHeld(manager, list, selected);
 }
 
 // The file of a user list: "defaultmidiconfig" naming the selected one, then

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -335,6 +336,71 @@ TEST_F(MidiConfigFiles, AStoreThatChangesNothingKeepsAnotherInstancesDelete)
         ASSERT_TRUE(LoadMIDIConfigFile(reread, user));
         EXPECT_EQ(reread.HasMIDIConfig("Old Rig"), changed);
         EXPECT_TRUE(reread.HasMIDIConfig("Live"));
+    }
+}
+
+// Two instances on one user file: the selection written is always one the
+// file holds, whichever instance deleted what the other selects.
+TEST_F(MidiConfigFiles, TheSavedSelectionIsAlwaysAConfigurationTheFileHolds)
+{
+    const std::string original =
+        File("Live", Config("Live") +
+                         Config("Old Rig", "<assignment controller=\"1\" channel=\"0\" paramid=\"5\"/>"));
+    struct SCase
+    {
+        const char* mLabel;
+        // What the first instance does and saves, then the second.
+        std::function<void(MidiConfigManager&)> mFirst;
+        std::function<void(MidiConfigManager&)> mSecond;
+        const char* mSelected;
+        bool mOldRigHeld;
+        const char* mLogged;
+    };
+    const SCase cases[] = {
+        {"the second chooses what the first deleted",
+         [](MidiConfigManager& m) { m.DeleteMIDIConfig("Old Rig"); },
+         [](MidiConfigManager& m) { m.SetCurrentMIDIConfig("Old Rig"); }, "Old Rig", true,
+         "Old Rig was deleted by another instance: it is kept"},
+        {"the second chooses one the file holds", [](MidiConfigManager& m) { m.DeleteMIDIConfig("Old Rig"); },
+         [](MidiConfigManager& m)
+         {
+             m.SetCurrentMIDIConfig("Old Rig");
+             m.SetCurrentMIDIConfig("Live");
+         },
+         "Live", false, nullptr},
+        {"the second deletes what the first chose",
+         [](MidiConfigManager& m) { m.SetCurrentMIDIConfig("Old Rig"); },
+         [](MidiConfigManager& m) { m.DeleteMIDIConfig("Old Rig"); }, "Live", false,
+         "The saved selection Old Rig names no configuration: Live is selected instead"},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.mLabel);
+        Lines log;
+        const std::string user = Write("user.xml", original);
+        MidiConfigManager first;
+        MidiConfigManager second;
+        ASSERT_TRUE(LoadMIDIConfigFile(first, user));
+        ASSERT_TRUE(LoadMIDIConfigFile(second, user));
+        std::string reason;
+        test.mFirst(first);
+        ASSERT_TRUE(SaveUserMIDIConfigs(first, user, reason)) << reason;
+        test.mSecond(second);
+        ASSERT_TRUE(SaveUserMIDIConfigs(second, user, reason)) << reason;
+
+        MidiConfigManager reread;
+        ASSERT_TRUE(LoadMIDIConfigFile(reread, user));
+        EXPECT_EQ(reread.GetCurrentMIDIConfigName(), test.mSelected);
+        EXPECT_TRUE(reread.HasMIDIConfig(reread.GetCurrentMIDIConfigName()));
+        EXPECT_EQ(reread.HasMIDIConfig("Old Rig"), test.mOldRigHeld);
+        if (test.mOldRigHeld)
+        {
+            EXPECT_EQ(Slot(reread.GetMIDIConfig("Old Rig"), 1, 0).mParamId, 5) << "brought back whole";
+        }
+        if (test.mLogged != nullptr)
+        {
+            EXPECT_TRUE(log.Contains(test.mLogged));
+        }
     }
 }
 
