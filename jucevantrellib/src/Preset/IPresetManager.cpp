@@ -19,7 +19,12 @@
 #include <filesystem>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
+#include <set>
+#include <utility>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -44,6 +49,75 @@ std::string DescribePresetForLog(const PresetData& preset)
         text += "\n Single - " + child.ToString();
     }
     return text;
+}
+
+// Names tried for a free one, so that a store answering "taken" for every
+// name cannot hold an import forever.
+constexpr int kMaxNameTries = 10000;
+
+// candidate when free, else the first free base_1, base_2, ...
+std::optional<std::string> FirstFreeName(std::string candidate, const std::string& base,
+                                         const std::function<bool(const std::string&)>& taken)
+{
+    for (int n = 1; n <= kMaxNameTries; ++n)
+    {
+        if (!taken(candidate))
+        {
+            return candidate;
+        }
+        candidate = base + "_" + std::to_string(n);
+    }
+    return std::nullopt;
+}
+
+// The longest file name, in bytes, the file system of folder holds.
+std::size_t NameMaxOf(const std::string& folder)
+{
+    const long max = folder.empty() ? -1 : ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return max > 0 ? static_cast<std::size_t>(max) : 255;
+}
+
+// Why the pack (a folder) or the name (the file) cannot be a file name, or "".
+std::string TooLongForAFileName(const PresetDataId& id, std::size_t nameMax)
+{
+    for (const auto& [what, part] : {std::pair<const char*, const std::string*>{"pack", &id.mPack},
+                                     std::pair<const char*, const std::string*>{"preset", &id.mName}})
+    {
+        if (part->size() > nameMax)
+        {
+            return std::string("the ") + what + " name is longer than a file name can be (" +
+                   std::to_string(part->size()) + " bytes, at most " + std::to_string(nameMax) + ")";
+        }
+    }
+    return std::string();
+}
+
+// Takes back what the import placed for each preset not stored; a file a
+// stored preset also wrote stays. What cannot be removed is added to the
+// preset's failure line.
+void TakeBackLeftOut(const std::vector<SPlacedSamples>& placed, const std::vector<bool>& stored,
+                     const std::vector<std::size_t>& failureLine, std::vector<std::string>& failures)
+{
+    std::set<std::string> kept;
+    for (std::size_t i = 0; i < placed.size(); ++i)
+    {
+        if (stored[i])
+        {
+            kept.insert(placed[i].mWritten.begin(), placed[i].mWritten.end());
+        }
+    }
+    for (std::size_t i = 0; i < placed.size(); ++i)
+    {
+        if (stored[i])
+        {
+            continue;
+        }
+        const std::string left = TakeBackSamples(placed[i], kept);
+        if (!left.empty() && failureLine[i] < failures.size())
+        {
+            failures[failureLine[i]] += kNotUndoneMark + left + " left";
+        }
+    }
 }
 
 // A preset of a newer major version than this plug-in reads: never written over.
@@ -1043,7 +1117,8 @@ bool IPresetManager::Export(const std::string& path, std::vector<PresetData>&& p
         &mLastExportFailure);
 }
 
-void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool keepVersions)
+void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool keepVersions,
+                                          const std::vector<SPlacedSamples>* placed)
 {
     mLastImportFailures.clear();
     if (presets.empty())
@@ -1051,7 +1126,9 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool
         return;
     }
     // A preset is taken where it will be written (the save decides its
-    // factory flag), in the catalogue or as a file not catalogued yet.
+    // factory flag), in the catalogue or as a file not catalogued yet. Only
+    // an entry that is there counts: a path the system cannot even look up
+    // (a name too long, say) is no reason to try the next name.
     const bool factory = IsSoundDesignMode();
     const auto taken = [this, factory](PresetDataId id, const std::string& pack)
     {
@@ -1068,7 +1145,7 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool
         const std::string folder =
             AppendPath(mPresetsFolder, GetInstrumentFullName(static_cast<uint32_t>(id.mInstrumentId)));
         std::error_code error;
-        return fs::symlink_status(GetPresetFilePath(id, folder), error).type() != fs::file_type::not_found;
+        return fs::exists(fs::symlink_status(GetPresetFilePath(id, folder), error));
     };
     const auto packTaken = [&presets, &taken](const std::string& pack)
     {
@@ -1076,36 +1153,58 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool
                            [&](const PresetData& preset) { return taken(preset.mId, pack); });
     };
     const std::string bundlePack = presets.front().mId.mPack;
-    std::string pack = bundlePack;
-    if (packTaken(pack))
+    std::optional<std::string> pack = bundlePack;
+    if (packTaken(bundlePack))
     {
-        pack = GetUniquePackName(pack);
-        for (int n = 1; packTaken(pack); ++n)
-        {
-            pack = bundlePack + "_" + std::to_string(n);
-        }
+        pack = FirstFreeName(GetUniquePackName(bundlePack), bundlePack, packTaken);
     }
-    for (PresetData& preset : presets)
+    const std::size_t nameMax = NameMaxOf(mPresetsFolder);
+    std::vector<bool> stored(presets.size(), false);
+    std::vector<std::size_t> failureLine(presets.size(), 0);
+    for (std::size_t i = 0; i < presets.size(); ++i)
     {
-        preset.mId.mPack = pack;
-        if (taken(preset.mId, pack))
+        PresetData& preset = presets[i];
+        std::string refused;
+        if (!pack)
         {
-            const std::string name = preset.mId.mName;
-            preset.mId.mName = GetUniquePresetName(name);
-            for (int n = 1; taken(preset.mId, pack); ++n)
+            refused = "no free pack name for " + bundlePack;
+        }
+        else
+        {
+            preset.mId.mPack = *pack;
+            if (taken(preset.mId, *pack))
             {
-                preset.mId.mName = name + "_" + std::to_string(n);
+                const std::string name = preset.mId.mName;
+                const auto nameTaken = [&](const std::string& candidate)
+                {
+                    PresetDataId id = preset.mId;
+                    id.mName = candidate;
+                    return taken(id, *pack);
+                };
+                const std::optional<std::string> free =
+                    FirstFreeName(GetUniquePresetName(name), name, nameTaken);
+                refused = free ? std::string() : "no free preset name for " + name;
+                preset.mId.mName = free.value_or(name);
             }
+            refused = refused.empty() ? TooLongForAFileName(preset.mId, nameMax) : refused;
         }
         preset.mId.mFactory = false;
-        if (!SavePresetFileAndUpdatePresetList(preset, 0, keepVersions))
+        if (refused.empty() && SavePresetFileAndUpdatePresetList(preset, 0, keepVersions))
         {
-            LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Import : could not save to file ",
-                      preset.mId.ToString());
-            mLastImportFailures.push_back(mLastSaveFailure.empty()
-                                              ? preset.mId.mPack + "/" + preset.mId.mName + ": not saved"
-                                              : mLastSaveFailure);
+            stored[i] = true;
+            continue;
         }
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Import : could not save to file ", preset.mId.ToString(),
+                  refused.empty() ? std::string() : " : " + refused);
+        const std::string where = preset.mId.mPack + "/" + preset.mId.mName + ": ";
+        failureLine[i] = mLastImportFailures.size();
+        mLastImportFailures.push_back(!refused.empty()           ? where + refused
+                                      : mLastSaveFailure.empty() ? where + "not saved"
+                                                                 : mLastSaveFailure);
+    }
+    if (placed != nullptr && placed->size() == presets.size())
+    {
+        TakeBackLeftOut(*placed, stored, failureLine, mLastImportFailures);
     }
     if (mPresetBrowserController)
     {
@@ -1119,9 +1218,10 @@ bool IPresetManager::Import(const std::string& path, std::vector<PresetData>& pr
     mLastImportFailures.clear();
     mLastImportPresetCount = 0;
     mLastPlaylistImportFailures.clear();
+    SImportReport report;
+    bool stored = false;
     try
     {
-        SImportReport report;
         const bool result = JuceVantrelLib::Import(
             path, presets, playlists,
             [this](PresetData& preset, std::vector<FileToImport>& files)
@@ -1142,7 +1242,8 @@ bool IPresetManager::Import(const std::string& path, std::vector<PresetData>& pr
                 mLastPlaylistImportFailures = controller->GetImportedPlaylistFailures();
             }
         }
-        AddPresetsToDataBase(presets, true);
+        stored = true;
+        AddPresetsToDataBase(presets, true, &report.mPlaced);
         // The entries that did not read come first, in the bundle's order.
         mLastImportFailures.insert(mLastImportFailures.begin(), report.mFailures.begin(),
                                    report.mFailures.end());
@@ -1158,6 +1259,11 @@ bool IPresetManager::Import(const std::string& path, std::vector<PresetData>& pr
         LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import file: ", path,
                   " with error : ", error.what());
         mLastImportError = error.what();
+        // Nothing was stored: what the bundle placed goes again.
+        for (const SPlacedSamples& placed : stored ? std::vector<SPlacedSamples>() : report.mPlaced)
+        {
+            TakeBackSamples(placed, {});
+        }
         return false;
     }
 }

@@ -70,9 +70,8 @@ void Report(SImportReport* report, const std::string& entry, const std::string& 
 // in place can take back what it placed.
 struct SPlacedFiles
 {
-    std::vector<std::string> mFiles; // written where nothing was
-    std::vector<fs::path> mFolders;  // created, parents before children
-    std::string mFailure;            // "; "-joined, empty when all were placed
+    SPlacedSamples mSamples;
+    std::string mFailure; // "; "-joined, empty when all were placed
 };
 
 void AddFailure(std::string& failure, const std::string& text)
@@ -101,7 +100,7 @@ bool CreateFolders(const fs::path& folder, SPlacedFiles& placed, std::string& re
             reason = error.message();
             return false;
         }
-        placed.mFolders.push_back(*it);
+        placed.mSamples.mFolders.push_back(it->string());
     }
     if (!fs::is_directory(folder, error))
     {
@@ -154,9 +153,10 @@ SPlacedFiles WriteAdditionalFiles(const std::vector<FileToImport>& files)
         try
         {
             WriteFileAtomically(file.mPath, file.mContent);
+            placed.mSamples.mWritten.push_back(file.mPath);
             if (!fs::exists(status))
             {
-                placed.mFiles.push_back(file.mPath);
+                placed.mSamples.mCreated.push_back(file.mPath);
             }
         }
         catch (const std::exception& failure)
@@ -170,14 +170,15 @@ SPlacedFiles WriteAdditionalFiles(const std::vector<FileToImport>& files)
     return placed;
 }
 
-// Removes what WriteAdditionalFiles placed; names what could not be removed.
-std::string TakeBack(const SPlacedFiles& placed)
+} // namespace
+
+std::string TakeBackSamples(const SPlacedSamples& placed, const std::set<std::string>& kept)
 {
     std::string left;
     std::error_code error;
-    for (const std::string& file : placed.mFiles)
+    for (const std::string& file : placed.mCreated)
     {
-        if (!fs::remove(file, error) && error)
+        if (kept.count(file) == 0 && !fs::remove(file, error) && error)
         {
             AddFailure(left, file);
         }
@@ -191,7 +192,6 @@ std::string TakeBack(const SPlacedFiles& placed)
     }
     return left;
 }
-} // namespace
 
 const char kNotAPresetBundle[] = "not a preset bundle";
 
@@ -445,12 +445,17 @@ bool Import(const std::string& path, std::vector<PresetData>& presets, SPlaylist
             if (!placed.mFailure.empty())
             {
                 // A preset comes only with its samples.
-                const std::string left = TakeBack(placed);
+                const std::string left = TakeBackSamples(placed.mSamples, {});
                 Report(report, entryName,
                        placed.mFailure + (left.empty() ? "" : kNotUndoneMark + left + " left"));
                 continue;
             }
             result.push_back(std::move(preset));
+            if (report != nullptr)
+            {
+                report->mPlaced.resize(result.size() - 1);
+                report->mPlaced.push_back(placed.mSamples);
+            }
         }
         catch (const std::exception& failure)
         {
@@ -465,6 +470,10 @@ bool Import(const std::string& path, std::vector<PresetData>& presets, SPlaylist
         }
     }
     presets = std::move(result);
+    if (report != nullptr)
+    {
+        report->mPlaced.resize(presets.size());
+    }
     return true;
 }
 

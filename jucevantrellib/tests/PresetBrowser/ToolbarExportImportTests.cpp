@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -773,4 +774,200 @@ TEST_F(ToolbarExportImport, ABundlePlaylistThatCannotBeCreatedIsTold)
     EXPECT_EQ(CatalogueTest::Query(mController->Db(), SqlText("SELECT COUNT(*) FROM Preset_Id")), "1");
     EXPECT_TRUE(ListTree(folder).empty());
     disk.SetReadOnly(false);
+}
+
+namespace
+{
+
+// Every path below the folder with the bytes of its files.
+std::map<std::string, std::string> TreeWithBytes(const std::string& folder)
+{
+    std::map<std::string, std::string> tree;
+    for (const std::string& path : ListTree(folder))
+    {
+        tree[path] = fs::is_regular_file(path) ? Vantrel::TestSupport::TempFolder::ReadFile(path) : "/";
+    }
+    return tree;
+}
+
+std::string Repeat(const std::string& text, std::size_t times)
+{
+    std::string repeated;
+    for (std::size_t i = 0; i < times; ++i)
+    {
+        repeated += text;
+    }
+    return repeated;
+}
+
+} // namespace
+
+// A pack or preset name the file system cannot hold as one name is refused
+// and told with the import's other failures; the import always finishes,
+// also when the user's own folders are there and the pack is taken.
+TEST_F(ToolbarExportImport, ANameTooLongForAFileIsRefusedAndTheImportFinishes)
+{
+    const std::string folder = mFolders.mRoot + "/" + GetInstrumentFullName(static_cast<uint32_t>(mOwn));
+    fs::create_directories(folder + "/User/Mine");
+    const std::string key = "\xF0\x9F\x8E\xB9"; // four bytes
+    const std::string long254 = std::string(254, 'p');
+    AddPreset(long254, "Name", false);
+    struct SCase
+    {
+        const char* mLabel;
+        std::string mPack;
+        std::string mName;
+        std::string mStoredPack; // "" when refused
+        std::string mRefusal;
+    };
+    const std::vector<SCase> cases = {
+        {"pack of 300 ASCII bytes", std::string(300, 'a'), "Name", "",
+         "the pack name is longer than a file name can be (300 bytes, at most 255)"},
+        {"pack of 64 four-byte characters", Repeat(key, 64), "Name", "",
+         "the pack name is longer than a file name can be (256 bytes, at most 255)"},
+        {"pack of 255 ASCII bytes", std::string(255, 'b'), "Name", std::string(255, 'b'), ""},
+        {"pack of 255 bytes, multi-byte", Repeat(key, 63) + "xyz", "Name", Repeat(key, 63) + "xyz", ""},
+        {"a taken pack whose free name is too long", long254, "Name", "",
+         "the pack name is longer than a file name can be (256 bytes, at most 255)"},
+        {"name of 256 ASCII bytes", "Names", std::string(256, 'n'), "",
+         "the preset name is longer than a file name can be (256 bytes, at most 255)"},
+        {"name of 64 four-byte characters", "Names", Repeat(key, 64), "",
+         "the preset name is longer than a file name can be (256 bytes, at most 255)"},
+        {"name of 255 ASCII bytes", "Names", std::string(255, 'm'), "Names", ""},
+        {"name of 255 bytes, multi-byte", "Names2", Repeat(key, 63) + "xyz", "Names2", ""},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.mLabel);
+        Popup().Reset();
+        const std::string bundle = WriteBundle("long.bundle", {MakePreset(test.mPack, test.mName)});
+        mFiles.mAnswers = {bundle};
+        mCommands.Import("*");
+        ASSERT_TRUE(Popup().mShowing);
+        if (test.mStoredPack.empty())
+        {
+            EXPECT_EQ(Popup().mTitle, "Presets not imported");
+            EXPECT_EQ(Popup().mMessage.rfind("1 of 1 presets of " + bundle + " were not imported:\n", 0), 0u)
+                << Popup().mMessage;
+            EXPECT_NE(Popup().mMessage.find(test.mRefusal), std::string::npos) << Popup().mMessage;
+        }
+        else
+        {
+            EXPECT_EQ(Popup().mMessage, "Presets imported successfully.");
+            PresetDataId id = MakePreset(test.mStoredPack, test.mName).mId;
+            EXPECT_TRUE(fs::is_regular_file(GetPresetFilePath(id, folder)));
+        }
+        fs::remove(bundle);
+    }
+    EXPECT_TRUE(fs::is_directory(folder + "/User/Mine"));
+}
+
+// A bundle preset left out at any step takes back the samples placed for it
+// (the files written where nothing was, the folders made for them, if
+// empty): the samples folder is as it was; a sample a stored preset shares
+// stays.
+TEST_F(ToolbarExportImport, APresetLeftOutTakesBackItsSamples)
+{
+    const std::string piano = mFolders.mTemp.WriteFile("music/piano.wav", std::string(4096, 'p'));
+    const std::string organ = mFolders.mTemp.WriteFile("music/organ.wav", std::string(4096, 'o'));
+    const std::string samples = mFolders.mTemp.MakeFolder("samples");
+    mManager.mSamplesFolder = samples;
+    fs::create_directories(samples + "/User/Other");
+    std::ofstream(samples + "/User/Other/mine.wav") << "the user's own";
+    const std::string folder = mFolders.mRoot + "/" + GetInstrumentFullName(static_cast<uint32_t>(mOwn));
+    const std::string tooLong(256, 'n');
+    // Each preset's samples, by name in the bundle.
+    const auto bundleOf = [&](const std::vector<std::pair<std::string, std::vector<std::string>>>& presets)
+    {
+        std::vector<PresetData> list;
+        for (const auto& preset : presets)
+        {
+            list.push_back(MakePreset("Travel", preset.first));
+        }
+        const std::string path = mOut + "/travel.bundle";
+        fs::remove(path);
+        EXPECT_TRUE(Vantrel::JuceVantrelLib::Export(
+            path, list, SPlaylists(),
+            [&](PresetData& preset, std::vector<FileToExport>& files)
+            {
+                for (const auto& wanted : presets)
+                {
+                    if (wanted.first == preset.mId.mName)
+                    {
+                        for (const std::string& sample : wanted.second)
+                        {
+                            files.push_back({sample == "piano.wav" ? piano : organ, "User/Travel/" + sample});
+                        }
+                    }
+                }
+            }));
+        return path;
+    };
+    std::unique_ptr<Database> holder;
+    struct SCase
+    {
+        const char* mLabel;
+        std::vector<std::pair<std::string, std::vector<std::string>>> mPresets;
+        std::function<void()> mBreak;
+        std::string mReason;
+        std::set<std::string> mStays; // samples a stored preset keeps
+    };
+    const std::vector<SCase> cases = {
+        {"its file: a file stands where its pack folder would be",
+         {{"Name", {"piano.wav"}}},
+         [&]
+         {
+             fs::create_directories(folder + "/User");
+             std::ofstream(folder + "/User/Travel") << "a file";
+         },
+         folder + "/User/Travel/Name: ",
+         {}},
+        {"its catalogue row: the catalogue is busy",
+         {{"Name", {"piano.wav"}}},
+         [&]
+         {
+             holder = std::make_unique<Database>(mFolders.Catalogue(), 0);
+             mController->Db().SetBusyTimeout(0);
+             ASSERT_EQ(holder->execute("BEGIN EXCLUSIVE"), 0);
+         },
+         folder + "/User/Travel/Name: ",
+         {}},
+        {"a sample: its second sample cannot be written",
+         {{"Name", {"piano.wav", "organ.wav"}}},
+         [&] { fs::create_directories(samples + "/User/Travel/organ.wav/inside"); },
+         "Travel/Name: the sample " + samples + "/User/Travel/organ.wav could not be written",
+         {}},
+        {"its name, beside a stored preset sharing a sample",
+         {{"Kept", {"piano.wav"}}, {tooLong, {"piano.wav", "organ.wav"}}},
+         [] {},
+         "the preset name is longer than a file name can be",
+         {samples + "/User/Travel/piano.wav"}},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.mLabel);
+        const std::string bundle = bundleOf(test.mPresets);
+        test.mBreak();
+        std::map<std::string, std::string> expected = TreeWithBytes(samples);
+        for (const std::string& stays : test.mStays)
+        {
+            expected[samples + "/User/Travel"] = "/";
+            expected[stays] = std::string(4096, 'p');
+        }
+        Popup().Reset();
+        mFiles.mAnswers = {bundle};
+        mCommands.Import("*");
+        if (holder)
+        {
+            holder->execute("ROLLBACK");
+            holder.reset();
+        }
+        EXPECT_EQ(Popup().mTitle, "Presets not imported");
+        EXPECT_NE(Popup().mMessage.find(test.mReason), std::string::npos) << Popup().mMessage;
+        EXPECT_EQ(Popup().mMessage.find("could not be undone"), std::string::npos) << Popup().mMessage;
+        EXPECT_EQ(TreeWithBytes(samples), expected);
+        fs::remove_all(samples + "/User/Travel");
+        fs::remove_all(folder + "/User/Travel");
+    }
+    EXPECT_EQ(Vantrel::TestSupport::TempFolder::ReadFile(samples + "/User/Other/mine.wav"), "the user's own");
 }

@@ -25,6 +25,7 @@ namespace Vantrel::JuceVantrelLib
 {
 
 class IPresetManager;
+struct SPlacedSamples;
 
 // Thrown by IPresetManager::GetPresetBrowserController without a browser;
 // the interface builder puts an inert stand-in in place of such a widget.
@@ -239,7 +240,11 @@ public:
 
     bool Export(const std::string& path, std::vector<PresetData>&& presets,
                 const SPlaylists& playlists) const;
-    void AddPresetsToDataBase(std::vector<PresetData>& presets, bool keepVersions);
+    // Stores the presets as user presets in one free pack; a preset that
+    // cannot be stored is named in the import failures and, with placed
+    // (one per preset), what the import wrote for it is taken back.
+    void AddPresetsToDataBase(std::vector<PresetData>& presets, bool keepVersions,
+                              const std::vector<SPlacedSamples>* placed = nullptr);
     bool Import(const std::string& path, std::vector<PresetData>& presets, SPlaylists& playlists);
 
     // Members read by the views, the edit controller and the wrapper.

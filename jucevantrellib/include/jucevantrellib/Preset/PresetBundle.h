@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,20 @@ bool Export(const std::string& path, std::vector<PresetData>& presets, const SPl
 void AddFilesToStream(std::ostream& stream, const std::vector<FileToExport>& files);
 // The whole content of a stream; throws "Failed to read file." on a short read.
 std::string ReadStreamContent(std::istream& stream);
+// What an import wrote for one preset: the files written where nothing was,
+// the folders made for them (parents first) and every file written.
+struct SPlacedSamples
+{
+    std::vector<std::string> mCreated;
+    std::vector<std::string> mFolders;
+    std::vector<std::string> mWritten;
+};
+
+// Removes what was placed for a preset left out: its created files (except
+// those in kept, which a preset that stays also wrote), then its folders
+// that are empty. Names the files that could not be removed, or "".
+std::string TakeBackSamples(const SPlacedSamples& placed, const std::set<std::string>& kept);
+
 // What an import could not take, for the message the user sees.
 struct SImportReport
 {
@@ -38,6 +53,9 @@ struct SImportReport
     std::vector<std::string> mFailures;
     // The preset entries of the bundle, read or not.
     std::size_t mPresetEntries = 0;
+    // What was placed for each preset of the list Import returns, in its
+    // order (nothing for the presets it was given).
+    std::vector<SPlacedSamples> mPlaced;
 };
 
 // The reason given for a file that is no bundle at all.
