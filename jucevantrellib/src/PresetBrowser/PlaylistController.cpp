@@ -258,17 +258,28 @@ bool PlaylistController::ResetPlaylists()
     return true;
 }
 
-void PlaylistController::SaveModifiedPlaylistPreset()
+std::string PlaylistController::SaveModifiedPlaylistPreset()
 {
     IPresetBrowserView* window = mOwner != nullptr ? mOwner->GetBrowserView() : nullptr;
     IPresetManager* manager = window != nullptr ? window->GetPresetManager() : nullptr;
-    if (manager == nullptr || mPresetSaver == nullptr || mOwner->GetPresetToolbar() == nullptr ||
-        !manager->mPresetState.mModified || manager->GetCurrentEditedPreset().mPlaylistPreset == 0 ||
-        !IsPresetRow(mCurrentEntry))
+    if (manager == nullptr || !manager->mPresetState.mModified ||
+        manager->GetCurrentEditedPreset().mPlaylistPreset == 0)
     {
-        return;
+        return std::string();
+    }
+    const std::string edited = "the edited playlist preset " + manager->GetCurrentEditedPreset().mName;
+    if (mPresetSaver == nullptr || mOwner->GetPresetToolbar() == nullptr || !IsPresetRow(mCurrentEntry))
+    {
+        return edited + " has no playlist entry to be saved in";
     }
     mPresetSaver->SavePreset(false, 0);
+    // A stored save installs the preset, which is then no longer modified.
+    if (!manager->mPresetState.mModified)
+    {
+        return std::string();
+    }
+    const std::string& reason = manager->GetLastSaveFailure();
+    return edited + " was not saved" + (reason.empty() ? std::string() : ": " + reason);
 }
 
 std::string PlaylistController::GetLegacyPlaylistFilePath()

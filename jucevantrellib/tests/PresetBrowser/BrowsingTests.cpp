@@ -1411,16 +1411,32 @@ TEST_F(InfoModel, RecordIsWrittenIntoEveryShownPreset)
 
 namespace
 {
+// A save that stores (the preset then no longer modified) or fails with the
+// manager's reason.
 class RecordingSaver : public IPlaylistPresetSaver
 {
 public:
-    void SavePreset(bool saveAs, int32_t part) override { mCalls.emplace_back(saveAs, part); }
+    explicit RecordingSaver(IPresetManager& manager) : mManager(manager) {}
+    void SavePreset(bool saveAs, int32_t part) override
+    {
+        mCalls.emplace_back(saveAs, part);
+        if (mStores)
+        {
+            mManager.mPresetState.mModified = false;
+        }
+        else
+        {
+            mManager.mLastSaveFailure = "Permission denied";
+        }
+    }
+    IPresetManager& mManager;
+    bool mStores = true;
     std::vector<std::pair<bool, int32_t>> mCalls;
 };
 } // namespace
 
 // Before a concert is saved, a modified playlist copy that is the live entry
-// is saved in place; nothing else is.
+// is saved in place; nothing else is; an edit that is not stored is told.
 TEST_F(Browsing, ModifiedPlaylistCopyIsSavedBeforeAConcert)
 {
     PlaylistController& playlists = mController->GetPlaylists();
@@ -1429,7 +1445,9 @@ TEST_F(Browsing, ModifiedPlaylistCopyIsSavedBeforeAConcert)
     playlist.mName = "Gig";
     SPlaylistRow entry;
     entry.mFilePath = mFolders.mRoot + "/copy";
-    RecordingSaver saver;
+    RecordingSaver saver(mManager);
+    mManager.mPresetState.mPreset.mId.mName = "Warm";
+    const std::string noEntry = "the edited playlist preset Warm has no playlist entry to be saved in";
     struct SCase
     {
         const char* label;
@@ -1438,11 +1456,18 @@ TEST_F(Browsing, ModifiedPlaylistCopyIsSavedBeforeAConcert)
         int32_t copy;
         int32_t row;
         bool view;
+        bool stores;
         bool saved;
+        std::string failure;
     } cases[] = {
-        {"all", true, true, 1, 1, true, true},          {"no saver", false, true, 1, 1, true, false},
-        {"unmodified", true, false, 1, 1, true, false}, {"not a copy", true, true, 0, 1, true, false},
-        {"no entry", true, true, 1, -1, true, false},   {"no window", true, true, 1, 1, false, false},
+        {"all", true, true, 1, 1, true, true, true, ""},
+        {"a save that stores nothing", true, true, 1, 1, true, false, true,
+         "the edited playlist preset Warm was not saved: Permission denied"},
+        {"no saver", false, true, 1, 1, true, true, false, noEntry},
+        {"unmodified", true, false, 1, 1, true, true, false, ""},
+        {"not a copy", true, true, 0, 1, true, true, false, ""},
+        {"no entry", true, true, 1, -1, true, true, false, noEntry},
+        {"no window", true, true, 1, 1, false, true, false, ""},
     };
     for (const SCase& c : cases)
     {
@@ -1453,8 +1478,10 @@ TEST_F(Browsing, ModifiedPlaylistCopyIsSavedBeforeAConcert)
         mController->SetBrowserView(c.view ? &mView : nullptr);
         mManager.mPresetState.mModified = c.modified;
         mManager.mPresetState.mPreset.mId.mPlaylistPreset = c.copy;
+        mManager.mLastSaveFailure.clear();
+        saver.mStores = c.stores;
         saver.mCalls.clear();
-        playlists.SaveEditedLivePreset();
+        EXPECT_EQ(playlists.SaveEditedLivePreset(), c.failure);
         using Calls = std::vector<std::pair<bool, int32_t>>;
         const Calls expected = c.saved ? Calls{{false, 0}} : Calls{};
         EXPECT_EQ(saver.mCalls, expected);

@@ -103,7 +103,12 @@ void CopyDirectoryRecursive(const std::string& source, const std::string& destin
 
 bool IProjectModule::SaveToProject(const std::string& projectFolder, std::string& failure)
 {
-    SaveData();
+    // The archive would otherwise keep as saved what the live data lacks.
+    if (!SaveData(failure))
+    {
+        Log().Log("internal", 3, "Cannot save project: ", failure);
+        return false;
+    }
     const std::string source = GetDataPath();
     std::error_code error;
     if (!fs::exists(source, error) || !fs::exists(projectFolder, error))
@@ -212,10 +217,20 @@ void PlaylistProjectModule::ReloadData()
     mPlaylists.ReloadProjectPlaylistFile();
 }
 
-void PlaylistProjectModule::SaveData()
+bool PlaylistProjectModule::SaveData(std::string& failure)
 {
-    mPlaylists.SaveEditedLivePreset();
-    mPlaylists.SaveToFile(true);
+    failure = mPlaylists.SaveEditedLivePreset();
+    if (!failure.empty())
+    {
+        return false;
+    }
+    if (!mPlaylists.SaveToFile(true))
+    {
+        const std::string reason = mPlaylists.GetConcertFailure();
+        failure = reason.empty() ? std::string("the playlist file could not be written") : reason;
+        return false;
+    }
+    return true;
 }
 
 std::string PlaylistProjectModule::GetDataPath()

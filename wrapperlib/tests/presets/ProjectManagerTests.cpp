@@ -45,16 +45,24 @@ public:
                          const Vantrel::JuceVantrelLib::SPlaylists&) override
     {
     }
-    void SaveEditedLivePreset() override { mCalls.push_back("save live"); }
+    std::string SaveEditedLivePreset() override
+    {
+        mCalls.push_back("save live");
+        return mLiveFailure;
+    }
     bool SaveToFile(bool store) override
     {
         mCalls.push_back(store ? "save file with position" : "save file");
-        return true;
+        return mFileFailure.empty();
     }
+    std::string GetConcertFailure() const override { return mFileFailure; }
     void ClearModel() override { mCalls.push_back("clear model"); }
     void LoadPlaylistFile(bool inside) override { mCalls.push_back(inside ? "load inside" : "load"); }
     void ClearAll() override { mCalls.push_back("clear all"); }
     std::vector<std::string> mCalls;
+    // What the next saves answer ("" for stored).
+    std::string mLiveFailure;
+    std::string mFileFailure;
 };
 
 std::string ReadAll(const std::string& path)
@@ -145,7 +153,7 @@ class FileModule : public IProjectModule
 public:
     explicit FileModule(const std::string& path) : IProjectModule(std::string()), mPath(path) {}
     void ReloadData() override {}
-    void SaveData() override {}
+    bool SaveData(std::string&) override { return true; }
     std::string GetDataPath() override { return mPath; }
     std::string GetFileName() override { return "settings.xml"; }
 
@@ -651,6 +659,13 @@ TEST_F(ProjectTest, AFailedSaveKeepsTheOldArchive)
         {"a full disk", true, false, [&] { FillDisk(mFolderPath + "/filler"); }, ": No space left on device"},
         {"a failing archive write", false, false,
          [&] { fs::create_directories(mFolderPath + "/Live.svconcert.part"); }, archive + ": "},
+        {"a playlist file that cannot be written", false, false,
+         [&] { mPlaylists.mFileFailure = "the concert file could not be written: Read-only file system"; },
+         "the concert file could not be written: Read-only file system"},
+        {"an edited live preset that cannot be saved", false, false,
+         [&]
+         { mPlaylists.mLiveFailure = "the edited playlist preset Warm was not saved: Permission denied"; },
+         "the edited playlist preset Warm was not saved: Permission denied"},
     };
     std::vector<std::string> skipped;
     for (const SCase& test : cases)
@@ -693,6 +708,8 @@ TEST_F(ProjectTest, AFailedSaveKeepsTheOldArchive)
         EXPECT_FALSE(fs::exists(archive + ".part") && fs::is_regular_file(archive + ".part")) << test.mLabel;
         EXPECT_EQ(mProjects->GetCurrentProjectName(), "Live") << test.mLabel;
 
+        mPlaylists.mFileFailure.clear();
+        mPlaylists.mLiveFailure.clear();
         fs::remove(mLive + "/Set/pipe");
         fs::remove(mLive + "/Set/closed");
         fs::remove(mFolderPath + "/filler");

@@ -41,8 +41,12 @@ public:
     // What a concert asks of the playlists: the edited live preset saved in
     // place, the playlist file written (with the live position), the model
     // emptied and read again from the playlist folder, everything cleared.
-    virtual void SaveEditedLivePreset() {}
+    // The save of the edited live preset answers why it stored nothing of
+    // an edit ("" when stored or unedited); a false SaveToFile leaves its
+    // reason in GetConcertFailure.
+    virtual std::string SaveEditedLivePreset() { return std::string(); }
     virtual bool SaveToFile(bool /*storeCurrentIndex*/) { return true; }
+    virtual std::string GetConcertFailure() const { return std::string(); }
     virtual void ClearModel() {}
     virtual void LoadPlaylistFile(bool /*insidePlaylistFolder*/) {}
     // After a concert's playlist folder was copied into place.

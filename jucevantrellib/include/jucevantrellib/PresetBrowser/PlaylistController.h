@@ -155,15 +155,17 @@ public:
     // tables may hold the concert before it and are never a source.
     void ReloadProjectPlaylistFile() override;
     // Before a concert is saved: a modified playlist copy that is the live
-    // entry is saved in place through the saver.
-    void SaveModifiedPlaylistPreset();
+    // entry is saved in place through the saver. Why an edit of the live
+    // copy was not stored, or "".
+    std::string SaveModifiedPlaylistPreset();
     // Empties the rows and both views; the selection stays.
     virtual void Clear();
     // An empty concert: this instrument's playlists deleted, the rows
     // rebuilt and the concert file emptied. Always true.
     bool ResetPlaylists();
     // The concert module's names for the three above.
-    void SaveEditedLivePreset() override { SaveModifiedPlaylistPreset(); }
+    std::string SaveEditedLivePreset() override { return SaveModifiedPlaylistPreset(); }
+    std::string GetConcertFailure() const override { return mConcertFailure; }
     void ClearModel() override { Clear(); }
     void ClearAll() override { ResetPlaylists(); }
     // Reads the older playlist layout.

@@ -21,7 +21,9 @@ public:
     virtual ~IProjectModule() = default;
 
     virtual void ReloadData() = 0;
-    virtual void SaveData() = 0;
+    // Writes the running state to the live data; false, with the reason in
+    // failure, when it could not be written whole.
+    virtual bool SaveData(std::string& failure) = 0;
     // The live file or folder (a folder without a trailing separator).
     virtual std::string GetDataPath() = 0;
     // The name of a single live file inside a project; "" for a folder.
@@ -54,7 +56,7 @@ public:
     PlaylistProjectModule(const std::string& baseFolder, JuceVantrelLib::IPlaylistController& playlists);
 
     void ReloadData() override;
-    void SaveData() override;
+    bool SaveData(std::string& failure) override;
     std::string GetDataPath() override;
     std::string GetFileName() override { return std::string(); }
 
