@@ -305,31 +305,52 @@ void ProjectList::SetCurrentProject(const std::string& name)
     }
 }
 
-void ProjectList::RequestLoad(bool goOnStage)
+void ProjectList::RequestLoad(const std::string& name, bool goOnStage)
 {
-    postMessage(new ProjectListMessage(GetSelectedProjectName(), goOnStage));
+    postMessage(new ProjectListMessage(name, goOnStage));
 }
 
 void ProjectList::LoadSelected(bool goOnStage)
 {
+    // The concert clicked, whatever a save on the way selects.
     const std::string name = GetSelectedProjectName();
     if (!name.empty() && GetItemCount() >= 2 && name != mCurrentName && mMessagePopup != nullptr)
     {
         AskToSaveConcert(
-            *mMessagePopup, mCurrentName, [this, goOnStage] { RequestLoad(goOnStage); },
-            [this, goOnStage]
+            *mMessagePopup, mCurrentName, [this, name, goOnStage] { RequestLoad(name, goOnStage); },
+            [this, name, goOnStage]
             {
+                if (mSaveBeforeSwitch)
+                {
+                    juce::Component::SafePointer<ProjectList> self(this);
+                    mSaveBeforeSwitch(
+                        [self, name, goOnStage]
+                        {
+                            if (self != nullptr)
+                            {
+                                self->RequestLoad(name, goOnStage);
+                            }
+                        });
+                    return;
+                }
+                // Without the concert page no Save As can ask for a name:
+                // a concert never saved stays open.
+                if (mCurrentName.empty())
+                {
+                    CLog::GetInstance()->Log("project", 3, "A concert never saved is not closed unsaved");
+                    return;
+                }
                 // A concert that could not be saved stays open.
                 ClearConcertFailure(mPresetManager);
                 mSaveProject();
                 if (!TellConcertFailure(mPresetManager, mMessagePopup, "Concert not saved"))
                 {
-                    RequestLoad(goOnStage);
+                    RequestLoad(name, goOnStage);
                 }
             });
         return;
     }
-    RequestLoad(goOnStage);
+    RequestLoad(name, goOnStage);
 }
 
 void ProjectList::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& event)

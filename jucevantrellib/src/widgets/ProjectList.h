@@ -4,6 +4,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <string>
 
 namespace Vantrel::JuceVantrelLib
@@ -46,6 +47,11 @@ public:
     void SetCurrentProject(const std::string& name);
     const std::string& GetCurrentProject() const { return mCurrentName; }
     ProjectItemComponent* GetRow(int index) const;
+    // Where "Yes" to the save question goes: saves the current concert and
+    // runs the switch only once it is saved (the concert page's own save,
+    // with its Save As for a concert never saved).
+    using SaveThen = std::function<void(std::function<void()> then)>;
+    void SetSaveBeforeSwitch(SaveThen save) { mSaveBeforeSwitch = std::move(save); }
 
     // SmartComponent
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
@@ -64,7 +70,7 @@ public:
 private:
     // Asks first when another named concert would be closed, then requests.
     void LoadSelected(bool goOnStage);
-    void RequestLoad(bool goOnStage);
+    void RequestLoad(const std::string& name, bool goOnStage);
     void ShowShadowers(bool shown);
     void RemoveRows();
 
@@ -75,6 +81,7 @@ private:
     MessagePopup* mMessagePopup = nullptr;
     juce::Colour mSeparatorColour{0x00000000u};
     juce::Colour mLoadHoverColour{0x00000000u};
+    SaveThen mSaveBeforeSwitch;
     VoidSignal mSaveProject;
     StringSignal mLoadProject;
     VoidSignal mLoadSent;

@@ -95,6 +95,16 @@ void ProjectPanel::InitAfterAllGUILoaded(SmartComponent* root)
     {
         throw std::runtime_error("Mandatory component Project List not found");
     }
+    // The list's switches save as this page's do.
+    juce::Component::SafePointer<ProjectPanel> self(this);
+    mList->SetSaveBeforeSwitch(
+        [self](std::function<void()> then)
+        {
+            if (self != nullptr)
+            {
+                self->SaveCurrentThen(std::move(then));
+            }
+        });
     // The browser and the playlists reach the concerts through this panel.
     if (mPresetManager != nullptr && mPresetManager->HasPresetBrowserController())
     {
@@ -143,8 +153,23 @@ bool ProjectPanel::SaveCurrent()
     return false;
 }
 
+void ProjectPanel::SaveCurrentThen(std::function<void()> then)
+{
+    const bool named = !GetCurrentProjectName().empty();
+    if (SaveCurrent())
+    {
+        then();
+    }
+    else if (!named && mSavePopup != nullptr && mSavePopup->isVisible())
+    {
+        mAfterSaveAs = std::move(then);
+    }
+}
+
 void ProjectPanel::SaveProjectAs()
 {
+    // A Save As of its own carries no switch.
+    mAfterSaveAs = nullptr;
     if (mSavePopup == nullptr)
     {
         return;
@@ -159,6 +184,8 @@ void ProjectPanel::SaveProjectAs()
 
 void ProjectPanel::SaveProjectAsName(const std::string& requested)
 {
+    const std::function<void()> then = std::move(mAfterSaveAs);
+    mAfterSaveAs = nullptr;
     if (requested.empty())
     {
         return;
@@ -166,12 +193,16 @@ void ProjectPanel::SaveProjectAsName(const std::string& requested)
     const std::vector<std::string> before = Projects();
     ClearConcertFailure(mPresetManager);
     mSaveProjectAs(WidgetModels::UniqueConcertName(requested, before));
-    TellConcertFailure(mPresetManager, mMessagePopup, "Concert not saved");
+    const bool failed = TellConcertFailure(mPresetManager, mMessagePopup, "Concert not saved");
     const std::string added = WidgetModels::AddedConcert(before, Projects());
     if (!added.empty() && mList != nullptr)
     {
         mList->Refresh();
         mList->SelectProject(added);
+    }
+    if (!failed && then)
+    {
+        then();
     }
 }
 
@@ -219,10 +250,7 @@ void ProjectPanel::SendLoadProject(const std::string& name)
                   [this, name]
                   {
                       // A concert that could not be saved stays open.
-                      if (SaveCurrent())
-                      {
-                          Load(name);
-                      }
+                      SaveCurrentThen([this, name] { Load(name); });
                   });
         return;
     }

@@ -3,6 +3,7 @@
 #include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ public:
     void SendLoadProject(const std::string& name) override;
     void EmitNewProject() override;
     void SaveProjectAsName(const std::string& name) override;
+    // The save popup closed: a switch still waiting for its Save As is off.
+    void SaveAsClosed() { mAfterSaveAs = nullptr; }
 
     // SmartComponent
     void UpdateAfterChildrenLoading() override;
@@ -59,7 +62,10 @@ private:
     // Saves a named current concert (an unnamed one goes to save as); false
     // when that save failed, the player then told why.
     bool SaveCurrent();
-
+    // Saves the current concert, then runs then: at once after the save of
+    // a named concert, after its Save As for one never saved; never after a
+    // cancel or a failed save, which keep the current concert open.
+    void SaveCurrentThen(std::function<void()> then);
     IPresetManager* mPresetManager;
     std::string mPattern;
     DeclarativeUI::SmartComponent* mCurrentText = nullptr;
@@ -67,6 +73,8 @@ private:
     ProjectSavePopup* mSavePopup = nullptr;
     ProjectList* mList = nullptr;
     PresetBrowserController* mBrowser = nullptr;
+    // The switch that waits for the Save As of a concert never saved.
+    std::function<void()> mAfterSaveAs;
     VoidSignal mSaveProject;
     StringSignal mSaveProjectAs;
     StringSignal mDeleteProject;

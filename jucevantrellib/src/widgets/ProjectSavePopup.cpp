@@ -91,6 +91,10 @@ void ProjectSavePopup::OpenComponent(const std::string& argument)
 void ProjectSavePopup::CloseComponent(const std::string& argument)
 {
     stopTimer();
+    if (mPanel != nullptr)
+    {
+        mPanel->SaveAsClosed();
+    }
     ATopLevelComponent::CloseComponent(argument);
 }
 

@@ -129,12 +129,17 @@ public:
     // manager leaves it; empty: they work.
     IPresetManager* mPresets = nullptr;
     std::string mSaveFailure;
+    std::string mSaveAsFailure;
 
 private:
     void Act(const std::string& line, const std::string& name, const std::string& argument)
     {
         mLines.push_back(line + "(" + argument + ")");
-        if (name == "SaveProjectAs")
+        if (name == "SaveProjectAs" && mPresets != nullptr && !mSaveAsFailure.empty())
+        {
+            mPresets->mLastProjectFailure = mSaveAsFailure;
+        }
+        else if (name == "SaveProjectAs")
         {
             AddConcert(argument);
             SetCurrent(argument);
@@ -232,6 +237,25 @@ protected:
         ADD_FAILURE() << "no button " << text;
     }
     std::string PopupMessage() const { return mPopup->GetMessage()->GetText(); }
+    // Types the name into the open Save As popup and confirms it.
+    void SaveAs(const std::string& name)
+    {
+        mSave->FireFocusTimer();
+        juce::TextEditor& text = mSave->GetNameEditor()->GetEditor();
+        text.setText(name, false);
+        text.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    }
+    // Runs the messages posted so far (a load the list requested, a failure
+    // to tell) and those they post in turn, up to a marker posted last.
+    static void Drain()
+    {
+        for (int round = 0; round < 2; ++round)
+        {
+            bool reached = false;
+            juce::MessageManager::callAsync([&reached] { reached = true; });
+            ASSERT_TRUE(Ui::RunDispatchLoopUntil([&reached] { return reached; }, 5000));
+        }
+    }
 
     Vantrel::TestSupport::TempFolder mTemp;
     Vantrel::TestSupport::ScopedUserFolders mUsers{mTemp.Path()};
@@ -355,7 +379,7 @@ TEST_F(ConcertWidgets, ListLoadsAfterTheClickAndAsksBeforeClosingAnotherConcert)
     Answer("Yes");
     Ui::RunDispatchLoop(20);
     EXPECT_EQ(mSink.mLines,
-              (std::vector<std::string>{"list.SaveProject", "list.LoadProject(Studio)", "list.LoadSent"}));
+              (std::vector<std::string>{"panel.SaveProject", "list.LoadProject(Studio)", "list.LoadSent"}));
 
     // "No" loads without saving; a double click loads as Load does.
     mSink.mLines.clear();
@@ -447,7 +471,7 @@ TEST_F(ConcertWidgets, AFailedSaveStopsTheSwitch)
     const std::vector<SCase> cases = {
         {"the panel's load", [&] { static_cast<IConcertPanel&>(*mPanel).SendLoadProject("Studio"); },
          "panel.SaveProject"},
-        {"the list's Go on Stage", [&] { ClickRowButton(*Row("Studio"), true); }, "list.SaveProject"},
+        {"the list's Go on Stage", [&] { ClickRowButton(*Row("Studio"), true); }, "panel.SaveProject"},
         {"a new concert", [&] { Ui::SlotOf<void()>(*mPanel, "NewProject")(); }, "panel.SaveProject"},
     };
     for (const SCase& test : cases)
@@ -485,6 +509,120 @@ TEST_F(ConcertWidgets, AFailedSaveStopsTheSwitch)
     Answer("Yes");
     EXPECT_TRUE(mSave->isVisible()) << "save-as for a new concert";
     EXPECT_TRUE(mSink.mLines.empty()) << mSink.mLines.front();
+}
+
+// The list's Load and Go on Stage save as the concert page does: "Yes" for
+// a concert never saved opens Save As and the switch waits for it, goes on
+// after the save, and stays after a cancel or a failed save; the current
+// concert's playlists are never replaced unsaved.
+TEST_F(ConcertWidgets, TheListsSwitchWaitsForTheSaveOfTheCurrentConcert)
+{
+    mSink.AddConcert("Live");
+    mSink.AddConcert("Studio");
+    ASSERT_TRUE(Build()) << mWidgets.LastError();
+    mSink.mPresets = &mWidgets.Presets();
+    const std::string failure =
+        "Concert could not be saved, its archive stays as it was: No space left on device";
+    enum class EAnswer
+    {
+        kYes,
+        kNo,
+        kCancel,
+        kFailedSave
+    };
+    struct SCase
+    {
+        const char* mLabel;
+        std::string mCurrent;
+        EAnswer mAnswer;
+        std::vector<std::string> mSaves;
+        bool mLoads;
+    };
+    const std::vector<SCase> cases = {
+        {"never saved, Yes", "", EAnswer::kYes, {"panel.SaveProjectAs(Fresh)"}, true},
+        {"never saved, No", "", EAnswer::kNo, {}, true},
+        {"never saved, Save As cancelled", "", EAnswer::kCancel, {}, false},
+        {"never saved, a failed save", "", EAnswer::kFailedSave, {"panel.SaveProjectAs(Fresh)"}, false},
+        {"saved, Yes", "Live", EAnswer::kYes, {"panel.SaveProject"}, true},
+        {"saved, No", "Live", EAnswer::kNo, {}, true},
+        {"saved, the question closed", "Live", EAnswer::kCancel, {}, false},
+        {"saved, a failed save", "Live", EAnswer::kFailedSave, {"panel.SaveProject"}, false},
+    };
+    for (const bool stage : {false, true})
+    {
+        for (const SCase& test : cases)
+        {
+            SCOPED_TRACE(std::string(test.mLabel) + (stage ? ", Go on Stage" : ", Load"));
+            fs::remove(mProjects + "/Fresh.svconcert");
+            mSink.SetCurrent(test.mCurrent);
+            mList->SetCurrentProject(test.mCurrent);
+            mList->Refresh();
+            const bool fails = test.mAnswer == EAnswer::kFailedSave;
+            mSink.mSaveFailure = fails ? failure : "";
+            mSink.mSaveAsFailure = fails ? failure : "";
+            mSink.mLines.clear();
+
+            ClickRowButton(*Row("Studio"), stage);
+            ASSERT_TRUE(mPopup->isVisible());
+            if (test.mAnswer == EAnswer::kNo)
+            {
+                Answer("No");
+            }
+            else if (test.mAnswer == EAnswer::kCancel && !test.mCurrent.empty())
+            {
+                mPopup->CloseComponent({});
+            }
+            else
+            {
+                Answer("Yes");
+                EXPECT_EQ(mSave->isVisible(), test.mCurrent.empty());
+                if (test.mAnswer == EAnswer::kCancel)
+                {
+                    Click(
+                        *dynamic_cast<Button*>(mSave->GetChildByName("Project Save Button Cancel", true, 1)));
+                }
+                else if (test.mCurrent.empty())
+                {
+                    Drain();
+                    EXPECT_TRUE(mSink.mLines.empty()) << "nothing before the name is given";
+                    SaveAs("Fresh");
+                }
+            }
+            Drain();
+            std::vector<std::string> expected = test.mSaves;
+            if (test.mLoads)
+            {
+                expected.insert(expected.end(), {"list.LoadProject(Studio)", "list.LoadSent"});
+                if (stage)
+                {
+                    expected.push_back("list.GoOnStage");
+                }
+            }
+            EXPECT_EQ(mSink.mLines, expected);
+            EXPECT_FALSE(mSave->isVisible());
+            if (fails)
+            {
+                EXPECT_TRUE(mPopup->isVisible() && PopupMessage() == failure) << PopupMessage();
+                EXPECT_EQ(mPopup->GetTitle()->GetText(), "Concert not saved");
+                Answer("Ok");
+            }
+        }
+    }
+
+    // A Save As cancelled drops the switch: a later Save As of its own loads nothing.
+    mSink.mSaveFailure.clear();
+    mSink.mSaveAsFailure.clear();
+    mSink.SetCurrent("");
+    mList->SetCurrentProject("");
+    mList->Refresh();
+    ClickRowButton(*Row("Studio"), false);
+    Answer("Yes");
+    Click(*dynamic_cast<Button*>(mSave->GetChildByName("Project Save Button Cancel", true, 1)));
+    mSink.mLines.clear();
+    Ui::SlotOf<void()>(*mPanel, "SaveProjectAs")();
+    SaveAs("Later");
+    Drain();
+    EXPECT_EQ(mSink.mLines, std::vector<std::string>{"panel.SaveProjectAs(Later)"});
 }
 
 TEST_F(ConcertWidgets, PanelDeleteLoadExportAndTheShownName)
