@@ -268,9 +268,13 @@ std::string PlaylistController::SaveModifiedPlaylistPreset()
         return std::string();
     }
     const std::string edited = "the edited playlist preset " + manager->GetCurrentEditedPreset().mName;
-    if (mPresetSaver == nullptr || mOwner->GetPresetToolbar() == nullptr || !IsPresetRow(mCurrentEntry))
+    if (!IsPresetRow(mCurrentEntry))
     {
         return edited + " has no playlist entry to be saved in";
+    }
+    if (mPresetSaver == nullptr || mOwner->GetPresetToolbar() == nullptr)
+    {
+        return edited + " cannot be saved without the preset bar";
     }
     mPresetSaver->SavePreset(false, 0);
     // A stored save installs the preset, which is then no longer modified.
