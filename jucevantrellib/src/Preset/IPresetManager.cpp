@@ -986,7 +986,9 @@ std::string StripNumericSuffix(const std::string& name)
 std::string IPresetManager::GetUniquePackName(const std::string& name)
 {
     std::string candidate = StripNumericSuffix(name);
-    for (int n = 1; mPresetBrowserController && mPresetBrowserController->PackNameExists(candidate); ++n)
+    for (int n = 1; n <= kMaxNameTries && mPresetBrowserController &&
+                    mPresetBrowserController->PackNameExists(candidate);
+         ++n)
     {
         candidate = name + "_" + std::to_string(n);
     }
@@ -996,7 +998,9 @@ std::string IPresetManager::GetUniquePackName(const std::string& name)
 std::string IPresetManager::GetUniquePresetName(const std::string& name)
 {
     std::string candidate = StripNumericSuffix(name);
-    for (int n = 1; mPresetBrowserController && mPresetBrowserController->PresetNameExists(candidate); ++n)
+    for (int n = 1; n <= kMaxNameTries && mPresetBrowserController &&
+                    mPresetBrowserController->PresetNameExists(candidate);
+         ++n)
     {
         candidate = name + "_" + std::to_string(n);
     }

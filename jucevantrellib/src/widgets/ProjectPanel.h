@@ -66,6 +66,7 @@ private:
     // a named concert, after its Save As for one never saved; never after a
     // cancel or a failed save, which keep the current concert open.
     void SaveCurrentThen(std::function<void()> then);
+
     IPresetManager* mPresetManager;
     std::string mPattern;
     DeclarativeUI::SmartComponent* mCurrentText = nullptr;

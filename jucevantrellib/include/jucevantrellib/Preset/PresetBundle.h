@@ -30,6 +30,7 @@ bool Export(const std::string& path, std::vector<PresetData>& presets, const SPl
 void AddFilesToStream(std::ostream& stream, const std::vector<FileToExport>& files);
 // The whole content of a stream; throws "Failed to read file." on a short read.
 std::string ReadStreamContent(std::istream& stream);
+
 // What an import wrote for one preset: the files written where nothing was,
 // the folders made for them (parents first) and every file written.
 struct SPlacedSamples
