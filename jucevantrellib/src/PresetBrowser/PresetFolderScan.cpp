@@ -115,8 +115,11 @@ struct PresetBrowserController::SFolderScan
         std::set<std::string> soundDesigners;
         std::set<std::pair<std::string, bool>> packs;
         std::set<std::string> characteristics;
-        // Rows whose files the scan moved to "Damaged/" or found too large.
-        std::vector<int64_t> removedRows;
+        // Rows whose files the scan moved to "Damaged/" or found too large,
+        // with the file each named when it was read.
+        std::vector<std::pair<int64_t, std::string>> removedRows;
+        // The file each changed row named when it was read.
+        std::vector<std::string> changedPaths;
 
         // Takes the names of a file's identity.
         void Collect(const PresetDataId& id)
@@ -202,12 +205,23 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
             InsertSoundDesigners(batch.soundDesigners);
             InsertPacks(batch.packs);
             InsertCharacteristics(batch.characteristics);
-            for (const int64_t key : batch.removedRows)
+            // A row another instance renamed or moved since names its new file.
+            for (const auto& [key, path] : batch.removedRows)
             {
-                DeletePresetRow(key);
+                if (RowNamesFile(key, path))
+                {
+                    DeletePresetRow(key);
+                }
             }
-            for (const ScannedPresetFile& file : batch.changedFiles)
+            for (std::size_t i = 0; i < batch.changedFiles.size(); ++i)
             {
+                const ScannedPresetFile& file = batch.changedFiles[i];
+                int64_t key = 0;
+                if (!ParseKey(file.mText, key, "processPresetsFiles") ||
+                    !RowNamesFile(key, batch.changedPaths[i]))
+                {
+                    continue;
+                }
                 updatePresetFromFile(file.mId, file.mText, file.mSaveTime, false, hidden);
                 if (mScanBatchObserver)
                 {
@@ -395,7 +409,7 @@ void PresetBrowserController::ScanPackFolder(SFolderScan& scan, const std::strin
             int64_t key = 0;
             if (!isNew && ParseKey(rowKey, key, "processPresetsFiles"))
             {
-                batch.removedRows.push_back(key);
+                batch.removedRows.emplace_back(key, path);
             }
         };
         // Checked whole before the identity read, which may rewrite it; a
@@ -447,6 +461,10 @@ void PresetBrowserController::ScanPackFolder(SFolderScan& scan, const std::strin
         // A file that does not read keeps a row that shows nothing.
         (isNew ? batch.newFiles : batch.changedFiles)
             .push_back(ScannedPresetFile{id, isNew ? path : rowKey, saveTime});
+        if (!isNew)
+        {
+            batch.changedPaths.push_back(path);
+        }
         if (batch.changedFiles.size() + batch.newFiles.size() >= kBatchFiles)
         {
             scan.mFlush();
@@ -604,6 +622,14 @@ KnownPresetFiles PresetBrowserController::ReadKnownPresetFiles()
     return known;
 }
 
+bool PresetBrowserController::RowNamesFile(int64_t key, const std::string& path)
+{
+    SqlText select("SELECT COUNT(*) FROM Preset_Id WHERE key_id = ");
+    select.Int(key) << " AND file_path = ";
+    select.Text(path);
+    return QueryInteger(select) == 1;
+}
+
 void PresetBrowserController::DeletePresetRow(int64_t key)
 {
     // Every row that hangs off the key goes with it: a later preset that is
@@ -740,8 +766,22 @@ void PresetBrowserController::removeMissingPresets()
                std::any_of(homes.begin(), homes.end(),
                            [&path](const fs::path& home) { return IsPathInside(path, home); });
     };
+    if (mMissingRowsObserver)
     {
+        mMissingRowsObserver();
+    }
+    {
+        // The rows were read before the write lock: each is checked again
+        // under it, so a row another instance renamed or moved meanwhile
+        // names its new file and stays, with its links and its slots.
         DatabaseTransaction transaction(Db());
+        if (!transaction.HasBegun())
+        {
+            CLog::GetInstance()->Log("preset", 3,
+                                     "[SCAN] The catalogue is busy: rows of missing files are removed by the "
+                                     "next scan");
+            return;
+        }
         std::size_t elsewhere = 0;
         for (const auto& [key, path] : rows)
         {
@@ -760,7 +800,10 @@ void PresetBrowserController::removeMissingPresets()
             {
                 continue;
             }
-            DeletePresetRow(key);
+            if (RowNamesFile(key, path))
+            {
+                DeletePresetRow(key);
+            }
         }
         if (elsewhere != 0)
         {

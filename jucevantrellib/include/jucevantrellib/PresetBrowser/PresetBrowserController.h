@@ -242,6 +242,9 @@ public:
     void removeMissingPresets();
     // The catalogue row of the key and every row that hangs off it.
     void DeletePresetRow(int64_t key);
+    // True while the row of the key names the file (read in the caller's
+    // transaction).
+    bool RowNamesFile(int64_t key, const std::string& path);
     // A folder the scan moved an unreadable user preset into, for the
     // message the end of the update shows (message thread, once a toolbar is
     // there to show it).
@@ -732,6 +735,13 @@ public:
     bool IsDatabaseChanged() const { return mDatabaseChanged.load(); }
     void RequestStop() { mStopRequested.store(true); }
 
+    // Test hook: runs when the removal of missing files' rows has read the
+    // rows, before it takes the catalogue's write lock.
+    void SetMissingRowsObserver(std::function<void()> observer)
+    {
+        mMissingRowsObserver = std::move(observer);
+    }
+
     // Test hook: sees the path of every preset file the scan reads.
     void SetScanReadObserver(std::function<void(const std::string&)> observer)
     {
@@ -844,6 +854,7 @@ private:
     bool mGroupedInstrument;
     std::function<void(const std::string&)> mScanReadObserver;
     std::function<void()> mScanBatchObserver;
+    std::function<void()> mMissingRowsObserver;
     std::function<void()> mTaskExitObserver;
     std::future<void> mPopulationFuture;
     std::thread mPopulationThread;
