@@ -42,6 +42,7 @@ struct SSqliteFunctions
     decltype(&sqlite3_free) free = nullptr;
     decltype(&sqlite3_wal_checkpoint_v2) wal_checkpoint_v2 = nullptr;
     decltype(&sqlite3_errmsg) errmsg = nullptr;
+    decltype(&sqlite3_get_autocommit) get_autocommit = nullptr;
     decltype(&sqlite3_prepare) prepare = nullptr;
     decltype(&sqlite3_prepare_v2) prepare_v2 = nullptr;
     decltype(&sqlite3_bind_blob) bind_blob = nullptr;
@@ -585,6 +586,7 @@ void Database::LoadSqlite()
     all &= Resolve(lib, "sqlite3_free", api.free);
     all &= Resolve(lib, "sqlite3_wal_checkpoint_v2", api.wal_checkpoint_v2);
     all &= Resolve(lib, "sqlite3_errmsg", api.errmsg);
+    all &= Resolve(lib, "sqlite3_get_autocommit", api.get_autocommit);
     all &= Resolve(lib, "sqlite3_prepare", api.prepare);
     all &= Resolve(lib, "sqlite3_prepare_v2", api.prepare_v2);
     all &= Resolve(lib, "sqlite3_bind_blob", api.bind_blob);
@@ -1366,6 +1368,12 @@ std::string Database::GetTimestampString()
 void Database::SetStatementObserver(std::function<void(const std::string&)> observer)
 {
     mObserver = std::move(observer);
+}
+
+bool Database::InTransaction() const
+{
+    return mConnection != nullptr && mApi->get_autocommit != nullptr &&
+           mApi->get_autocommit(mConnection) == 0;
 }
 
 DatabaseTransaction::DatabaseTransaction(Database& database) : mDatabase(&database)

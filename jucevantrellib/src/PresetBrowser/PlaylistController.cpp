@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -414,6 +415,23 @@ bool PlaylistController::WriteConcert(bool storeCurrentIndex)
         mConcertFailure = "there is no concert file to write (no per-user folder)";
         return false;
     }
+    // The tables are read and the file written under the catalogue's write
+    // lock, which a change of another instance holds until it has written
+    // the file and committed: its change is neither left out nor written
+    // over with what it replaced. A change of this instance holds it already.
+    std::optional<CatalogueChange> reading;
+    if (!mDatabase.InTransaction())
+    {
+        reading.emplace(mDatabase);
+        if (DatabaseResult::IsBusy(reading->Result()))
+        {
+            CLog::GetInstance()->Log(
+                "gui", 4, "[Playlist] The catalogue is busy: the concert file is kept as it is: ", path);
+            mConcertFailure =
+                "the concert file " + path + " was not written: " + CatalogueReason(reading->Result());
+            return false;
+        }
+    }
     std::vector<SPlaylistInfo> playlists;
     if (!ReadTablePlaylists(playlists))
     {
@@ -435,6 +453,10 @@ bool PlaylistController::WriteConcert(bool storeCurrentIndex)
         return false;
     }
     ConcertFileLock lock(GetPlaylistFolder());
+    if (mConcertWriteObserver)
+    {
+        mConcertWriteObserver();
+    }
     const bool existed = ReadConcertBytes(path, before);
     if (existed)
     {

@@ -483,6 +483,23 @@ PlaylistFailures PlaylistController::CreateStoredPlaylist(const std::string& nam
 {
     const std::string change = "Playlist " + name + " not created";
     CatalogueChange stored(mDatabase);
+    if (needsFolder && stored.Ok() && PlaylistKey(idx) >= 0)
+    {
+        // Another instance took the number since the list was read: the new
+        // playlist takes the first free one, and the other keeps its own.
+        int32_t free = 0;
+        while (free < kSlots && PlaylistKey(free) >= 0)
+        {
+            ++free;
+        }
+        if (free == kSlots)
+        {
+            return {change + ": no more playlists can be created"};
+        }
+        LogPlaylist("gui", 2, "[Playlist] Number ", idx, " was taken meanwhile: ", name,
+                    " is created as number ", free);
+        idx = free;
+    }
     SqlText insert("INSERT INTO Playlists (name, idx, instrument_id) VALUES (");
     insert.Text(name) << ", ";
     insert.Int(idx) << ", ";
@@ -1219,6 +1236,10 @@ PlaylistFailures PlaylistController::RemovePresetFromPlaylist(const std::string&
         // came from.
         return {};
     }
+    // The entry's row and its playlist's name are read under the write lock
+    // that removes them: another instance cannot rename either in between.
+    const int64_t writes = mConcertWrites;
+    CatalogueChange stored(mDatabase);
     const int64_t presetKey = PresetKeyOfPath(path);
     PlaylistFailures failures;
     if (presetKey >= 0)
@@ -1247,8 +1268,6 @@ PlaylistFailures PlaylistController::RemovePresetFromPlaylist(const std::string&
                             copyFolder.parent_path() == fs::path(FolderOf(playlist)).lexically_normal() &&
                             IsFolderInside(copyFolder.string(), GetPlaylistFolder());
         const std::string change = "Preset " + path + " not removed from playlist " + playlist;
-        const int64_t writes = mConcertWrites;
-        CatalogueChange stored(mDatabase);
         SqlText empty("UPDATE Preset_Playlists SET preset_key = -1 WHERE playlist_key = ");
         empty.Int(playlistKey) << " AND preset_key = ";
         empty.Int(presetKey);

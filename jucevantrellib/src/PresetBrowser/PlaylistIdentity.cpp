@@ -6,6 +6,8 @@
 #include "basictools/logger/CLog.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -42,6 +44,42 @@ int64_t PlaylistController::ShownPlaylistKey(int32_t position)
         TellPlaylistsChangedElsewhere();
     }
     return key;
+}
+
+bool PlaylistController::ShownEntriesStored(int32_t position)
+{
+    if (position < 0 || static_cast<std::size_t>(position) >= mPlaylists.size())
+    {
+        return false;
+    }
+    const SPlaylistInfo& playlist = mPlaylists[static_cast<std::size_t>(position)];
+    const int64_t key = PlaylistKeyOf(playlist.mIndex, playlist.mName);
+    const int32_t playlistRow = PlaylistRowIndex(position);
+    if (key < 0 || playlistRow < 0)
+    {
+        return false;
+    }
+    std::vector<std::string> shown;
+    for (auto i = static_cast<std::size_t>(playlistRow) + 1; i < mRows.size() && !mRows[i].mIsPlaylist; ++i)
+    {
+        shown.push_back(mRows[i].mFilePath);
+    }
+    // As the rows are read: entries without a catalogued file are no rows.
+    SqlText select(
+        "SELECT pi.file_path, pi.name FROM Preset_Playlists pp LEFT JOIN Preset_Id pi ON pi.key_id = "
+        "pp.preset_key WHERE pp.playlist_key = ");
+    select.Int(key) << " AND pp.preset_key <> -1 ORDER BY pp.idx ASC, pp.key_id ASC";
+    std::vector<std::string> stored;
+    const int result = mDatabase.executeRows(select,
+                                             [&stored](const SqlRow& row)
+                                             {
+                                                 if (!row.String(0).empty() && !row.String(1).empty())
+                                                 {
+                                                     stored.push_back(row.String(0));
+                                                 }
+                                                 return 0;
+                                             });
+    return result == DatabaseResult::kOk && stored == shown;
 }
 
 int64_t PlaylistController::ShownPlaylistKeyOfNumber(int32_t idx)

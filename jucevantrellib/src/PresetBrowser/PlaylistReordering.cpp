@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -86,6 +87,9 @@ PlaylistFailures PlaylistController::MovePlaylist(const std::string& name, int32
                                                   bool refresh)
 {
     const std::string change = "Playlist " + name + " not moved";
+    // The numbers are read under the write lock that changes them: another
+    // instance cannot make or move a playlist in between.
+    CatalogueChange stored(mDatabase);
     // The others shift only around the playlist the list showed.
     if (PlaylistKeyOf(oldIdx, name) < 0)
     {
@@ -114,7 +118,6 @@ PlaylistFailures PlaylistController::MovePlaylist(const std::string& name, int32
             remember(i, ReadPlaylistShiftUpRow);
         }
     }
-    CatalogueChange stored(mDatabase);
     SqlText renumber("UPDATE Playlists SET idx = ");
     renumber.Int(newIdx) << " WHERE instrument_id = ";
     renumber.Int(InstrumentId()) << " AND idx = ";
@@ -175,6 +178,16 @@ PlaylistFailures PlaylistController::MoveEntryRow(int32_t source, int32_t target
     {
         Refresh();
         return {CatalogueFailure(change, mDatabase, stored.Result())};
+    }
+    // The entries are written back from the rows: another instance may have
+    // renamed, added or removed one since they were read, which writing them
+    // would undo.
+    if (!ShownEntriesStored(sourcePlaylist) ||
+        (targetPlaylist != sourcePlaylist && !ShownEntriesStored(targetPlaylist)))
+    {
+        stored.Rollback();
+        TellPlaylistsChangedElsewhere();
+        return {};
     }
     PlaylistFailures failures;
     const auto collect = [&](const PlaylistFailures& more)
@@ -350,6 +363,16 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
         return fail(change + ": there is no concert file to write (no per-user folder)");
     }
 
+    // Read, changed and written under the catalogue's write lock and then
+    // the folder lock, in the order every concert write takes them: what
+    // another instance wrote meanwhile stays.
+    CatalogueChange stored(mDatabase);
+    if (!stored.Ok())
+    {
+        return fail(CatalogueFailure(change, mDatabase, stored.Result()));
+    }
+    std::optional<ConcertFileLock> lock(std::in_place, GetPlaylistFolder());
+
     // The concert file's element of the entry.
     const std::string unread = change + ": the concert file " + conf + " does not read";
     WrapperLib::XmlDocument document;
@@ -421,7 +444,6 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
     // The row and the concert file's element together, then the row kept:
     // what fails takes the file, the row and the concert file back.
     PlaylistFailures lines;
-    CatalogueChange stored(mDatabase);
     SqlText update("UPDATE Preset_Id SET name = ");
     update.Text(newName) << ", file_path = ";
     update.Text(newPath) << " WHERE file_path = ";
@@ -493,6 +515,7 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
     // This instance's own file now: a later write keeps no backup of it.
     std::ifstream written(conf, std::ios::binary);
     mSyncedBytes.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
+    lock.reset();
     Refresh();
     SelectPreset(mCurrentEntry);
     if (!samePath)

@@ -398,6 +398,46 @@ TEST_F(PlaylistIdentity, AStaleListChangesNothingAndIsShownAgain)
     }
 }
 
+// Another instance renamed an entry of Set A or added one to it. A move of
+// an entry on this list, not read again, would write the entries it shows
+// back over those: it changes nothing, says so once and shows the list again.
+TEST_F(PlaylistIdentity, AnEntryMoveOnAStaleListChangesNothing)
+{
+    struct SChange
+    {
+        const char* mLabel;
+        std::function<void(PlaylistController&)> mRun;
+    };
+    // Rows: 0 Set A, 1 its copy of Alpha, 2 of Gamma, 3 Set B, 4 its copy of Beta.
+    const SChange elsewhere[] = {
+        {"renamed an entry of Set A",
+         [](PlaylistController& p) { ASSERT_TRUE(p.RenamePreset(0, 1, "Renamed There")); }},
+        {"added an entry to Set A", [](PlaylistController& p)
+         { ASSERT_TRUE(p.AppendPresetsToPlaylist({p.GetRowModel()[4].mFilePath}, 0, true).empty()); }},
+    };
+    for (const SChange& change : elsewhere)
+    {
+        for (const auto& [source, target] : {std::pair<int32_t, int32_t>{1, 3}, {4, 2}})
+        {
+            SCOPED_TRACE(std::string(change.mLabel) + ", then a move of row " + std::to_string(source) +
+                         " to " + std::to_string(target));
+            World world;
+            world.AddPlaylist("Set A", 0, {world.AddPreset("Alpha"), world.AddPreset("Gamma")});
+            world.AddPlaylist("Set B", 1, {world.AddPreset("Beta")});
+            auto second = world.Second();
+            change.mRun(second->GetPlaylists());
+            second->GetPlaylists().WaitForRenameCleanup();
+            const std::string before = world.Snapshot();
+            ASSERT_EQ(World::Rows(*world.mPlaylists).size(), 5u);
+            EXPECT_TRUE(world.mPlaylists->MoveEntryRow(source, target).empty());
+            EXPECT_EQ(world.Snapshot(), before);
+            EXPECT_EQ(world.ChangedElsewhereMessages(), 1u) << mLog.Text();
+            second->GetPlaylists().Refresh();
+            EXPECT_EQ(World::Rows(*world.mPlaylists), World::Rows(second->GetPlaylists()));
+        }
+    }
+}
+
 // An archive import that fails after its playlist was made takes back that
 // playlist only, whatever the numbers and whatever this list still shows.
 TEST_F(PlaylistIdentity, AFailedImportTakesBackOnlyWhatItMade)

@@ -26,6 +26,10 @@ const char* sqlite3_errmsg(void)
 {
     return "";
 }
+int sqlite3_get_autocommit(void)
+{
+    return 1;
+}
 int sqlite3_prepare(void)
 {
     return 0;

@@ -155,6 +155,8 @@ public:
     // Whether a check or a statement of this process found the file damaged
     // and it has not been rebuilt yet.
     bool IsKnownDamaged() const;
+    // A transaction of this connection is open.
+    bool InTransaction() const;
     // Stops the statement running on this connection (from any thread): it
     // fails with SQLITE_INTERRUPT and its transaction is rolled back.
     void Interrupt();

@@ -393,6 +393,12 @@ public:
     {
         mLegacyParser = std::move(parser);
     }
+    // Runs when a write of the concert file holds the catalogue's write lock
+    // and the folder lock, before it reads the file.
+    void SetConcertWriteObserverForTesting(std::function<void()> observer)
+    {
+        mConcertWriteObserver = std::move(observer);
+    }
 
 private:
     uint32_t InstrumentId() const;
@@ -427,6 +433,10 @@ private:
     // The same for the shown playlist numbered idx (any stored playlist of
     // that number while the rows show none).
     int64_t ShownPlaylistKeyOfNumber(int32_t idx);
+    // True while the catalogue holds the entries the rows show for the
+    // playlist at position, in their order (read in the caller's
+    // transaction).
+    bool ShownEntriesStored(int32_t position);
     void TellPlaylistsChangedElsewhere();
     bool IsNumberShown(int32_t idx) const;
     // Refuses a name not allowed or taken, with the list's message; true
@@ -534,6 +544,7 @@ private:
     IConcertPanel* mConcertPanel = nullptr;
     IPlaylistPresetSaver* mPresetSaver = nullptr;
     std::function<bool(SPlaylists&, const std::string&)> mLegacyParser;
+    std::function<void()> mConcertWriteObserver;
     // Last member: destroyed first, it waits for a running cleanup task.
     PresetRenameCleanup mRenameCleanup;
 };
