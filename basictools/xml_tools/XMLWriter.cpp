@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Vantrel::WrapperLib
 {
@@ -209,6 +211,56 @@ bool SaveXMLDocument(const std::string& path, const XmlDocument* document)
         return false;
     }
     return true;
+}
+
+int RemoveSaveTemporaries(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos
+                                   ? std::string(".")
+                                   : (slash == 0 ? std::string("/") : path.substr(0, slash));
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+    constexpr std::size_t kRandomLength = 6;
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr)
+    {
+        return 0;
+    }
+    std::vector<std::string> found;
+    while (const dirent* entry = ::readdir(directory))
+    {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + kRandomLength || name.compare(0, prefix.size(), prefix) != 0)
+        {
+            continue;
+        }
+        bool random = true;
+        for (std::size_t i = prefix.size(); i < name.size(); ++i)
+        {
+            const char c = name[i];
+            random = random && ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+        }
+        if (random)
+        {
+            found.push_back(name);
+        }
+    }
+    ::closedir(directory);
+    int removed = 0;
+    for (const std::string& name : found)
+    {
+        const std::string temporary = folder + "/" + name;
+        struct stat info
+        {
+        };
+        // A link or a folder of that name is not a save's.
+        if (::lstat(temporary.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::unlink(temporary.c_str()) == 0)
+        {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 } // namespace Vantrel::WrapperLib

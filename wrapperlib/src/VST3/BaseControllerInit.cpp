@@ -14,12 +14,14 @@
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
+#include "basictools/FolderLock.h"
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
+#include "basictools/xml_tools/XMLWriter.h"
 
 #include <algorithm>
 #include <iterator>
@@ -112,6 +114,7 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
                       ": preferences will not be saved");
         }
         mPreferences.SetPath(userFolder);
+        RemoveKilledSaveTemporaries(userFolder);
         AddHostResourcesPaths();
         LoadPreferencesFile();
 
@@ -529,6 +532,27 @@ void BaseController::LoadMidiLearnFiles()
         SetFileNotice("Your MIDI configurations could not be read, so the factory configurations are "
                       "used.\nThe damaged file was kept as " +
                       aside);
+    }
+}
+
+void BaseController::RemoveKilledSaveTemporaries(const std::string& userFolder)
+{
+    if (userFolder.empty())
+    {
+        return;
+    }
+    // Every save of the two files writes under this lock: while it is held
+    // no temporary file beside them belongs to a live save.
+    const FolderLock lock(userFolder);
+    int removed = 0;
+    for (const char* name : {Preferences::kFileName, PluginFiles::kMidiLearnFileName})
+    {
+        removed += RemoveSaveTemporaries(userFolder + name);
+    }
+    if (removed != 0)
+    {
+        Log().Log("init", 2, "Removed ", removed, " temporary files of saves that were stopped in ",
+                  userFolder);
     }
 }
 

@@ -100,9 +100,14 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
         target_compile_definitions(corvana_preset_tree_start PRIVATE
             CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
             CORVANA_MAPPING_FILE="${PROJECT_SOURCE_DIR}/resources/mapping.pref.xml")
-        add_dependencies(corvanacontroller_tests corvana_preset_tree_start)
+        # Saves of the preferences and the MIDI-learn copy in a process of
+        # its own, killed or stopped by the shared-files tests.
+        add_executable(corvana_settings_saver ${_corvana_controller_tests}/SettingsSaver.cpp)
+        target_link_libraries(corvana_settings_saver PRIVATE corvanacontroller)
+        add_dependencies(corvanacontroller_tests corvana_preset_tree_start corvana_settings_saver)
         target_compile_definitions(corvanacontroller_tests PRIVATE
-            CORVANA_PRESET_TREE_START="$<TARGET_FILE:corvana_preset_tree_start>")
+            CORVANA_PRESET_TREE_START="$<TARGET_FILE:corvana_preset_tree_start>"
+            CORVANA_SETTINGS_SAVER="$<TARGET_FILE:corvana_settings_saver>")
 
         # The plug-in's preset manager, parameter wrapper, preset-host export,
         # archives and projects against recording fakes and real files.

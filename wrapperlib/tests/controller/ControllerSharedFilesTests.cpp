@@ -9,9 +9,21 @@
 
 #include "VST3/PluginFiles.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace Vantrel::WrapperLib;
 using namespace ControllerTest;
@@ -378,6 +390,201 @@ TEST_F(SharedFilesTest, ALearnThatCannotBeWrittenIsToldAndKept)
 
     BaseController* restarted = Create();
     ExpectKept(restarted, EChange::kLearn, 0);
+}
+
+// The saver (SettingsSaver.cpp) in a process of its own on the folder.
+class Saver
+{
+public:
+    explicit Saver(const std::string& folder)
+    {
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0)
+        {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        std::string program = CORVANA_SETTINGS_SAVER;
+        std::string folderArg = folder;
+        char* argv[] = {program.data(), folderArg.data(), nullptr};
+        if (::posix_spawn(&mPid, program.c_str(), &actions, nullptr, argv, environ) != 0)
+        {
+            mPid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        mOut = out[0];
+    }
+    ~Saver()
+    {
+        if (mPid > 0)
+        {
+            ::kill(mPid, SIGKILL);
+        }
+        Stop();
+    }
+    Saver(const Saver&) = delete;
+    Saver& operator=(const Saver&) = delete;
+
+    // Waits for that many more rounds; false when the saver stopped or a
+    // save of it failed.
+    bool Rounds(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            char mark = 0;
+            if (mPid <= 0 || ::read(mOut, &mark, 1) != 1 || mark != 's')
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Stopped wherever its next round is.
+    void Kill()
+    {
+        if (mPid > 0)
+        {
+            ::kill(mPid, SIGKILL);
+        }
+        Stop();
+    }
+    // Told to stop once its round is done: its exit status.
+    int Stop()
+    {
+        if (mOut >= 0)
+        {
+            ::close(mOut);
+            mOut = -1;
+        }
+        int status = -1;
+        if (mPid > 0)
+        {
+            while (::waitpid(mPid, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+            mPid = -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t mPid = -1;
+    int mOut = -1;
+};
+
+// A save's temporary file of one of the two files: its name, a dot and six
+// letters or digits.
+bool IsSaveTemporary(const std::string& name)
+{
+    for (const std::string file : {Preferences::kFileName, PluginFiles::kMidiLearnFileName})
+    {
+        const std::string prefix = file + ".";
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                        [](char c) {
+                            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+                        }))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> SaveTemporaries(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        if (fs::is_regular_file(entry.symlink_status()) && IsSaveTemporary(entry.path().filename().string()))
+        {
+            found.push_back(entry.path().filename().string());
+        }
+    }
+    return found;
+}
+
+// Saves of both files killed at random points of their work in another
+// process leave their temporary files; the next start removes exactly those,
+// and both files read whole with what was saved before.
+TEST_F(SharedFilesTest, AStartRemovesTheTemporaryFilesOfKilledSavesOnly)
+{
+    MakeTheUsersFiles();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string folder = PluginFiles::UserConfigurationFolder();
+    const std::vector<std::string> lookAlikes = {"plugin.pref.xml.abc12",
+                                                 "plugin.pref.xml.abc1234",
+                                                 "plugin.pref.xml.ab-123",
+                                                 "plugin.prefmidi.xml.bck",
+                                                 "plugin.prefmidi.xml.ABCDE",
+                                                 "other.xml.abcdef",
+                                                 "plugin.pref.xmlXabcdef",
+                                                 "plugin.pref.xml.abÃ©"
+                                                 "12"};
+    for (const std::string& name : lookAlikes)
+    {
+        std::ofstream(folder + name) << "kept";
+    }
+    // The exact form, but a folder and a link: no save made them.
+    fs::create_directory(folder + "plugin.pref.xml.Folder");
+    fs::create_symlink(folder + Preferences::kFileName, folder + "plugin.prefmidi.xml.Link00");
+    // As a save killed between its write and its rename leaves it.
+    std::ofstream(folder + "plugin.prefmidi.xml.Ab3xYz") << "<?xml version";
+
+    constexpr int kKills = 25;
+    for (int kill = 0; kill < kKills; ++kill)
+    {
+        Saver saver(folder);
+        ASSERT_TRUE(saver.Rounds(1 + kill % 3)) << "kill " << kill;
+        saver.Kill();
+    }
+    const std::size_t left = SaveTemporaries(folder).size();
+    EXPECT_GE(left, 1u) << "the planted one at least";
+
+    BaseController* controller = Create();
+    EXPECT_TRUE(SaveTemporaries(folder).empty()) << SaveTemporaries(folder).front();
+    for (const std::string& name : lookAlikes)
+    {
+        EXPECT_EQ(TempFolder::ReadFile(folder + name), "kept") << name;
+    }
+    EXPECT_TRUE(fs::is_directory(folder + "plugin.pref.xml.Folder"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder + "plugin.prefmidi.xml.Link00")));
+    Close(controller);
+
+    Preferences preferences;
+    preferences.SetPath(folder);
+    EXPECT_EQ(preferences.LoadFile(), Preferences::ELoad::kLoaded);
+    jvl::MidiConfigManager manager;
+    EXPECT_TRUE(jvl::LoadMIDIConfigFile(manager, MidiPath()));
+    EXPECT_TRUE(manager.HasMIDIConfig("Saver"));
+    BaseController* restarted = Create();
+    EXPECT_TRUE(HasConfig(restarted, kDeletedConfigs[0])) << "the earlier session's";
+    float tour = 0.0f;
+    EXPECT_TRUE(restarted->GetGuiPreference("Pref_WelcomeTourSeen", tour)) << "the earlier session's";
+}
+
+// A save running in another process while instances start keeps its file:
+// a start removes only what no save is writing.
+TEST_F(SharedFilesTest, ASaveInAnotherProcessKeepsItsFileWhileInstancesStart)
+{
+    MakeTheUsersFiles();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string folder = PluginFiles::UserConfigurationFolder();
+    Saver saver(folder);
+    ASSERT_TRUE(saver.Rounds(1));
+    for (int start = 0; start < 5; ++start)
+    {
+        Close(Create());
+        ASSERT_TRUE(saver.Rounds(1)) << "a save of the other process failed at start " << start;
+    }
+    EXPECT_EQ(saver.Stop(), 0) << "every save of the other process kept its file";
+    EXPECT_TRUE(SaveTemporaries(folder).empty());
+    Preferences preferences;
+    preferences.SetPath(folder);
+    EXPECT_EQ(preferences.LoadFile(), Preferences::ELoad::kLoaded);
 }
 
 } // namespace

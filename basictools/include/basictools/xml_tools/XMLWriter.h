@@ -26,5 +26,11 @@ std::string PrintXMLDocument(const XmlDocument& document);
 // file, so a failed save leaves the old file as it was. False without a
 // document or when the file cannot be written; a printing error is thrown.
 bool SaveXMLDocument(const std::string& path, const XmlDocument* document);
+// Removes the temporary files that saves of the path killed half way left:
+// the regular files named as the path followed by "." and six letters or
+// digits, as SaveXMLDocument makes them. Nothing else goes. The caller
+// holds the lock every save of the path holds while it writes. The number
+// removed.
+int RemoveSaveTemporaries(const std::string& path);
 
 } // namespace Vantrel::WrapperLib

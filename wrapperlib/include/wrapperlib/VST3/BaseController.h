@@ -653,6 +653,9 @@ private:
     // A preferences file that is there and cannot be read is kept aside and
     // logged; the defaults stay.
     void LoadPreferencesFile();
+    // The temporary files that saves of the preferences and the MIDI-learn
+    // copy killed half way left in the user's configuration folder.
+    void RemoveKilledSaveTemporaries(const std::string& userFolder);
     void LoadControllersFile();
     // "MIDI Controller" set to the item of this controller name, if any.
     void ShowControllerItem(const std::string& name);
