@@ -956,6 +956,14 @@ PlaylistFailures PlaylistController::InsertCopies(const std::vector<std::string>
         }
         return failures;
     }
+    // The slots are written back from the rows: an entry another instance
+    // renamed, added or removed since they were read would be undone.
+    if (!ShownEntriesStored(idx))
+    {
+        stored.Rollback();
+        TellPlaylistsChangedElsewhere();
+        return failures;
+    }
     const int64_t writes = mConcertWrites;
     std::vector<std::string> copies;
     for (const std::string& path : paths)

@@ -398,10 +398,11 @@ TEST_F(PlaylistIdentity, AStaleListChangesNothingAndIsShownAgain)
     }
 }
 
-// Another instance renamed an entry of Set A or added one to it. A move of
-// an entry on this list, not read again, would write the entries it shows
-// back over those: it changes nothing, says so once and shows the list again.
-TEST_F(PlaylistIdentity, AnEntryMoveOnAStaleListChangesNothing)
+// Another instance renamed an entry of Set A or added one to it. A move, an
+// addition or an insertion on this list, not read again, would write the
+// entries it shows back over those: it changes nothing, says so once and
+// shows the list again.
+TEST_F(PlaylistIdentity, AnEntryChangeOnAStaleListChangesNothing)
 {
     struct SChange
     {
@@ -417,10 +418,17 @@ TEST_F(PlaylistIdentity, AnEntryMoveOnAStaleListChangesNothing)
     };
     for (const SChange& change : elsewhere)
     {
-        for (const auto& [source, target] : {std::pair<int32_t, int32_t>{1, 3}, {4, 2}})
+        const SChange here[] = {
+            {"a move in Set A", [](PlaylistController& p) { EXPECT_TRUE(p.MoveEntryRow(1, 3).empty()); }},
+            {"a move into Set A", [](PlaylistController& p) { EXPECT_TRUE(p.MoveEntryRow(4, 2).empty()); }},
+            {"an addition to Set A", [](PlaylistController& p)
+             { EXPECT_TRUE(p.AppendPresetsToPlaylist({p.GetRowModel()[4].mFilePath}, 0, true).empty()); }},
+            {"an insertion into Set A", [](PlaylistController& p)
+             { EXPECT_TRUE(p.InsertPresetsAtRow({p.GetRowModel()[4].mFilePath}, 2, true).empty()); }},
+        };
+        for (const SChange& action : here)
         {
-            SCOPED_TRACE(std::string(change.mLabel) + ", then a move of row " + std::to_string(source) +
-                         " to " + std::to_string(target));
+            SCOPED_TRACE(std::string(change.mLabel) + ", then " + action.mLabel);
             World world;
             world.AddPlaylist("Set A", 0, {world.AddPreset("Alpha"), world.AddPreset("Gamma")});
             world.AddPlaylist("Set B", 1, {world.AddPreset("Beta")});
@@ -429,7 +437,7 @@ TEST_F(PlaylistIdentity, AnEntryMoveOnAStaleListChangesNothing)
             second->GetPlaylists().WaitForRenameCleanup();
             const std::string before = world.Snapshot();
             ASSERT_EQ(World::Rows(*world.mPlaylists).size(), 5u);
-            EXPECT_TRUE(world.mPlaylists->MoveEntryRow(source, target).empty());
+            action.mRun(*world.mPlaylists);
             EXPECT_EQ(world.Snapshot(), before);
             EXPECT_EQ(world.ChangedElsewhereMessages(), 1u) << mLog.Text();
             second->GetPlaylists().Refresh();
