@@ -6,13 +6,13 @@
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/BankTools.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/actions/TutorialFiles.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/LogHandler.h"
 
 #include <boost/filesystem.hpp>
 
-#include <algorithm>
 #include <exception>
 #include <set>
 
@@ -120,42 +120,17 @@ void OpenHelpPage(DeclarativeUI::IUrlOpener& urls, const std::string& url)
     urls.OpenUrl(url);
 }
 
-// The tutorials' names (file stems) in gui_xml/tutorials of the resources.
+// The tutorials' names (file stems), in the order the tutorial action
+// numbers them.
 std::vector<std::string> ListToolbarTutorials()
 {
-    std::string resources = Vantrel::Resources::GetInstance()->GetResourcesFolder();
+    const std::string resources = Vantrel::Resources::GetInstance()->GetResourcesFolder();
     if (resources.empty())
     {
         LogError("description", "Resources Folder not yet defined");
     }
-    while (!resources.empty() && resources.back() == '/')
-    {
-        resources.pop_back();
-    }
-    const fs::path folder(resources + "/gui_xml/tutorials");
-    boost::system::error_code error;
-    const fs::file_status status = fs::status(folder, error);
-    if (status.type() == fs::status_error || status.type() == fs::file_not_found)
-    {
-        return {};
-    }
-    // By file name: the file system's own order is arbitrary, and the index
-    // each item announces must not change between openings.
-    std::vector<std::string> names;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    {
-        const std::string name = it->path().filename().string();
-        boost::system::error_code kindError;
-        if (!fs::is_regular_file(it->path(), kindError) || (name.size() >= 2 && name[0] == '.'))
-        {
-            continue;
-        }
-        names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
     std::vector<std::string> stems;
-    stems.reserve(names.size());
-    for (const std::string& name : names)
+    for (const std::string& name : TutorialFiles::ListTutorialFolder(resources))
     {
         stems.push_back(fs::path(name).stem().string());
     }
@@ -248,7 +223,13 @@ void PresetToolbarCommands::OpenSettingsMenu()
         }
         menu.push_back(SubMenu("Tutorials", std::move(items), kIconTutorials));
     }
-    menu.push_back(SubMenu("Help", {Item(userManualItem, "User Manual"), Item(faqItem, "FAQ")}, kIconHelp));
+    // Without a help site (the build's default) the pages open nothing.
+    const std::string manualUrl = GetInstrumentResourcesUrl(GetThisInstrumentId());
+    const std::string faqUrl = GetInstrumentFaqUrl(GetThisInstrumentId());
+    menu.push_back(SubMenu("Help",
+                           {Item(userManualItem, "User Manual", DeclarativeUI::IsOpenableUrl(manualUrl)),
+                            Item(faqItem, "FAQ", DeclarativeUI::IsOpenableUrl(faqUrl))},
+                           kIconHelp));
     menu.push_back(Item(kAboutItem, "About", true, kIconInfo));
     AddSeparator(menu);
     std::string selectedPack;
@@ -357,11 +338,11 @@ void PresetToolbarCommands::OpenSettingsMenu()
         }
         else if (chosen == userManualItem)
         {
-            OpenHelpPage(mUrls, GetInstrumentResourcesUrl(GetThisInstrumentId()));
+            OpenHelpPage(mUrls, manualUrl);
         }
         else if (chosen == faqItem)
         {
-            OpenHelpPage(mUrls, GetInstrumentFaqUrl(GetThisInstrumentId()));
+            OpenHelpPage(mUrls, faqUrl);
         }
     }
     catch (const std::exception& e)

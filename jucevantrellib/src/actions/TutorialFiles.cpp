@@ -7,12 +7,15 @@
 
 #include "basictools/xml_tools/XMLTools.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <map>
+#include <system_error>
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -312,10 +315,63 @@ int32_t TutorialFiles::ConditionCode(const std::string& keyword)
     return found == ConditionTable().end() ? -1 : found->second;
 }
 
+namespace
+{
+
+std::string WithoutTrailingSlashes(std::string folder)
+{
+    while (!folder.empty() && folder.back() == '/')
+    {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+} // namespace
+
+std::vector<std::string> TutorialFiles::ListTutorialFolder(const std::string& resourcesFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder(WithoutTrailingSlashes(resourcesFolder) + "/" + kTutorialsFolder);
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+    {
+        return {};
+    }
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        std::error_code kindError;
+        if (!fs::is_regular_file(it->path(), kindError) || (name.size() >= 2 && name[0] == '.'))
+        {
+            continue;
+        }
+        names.push_back(name);
+    }
+    if (error)
+    {
+        DeclarativeUI::UILog("gui", 3, VANTREL_UI_WHERE(kUnit), "Tutorials folder ", folder.string(),
+                             " not read to its end: ", error.message());
+    }
+    // The file system's own order is arbitrary.
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::vector<std::string> TutorialFiles::GetTutorialPaths(const XmlNode* node,
                                                          const DeclarativeUI::SShared& shared)
 {
     std::vector<std::string> paths;
+    if (node->first_node("tuto") == nullptr)
+    {
+        const std::string folder = WithoutTrailingSlashes(shared.mResourcesFolder) + "/" + kTutorialsFolder;
+        for (const std::string& name : ListTutorialFolder(shared.mResourcesFolder))
+        {
+            paths.push_back(folder + "/" + name);
+        }
+        return paths;
+    }
     for (const XmlNode* child = node->first_node("tuto"); child != nullptr;
          child = child->next_sibling("tuto"))
     {

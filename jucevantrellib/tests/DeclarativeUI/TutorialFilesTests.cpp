@@ -227,3 +227,72 @@ TEST(TutorialFiles, PathsStayInTheResourcesFolder)
         EXPECT_TRUE(t.mSteps.empty());
     }
 }
+
+// The tutorials folder is the one list the settings menu shows and an action
+// without "tuto" children reads: the same files in the same order.
+TEST(TutorialFiles, TheFolderListsRegularFilesByName)
+{
+    struct SCase
+    {
+        std::vector<std::string> mFiles;
+        std::vector<std::string> mListed;
+    };
+    const SCase cases[] = {
+        {{}, {}},
+        {{"tour.xml"}, {"tour.xml"}},
+        {{"b.xml", "a.xml", "C.xml"}, {"C.xml", "a.xml", "b.xml"}},
+        {{".hidden.xml", ".x", "x", "Notes"}, {"Notes", "x"}},
+        {{"Zones/inner.xml", "Intro.xml"}, {"Intro.xml"}},
+    };
+    for (const SCase& c : cases)
+    {
+        TempFolder temp;
+        temp.MakeFolder(TutorialFiles::kTutorialsFolder);
+        for (const std::string& file : c.mFiles)
+        {
+            temp.WriteFile(std::string(TutorialFiles::kTutorialsFolder) + "/" + file, "<rootnode/>");
+        }
+        EXPECT_EQ(TutorialFiles::ListTutorialFolder(temp.Path()), c.mListed)
+            << ::testing::PrintToString(c.mFiles);
+        EXPECT_EQ(TutorialFiles::ListTutorialFolder(temp.Path() + "/"), c.mListed) << "a trailing slash";
+    }
+    TempFolder none;
+    EXPECT_TRUE(TutorialFiles::ListTutorialFolder(none.Path()).empty());
+    EXPECT_TRUE(TutorialFiles::ListTutorialFolder(none / "missing").empty());
+    // A file where the folder should be is no folder.
+    none.WriteFile("gui_xml/tutorials", "");
+    EXPECT_TRUE(TutorialFiles::ListTutorialFolder(none.Path()).empty());
+}
+
+TEST(TutorialFiles, AnActionWithoutTutoChildrenReadsTheFolderInItsOrder)
+{
+    Reader reader;
+    const std::string folder = reader.temp.Path() + "/" + TutorialFiles::kTutorialsFolder;
+    for (const char* name : {"second", "first"})
+    {
+        reader.temp.WriteFile(std::string(TutorialFiles::kTutorialsFolder) + "/" + name + ".xml",
+                              std::string("<rootnode><screen title=\"") + name +
+                                  "\" cond=\"next\"/></rootnode>");
+    }
+    const ParsedXml element(R"(<tuto_action title="t" launch-first-time="1"/>)");
+    const std::vector<std::string> paths = TutorialFiles::GetTutorialPaths(element.mRoot, reader.shared);
+    EXPECT_EQ(paths, (std::vector<std::string>{folder + "/first.xml", folder + "/second.xml"}));
+    EXPECT_EQ(TutorialFiles::ListTutorialFolder(reader.shared.mResourcesFolder),
+              (std::vector<std::string>{"first.xml", "second.xml"}));
+
+    std::vector<TutorialFiles::tutorial> tutorials;
+    std::vector<uint32_t> ids;
+    TutorialFiles::GetTutosAndParams(paths, tutorials, ids, reader.shared);
+    ASSERT_EQ(tutorials.size(), 2u);
+    for (std::size_t i = 0; i < tutorials.size(); ++i)
+    {
+        ASSERT_EQ(tutorials[i].mSteps.size(), 1u) << i;
+        EXPECT_EQ(tutorials[i].mSteps.front().mTitle, i == 0 ? "first" : "second");
+    }
+
+    // Named children keep their own list: the folder is not added.
+    const ParsedXml named(
+        R"(<tuto_action title="t"><tuto path="gui_xml/tutorials/second.xml"/></tuto_action>)");
+    EXPECT_EQ(TutorialFiles::GetTutorialPaths(named.mRoot, reader.shared),
+              (std::vector<std::string>{folder + "/second.xml"}));
+}

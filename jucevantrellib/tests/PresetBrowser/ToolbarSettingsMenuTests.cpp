@@ -163,6 +163,7 @@ TEST_F(SettingsMenu, GeneratedItemsAreNumberedAfterTheFixedOnes)
     mHost.mResolutions = {{"75%", "", 75}, {"100%", "", 100}};
     mHost.mCurrentResolution = "100%";
     AddTutorials({"Intro.xml", "Basics.xml"});
+    SetInstrumentHelpBaseUrl("https://help.example.test/");
 
     const SMenuTree& menu = Open();
     EXPECT_EQ(Texts(menu),
@@ -400,7 +401,8 @@ TEST_F(SettingsMenu, FixedNumbersDispatch)
 
 TEST_F(SettingsMenu, HelpPagesOpenOnlyWebAddresses)
 {
-    // Numbers 19 and 20 without packs, sizes or tutorials.
+    // Numbers 19 and 20 without packs, sizes or tutorials; the items are
+    // enabled exactly when they open a page.
     struct SCase
     {
         std::string mBase;
@@ -418,7 +420,14 @@ TEST_F(SettingsMenu, HelpPagesOpenOnlyWebAddresses)
         CatalogueTest::LogSink log;
         SetInstrumentHelpBaseUrl(c.mBase);
         mUrls.mOpened.clear();
-        Open(19);
+        const SMenuTreeItem* help = Named(Open(19), "Help");
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->mEnabled) << c.mBase;
+        EXPECT_EQ(Texts(help->mChildren), (std::vector<std::string>{"User Manual", "FAQ"}));
+        for (const SMenuTreeItem& item : help->mChildren)
+        {
+            EXPECT_EQ(item.mEnabled, !c.mOpened.empty()) << c.mBase << " " << item.mText;
+        }
         Open(20);
         EXPECT_EQ(mUrls.mOpened, c.mOpened) << c.mBase;
         if (c.mOpened.empty())

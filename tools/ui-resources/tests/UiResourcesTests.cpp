@@ -4,6 +4,7 @@
 // give the same bytes every time.
 #include "jucevantrellib/DeclarativeUI/MacroExpansion.h"
 #include "jucevantrellib/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevantrellib/actions/TutorialFiles.h"
 
 #include "XmlFixture.h"
 
@@ -26,6 +27,7 @@
 #include <vector>
 
 using namespace Vantrel::JuceVantrelLib::DeclarativeUI;
+using Vantrel::JuceVantrelLib::TutorialFiles;
 namespace fs = std::filesystem;
 
 namespace
@@ -584,16 +586,18 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
         {
             if (std::string(action->name()) == "tuto_action")
             {
-                // The tour, offered on the first start, is assembled with the resources.
+                // The tours, the first offered on the first start, are the
+                // tutorials folder the settings menu lists.
                 EXPECT_NE(action->first_attribute("launch-first-time"), nullptr);
-                ForEachElement(action,
-                               [&](const XmlNode* tuto)
-                               {
-                                   const std::string path = GetRequiredStringAttribute(
-                                       "path", tuto, nullptr, mShared.mStringConstants, "");
-                                   tours.push_back(path);
-                                   EXPECT_TRUE(fs::is_regular_file(kBuild + "/" + path)) << path;
-                               });
+                EXPECT_EQ(action->first_node("tuto"), nullptr);
+                actionTitles.push_back(
+                    GetRequiredStringAttribute("title", action, nullptr, mShared.mStringConstants, ""));
+                SShared assembled;
+                assembled.mResourcesFolder = kBuild;
+                for (const std::string& path : TutorialFiles::GetTutorialPaths(action, assembled))
+                {
+                    tours.push_back(fs::path(path).lexically_relative(kBuild).string());
+                }
                 return;
             }
             if (std::string(action->name()) == "discrete_param_converter")
@@ -667,6 +671,14 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                    "View Component",
                                                    "Footer_ZoomIn",
                                                    "View Component",
+                                                   "Preset Toolbar",
+                                                   "View Component",
+                                                   "Preset Toolbar",
+                                                   "View Component",
+                                                   "Preset Toolbar",
+                                                   "View Component",
+                                                   "Preset Toolbar",
+                                                   "tuto_action",
                                                    "Header_Tips",
                                                    "Knob_PickupDistance bg",
                                                    "Header_Tips",
@@ -706,7 +718,7 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                    "Toolbar_Amp_Next",
                                                    "Amp_LocalPresets"}));
     EXPECT_EQ(converted, (std::vector<std::string>{"Effects_Slot1_Title", "Highlight Overlay"}));
-    EXPECT_EQ(tours, std::vector<std::string>{"tutorials/corvana_tour.xml"});
+    EXPECT_EQ(tours, std::vector<std::string>{"gui_xml/tutorials/corvana_tour.xml"});
     EXPECT_EQ(paged, (std::vector<std::string>{"Output_Tab_Tone", "Output_Page_Tone", "Output_Tab_Macros",
                                                "Output_Page_Macros"}));
     EXPECT_EQ(animated,
@@ -989,7 +1001,7 @@ TEST(UiResources, BundleCarriesTheDescriptionImagesAndFonts)
     }
     for (const char* file : {"bitmap/Dark/75%/header.png", "bitmap/Light/100%/panel.png", "fonts/Vantrel.ttf",
                              "fonts/RobotoCondensed-Bold.ttf", "fonts/LICENSES/fonts-font-awesome.copyright",
-                             "tutorials/corvana_tour.xml"})
+                             "gui_xml/tutorials/corvana_tour.xml"})
     {
         EXPECT_EQ(ReadBytes(resources + file), ReadBytes(kBuild + "/" + file)) << file;
     }

@@ -98,7 +98,7 @@ set(_ui_copies
             "${_bundle_resources}/gui_xml")
 get_property(_ui_resources GLOBAL PROPERTY CORVANA_UI_RESOURCES_DIR)
 if(_ui_resources AND TARGET corvana_ui_resources)
-    foreach(_folder bitmap fonts tutorials amp)
+    foreach(_folder bitmap fonts amp)
         list(APPEND _ui_copies COMMAND "${CMAKE_COMMAND}" -E copy_directory "${_ui_resources}/${_folder}"
              "${_bundle_resources}/${_folder}")
     endforeach()

@@ -79,10 +79,22 @@ struct TutorialFiles
     // The code of a "cond" keyword (exact, case matters); -1 for none.
     static int32_t ConditionCode(const std::string& keyword);
 
+    // The tutorials folder below the resources folder.
+    static constexpr const char* kTutorialsFolder = "gui_xml/tutorials";
+
+    // The tutorial files of <resources>/gui_xml/tutorials by file name: the
+    // regular files, without the names of two or more characters that begin
+    // with a dot, sorted byte-wise so that an index names the same file at
+    // every reading. Empty when the folder is missing or cannot be read.
+    // The settings menu lists these, and an action without "tuto" children
+    // reads them, so item n of the menu starts tutorial n.
+    static std::vector<std::string> ListTutorialFolder(const std::string& resourcesFolder);
+
     // The full paths of the element's "tuto" children that have a "path",
     // in document order: resources folder + "/" + path. A path that is
     // absolute or climbs out with ".." is logged and kept as an empty path,
-    // so the numbering of the other tutorials stays.
+    // so the numbering of the other tutorials stays. An element without
+    // "tuto" children takes the files of ListTutorialFolder, in its order.
     static std::vector<std::string> GetTutorialPaths(const DeclarativeUI::XmlNode* node,
                                                      const DeclarativeUI::SShared& shared);
 
