@@ -167,8 +167,8 @@ TEST(ProductTour, NamesResolveInTheProductDescription)
     shared.mResourcesFolder = CORVANA_RESOURCES_SOURCE;
     std::vector<TutorialFiles::tutorial> tours;
     std::vector<uint32_t> ids;
-    TutorialFiles::GetTutosAndParams({std::string(CORVANA_RESOURCES_SOURCE) + "/tutorials/corvana_tour.xml"},
-                                     tours, ids, shared);
+    TutorialFiles::GetTutosAndParams(
+        {std::string(CORVANA_RESOURCES_SOURCE) + "/gui_xml/tutorials/corvana_tour.xml"}, tours, ids, shared);
     ASSERT_EQ(tours.size(), 1u);
     ASSERT_EQ(tours[0].mSteps.size(), 5u);
     for (const TutorialFiles::step& step : tours[0].mSteps)

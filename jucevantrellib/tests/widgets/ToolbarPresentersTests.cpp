@@ -185,8 +185,9 @@ TEST_F(ToolbarPresenters, SettingsMenuLooksFinished)
     ASSERT_TRUE(runner.mPicture.isValid());
     Ui::SavePng(runner.mPicture, std::string(CORVANA_UI_OUTPUT) + "/toolbar_settings_menu.png");
     EXPECT_GE(runner.mPicture.getWidth(), 180);
-    // Eight rows and one separator of text and icons, not one flat colour.
-    EXPECT_EQ(runner.mPicture.getHeight(), 8 + 8 * 24 + 8);
+    // Nine rows (the tour among the tutorials) and one separator of text
+    // and icons, not one flat colour.
+    EXPECT_EQ(runner.mPicture.getHeight(), 8 + 9 * 24 + 8);
     EXPECT_GT(Ui::DistinctColours(runner.mPicture), 8);
 }
 

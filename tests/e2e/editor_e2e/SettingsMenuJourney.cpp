@@ -33,9 +33,9 @@ constexpr int kBlock = 512;
 // How long a wait for the editor's answer may take on a loaded machine; the
 // waits end as soon as the answer is there.
 constexpr int kPatienceMs = 10000;
-// How long a key may take to show its effect on the menu before it counts as
-// lost and is given again; a walk of the menu may take three patiences.
-constexpr int kKeyPatienceMs = 5000;
+// How long a key may take to show its effect on the menu before the walk is
+// abandoned; a walk of the menu may take three patiences.
+constexpr int kKeyPatienceMs = 10000;
 constexpr int kWalkPatienceMs = 3 * kPatienceMs;
 // The tour's first screen and its number of screens.
 constexpr const char* kTourFirstTitle = "Welcome to Corvana";
@@ -134,7 +134,14 @@ protected:
             return false;
         }
         WaitUntilMapSettles(UiMap());
-        return Entry("First Start MessagePopup").mShowing;
+        const bool welcome = Entry("First Start MessagePopup").mShowing;
+        // The menus take their keys through the editor's window; without
+        // the question to answer nothing else gives it the focus.
+        if (!welcome)
+        {
+            mHost.FocusEditor(mX);
+        }
+        return welcome;
     }
 
     juce::Rectangle<int> EditorSize() const { return mHost.EditorScreenBounds().withZeroOrigin(); }
@@ -147,13 +154,11 @@ protected:
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            const PickOutcome outcome = TryWalk(keys, picture);
-            if (outcome == PickOutcome::kPicked)
+            if (TryWalk(keys, picture) == PickOutcome::kPicked)
             {
                 return true;
             }
         }
-        ADD_FAILURE() << "the settings menu did not take the keys " << ::testing::PrintToString(keys);
         return false;
     }
 
@@ -233,25 +238,26 @@ protected:
             }
             return true;
         };
-        // Gives the key until the condition holds (a key can be lost while
-        // the menu is busy opening or painting).
+        // Gives the key once and waits for its effect. A key given again
+        // could count twice when the menu is only slow to show it, so a walk
+        // whose key shows nothing is abandoned (and walked again from the
+        // start by the caller).
         const auto press = [&](const std::string& key, const std::function<bool()>& effect)
         {
-            for (int attempt = 0; attempt < 4 && Clock::now() < walkEnd; ++attempt)
-            {
-                x.Key(key, true);
-                x.Key(key, false);
-                x.Flush();
-                if (waitFor(kKeyPatienceMs, effect))
-                {
-                    return true;
-                }
-            }
-            return false;
+            x.Key(key, true);
+            x.Key(key, false);
+            x.Flush();
+            return waitFor(kKeyPatienceMs, effect);
         };
-        if (!waitFor(kPatienceMs, [&] { return !NewMenus(x, before).empty(); }))
+        // Keys reach the menu once it is painted.
+        if (!waitFor(kPatienceMs,
+                     [&]
+                     {
+                         const std::vector<SXWindow> menus = NewMenus(x, before);
+                         return !menus.empty() && ColourStats(x.Screenshot(menus.front().mId)).mDistinct > 4;
+                     }))
         {
-            return PickOutcome::kNoMenu;
+            return NewMenus(x, before).empty() ? PickOutcome::kNoMenu : PickOutcome::kMenuStayedOpen;
         }
         bool walked = true;
         for (std::size_t i = 0; walked && i + 1 < keys.size(); ++i)
