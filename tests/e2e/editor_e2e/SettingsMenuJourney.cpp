@@ -337,6 +337,15 @@ protected:
                Entry("tuto_TextBox_Title").mText == kTourFirstTitle;
     }
 
+    // The tour's veil shows over the menu's button once it runs, so its
+    // texts are awaited on their own (a loaded machine writes them late).
+    void ExpectTheTourAtItsFirstStep() const
+    {
+        EXPECT_TRUE(PluginHost::Pump(2 * kPatienceMs, [this] { return TourStartsAtItsFirstStep(); }))
+            << "the tour shows \"" << Entry("tuto_TextBox_Title").mText << "\" at \""
+            << Entry("tuto_TextBox_Steps").mText << "\"";
+    }
+
     void CloseTour()
     {
         ASSERT_TRUE(Vantrel::TestSupport::Host::ClickUntil(mX, UiMap(), "tuto_TextBox_Close", kPatienceMs,
@@ -400,7 +409,8 @@ TEST_F(SettingsMenuJourney, AboutTheZoomStepsAndTheTourAnswerFromTheMenuAlsoAfte
 
     // 4. The tour from the menu with the preset as loaded starts at once.
     const std::string unmodified = Entry("Toolbar_Preset_Preset").mText;
-    ASSERT_TRUE(ChooseUntil(kFirstTour, [this] { return TourStartsAtItsFirstStep(); })) << MapNames(UiMap());
+    ASSERT_TRUE(ChooseUntil(kFirstTour, [this] { return Entry("tuto").mShowing; })) << MapNames(UiMap());
+    ExpectTheTourAtItsFirstStep();
     EXPECT_FALSE(Entry("MessagePopup").mShowing);
     CloseTour();
 
@@ -429,8 +439,7 @@ TEST_F(SettingsMenuJourney, AboutTheZoomStepsAndTheTourAnswerFromTheMenuAlsoAfte
         WaitUntilMapSettles(UiMap());
         if (answer.mStarts)
         {
-            EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [this] { return TourStartsAtItsFirstStep(); }))
-                << "Ok did not start the tour";
+            ExpectTheTourAtItsFirstStep();
             CloseTour();
             continue;
         }
@@ -444,7 +453,8 @@ TEST_F(SettingsMenuJourney, AboutTheZoomStepsAndTheTourAnswerFromTheMenuAlsoAfte
     mHost.Unload();
     LoadBundle();
     EXPECT_FALSE(OpenEditor()) << "the welcome question came again after No";
-    ASSERT_TRUE(ChooseUntil(kFirstTour, [this] { return TourStartsAtItsFirstStep(); })) << MapNames(UiMap());
+    ASSERT_TRUE(ChooseUntil(kFirstTour, [this] { return Entry("tuto").mShowing; })) << MapNames(UiMap());
+    ExpectTheTourAtItsFirstStep();
     CloseTour();
 }
 
