@@ -72,10 +72,16 @@ public:
     std::thread::id GetThreadId() const { return mThread.get_id(); }
 
     // Paused, the loop still runs tasks but no longer polls or fires timers.
+    // A pause from another thread returns once the loop has finished the
+    // round it was in, so nothing is dispatched after it returns.
     void SetPolling(bool polling)
     {
         mPolling = polling;
         Wake();
+        if (!polling && std::this_thread::get_id() != mThread.get_id())
+        {
+            Run([] {});
+        }
     }
 
     std::vector<int> GetRegisteredFds() const
