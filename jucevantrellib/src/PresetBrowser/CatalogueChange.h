@@ -19,21 +19,18 @@ namespace Vantrel::JuceVantrelLib
 
 // BEGIN IMMEDIATE, the statements, COMMIT: rolled back unless committed.
 // The first failure stops the statements after it; Result() is its code.
+// Inside a change already open it joins that one as a savepoint: undone
+// alone, kept only if the outer change commits.
 class CatalogueChange
 {
 public:
-    explicit CatalogueChange(Database& database) : mDatabase(database)
+    explicit CatalogueChange(Database& database) : mDatabase(database), mNested(database.InTransaction())
     {
-        mResult = mDatabase.execute("BEGIN IMMEDIATE");
+        mResult =
+            mDatabase.execute(mNested ? SqlText("SAVEPOINT nested_change") : SqlText("BEGIN IMMEDIATE"));
         mOpen = mResult == DatabaseResult::kOk;
     }
-    ~CatalogueChange()
-    {
-        if (mOpen)
-        {
-            mDatabase.execute("ROLLBACK");
-        }
-    }
+    ~CatalogueChange() { Rollback(); }
     CatalogueChange(const CatalogueChange&) = delete;
     CatalogueChange& operator=(const CatalogueChange&) = delete;
 
@@ -59,7 +56,15 @@ public:
     {
         if (mOpen)
         {
-            mDatabase.execute("ROLLBACK");
+            if (mNested)
+            {
+                mDatabase.execute("ROLLBACK TO nested_change");
+                mDatabase.execute("RELEASE nested_change");
+            }
+            else
+            {
+                mDatabase.execute("ROLLBACK");
+            }
             mOpen = false;
         }
     }
@@ -67,7 +72,7 @@ public:
     {
         if (Ok())
         {
-            mResult = mDatabase.execute("COMMIT");
+            mResult = mDatabase.execute(mNested ? SqlText("RELEASE nested_change") : SqlText("COMMIT"));
             mOpen = !Ok();
         }
         return Ok();
@@ -75,6 +80,7 @@ public:
 
 private:
     Database& mDatabase;
+    const bool mNested;
     int mResult = DatabaseResult::kOk;
     bool mOpen = false;
 };

@@ -1380,7 +1380,11 @@ DatabaseTransaction::DatabaseTransaction(Database& database) : mDatabase(&databa
 {
     // Immediate: the write lock is taken now, so that two connections never
     // both read before writing and then fail on a stale snapshot.
-    mBeginResult = mDatabase->execute("BEGIN IMMEDIATE");
+    // Inside a change already open (a start's load of the concert) it joins
+    // that change: undone alone on failure, kept only if the outer commits.
+    mNested = mDatabase->InTransaction();
+    mBeginResult =
+        mDatabase->execute(mNested ? SqlText("SAVEPOINT nested_change") : SqlText("BEGIN IMMEDIATE"));
     mBegun = mBeginResult == 0;
 }
 
@@ -1391,7 +1395,7 @@ int DatabaseTransaction::Commit()
         mCommitted = true;
         return DatabaseResult::kOk;
     }
-    const int result = mDatabase->execute("COMMIT");
+    const int result = mDatabase->execute(mNested ? SqlText("RELEASE nested_change") : SqlText("COMMIT"));
     // A COMMIT that failed (a full disk) leaves the transaction open: the
     // destructor rolls it back.
     mCommitted = result == DatabaseResult::kOk;
@@ -1404,7 +1408,15 @@ DatabaseTransaction::~DatabaseTransaction()
     {
         try
         {
-            mDatabase->execute("ROLLBACK");
+            if (mNested)
+            {
+                mDatabase->execute("ROLLBACK TO nested_change");
+                mDatabase->execute("RELEASE nested_change");
+            }
+            else
+            {
+                mDatabase->execute("ROLLBACK");
+            }
         }
         catch (...)
         {

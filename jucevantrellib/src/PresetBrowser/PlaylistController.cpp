@@ -644,7 +644,19 @@ void PlaylistController::LoadConcert(bool resolvePaths, bool projectReload)
         CLog::GetInstance()->Log("init", 4, "Could not create the playlist folder ", folder);
     }
     const std::string path = GetPlaylistConfFile();
-    // Two instances that load at once would each fill the shared tables.
+    // The tables are emptied and filled again in one change, under the
+    // catalogue's write lock and then the folder's (the order every concert
+    // write takes them in): another instance never reads them half loaded,
+    // and never writes the file from them.
+    AddConcertCopyRows(resolvePaths);
+    CatalogueChange loading(mDatabase);
+    if (DatabaseResult::IsBusy(loading.Result()))
+    {
+        CLog::GetInstance()->Log("init", 4, "[Playlist] The catalogue is busy: the concert file ", path,
+                                 " is not loaded: ", CatalogueReason(loading.Result()));
+        NotLoaded(projectReload);
+        return;
+    }
     ConcertFileLock lock(folder);
     std::vector<SPlaylistInfo> playlists;
     std::string bytes;
@@ -668,13 +680,7 @@ void PlaylistController::LoadConcert(bool resolvePaths, bool projectReload)
         {
             CLog::GetInstance()->Log("init", 4, "Failed to parse playlist file.");
         }
-        // The panel shows what the tables hold; as they were not read from
-        // the file, closing leaves the file alone.
-        mTablesTrusted = false;
-        if (!projectReload)
-        {
-            Refresh();
-        }
+        NotLoaded(projectReload);
         return;
     }
     // Loading writes the file again: one that is not this instance's own
@@ -685,23 +691,78 @@ void PlaylistController::LoadConcert(bool resolvePaths, bool projectReload)
     }
     mSyncedBytes = bytes;
     DeleteAllPlaylists();
+    if (mLoadObserver)
+    {
+        mLoadObserver();
+    }
     LoadFromFileIntoDB(playlists, resolvePaths, false);
     NormalizePlaylistIndices();
-    Refresh();
     // Tables that every write failed to fill (a damaged catalogue) are not
     // what the user has: closing must not write them over the file.
     std::vector<SPlaylistInfo> stored;
     bool complete = ReadTablePlaylists(stored);
-    for (const SPlaylistInfo& playlist : playlists)
+    if (!loading.Commit())
     {
-        complete = complete && std::any_of(stored.begin(), stored.end(),
-                                           [&](const SPlaylistInfo& s) { return s.mName == playlist.mName; });
+        CLog::GetInstance()->Log("init", 4, "[Playlist] The playlists of the concert file ", path,
+                                 " are not loaded: ", CatalogueReason(loading.Result()));
+        loading.Rollback();
+        NotLoaded(projectReload);
+        return;
     }
-    mTablesTrusted = complete;
+    Refresh();
+    // Only a playlist the tables took counts as one this instance holds: a
+    // later write drops from the file only those it removed itself.
     mSyncedNames.clear();
     for (const SPlaylistInfo& playlist : playlists)
     {
-        mSyncedNames.insert(playlist.mName);
+        const bool taken = std::any_of(stored.begin(), stored.end(),
+                                       [&](const SPlaylistInfo& s) { return s.mName == playlist.mName; });
+        complete = complete && taken;
+        if (taken)
+        {
+            mSyncedNames.insert(playlist.mName);
+        }
+    }
+    mTablesTrusted = complete;
+}
+
+void PlaylistController::AddConcertCopyRows(bool resolvePaths)
+{
+    // The preset browser writes a copy's row on a connection of its own,
+    // which would wait for the write lock the load holds: the copies the
+    // file names get their rows before.
+    std::vector<SPlaylistInfo> playlists;
+    if (mOwner == nullptr || !ParseFromFile(playlists, ""))
+    {
+        return;
+    }
+    const std::string base = GetPlaylistFolder();
+    const std::string presetRoot = mOwner->GetModel().GetDatabasePath();
+    for (const SPlaylistInfo& playlist : playlists)
+    {
+        for (const SPresetInfo& preset : playlist.mPresets)
+        {
+            const auto resolved =
+                resolvePaths ? ResolveConcertPresetPath(base, playlist.mName, preset.mPath, presetRoot)
+                             : std::optional<std::string>(preset.mPath);
+            if (resolved)
+            {
+                RowOfPlaylistFile(*resolved, presetRoot);
+            }
+        }
+    }
+}
+
+void PlaylistController::NotLoaded(bool projectReload)
+{
+    // The panel shows what the tables hold; as they were not read from the
+    // file, closing leaves the file alone, and no write drops a playlist
+    // of the file for not being in them.
+    mTablesTrusted = false;
+    mSyncedNames.clear();
+    if (!projectReload)
+    {
+        Refresh();
     }
 }
 

@@ -1145,6 +1145,41 @@ PlaylistFailures PlaylistController::RewritePlaylistEntries(int32_t position)
     return {};
 }
 
+// The key of the row of a file an entry names; a file of the playlist
+// folder or the preset root without one gets its row first.
+int64_t PlaylistController::RowOfPlaylistFile(const std::string& path, const std::string& presetRoot)
+{
+    const std::string resolved = ResolvePath(path);
+    int64_t presetKey = PresetKeyOfPath(resolved);
+    if (presetKey < 0)
+    {
+        presetKey = PresetKeyOfPath(path);
+    }
+    if (presetKey < 0 && mOwner != nullptr && IsAcceptedPresetFile(resolved, GetPlaylistFolder(), presetRoot))
+    {
+        PresetDataId id;
+        // Checked whole first: the identity read may rewrite the file.
+        // One that cannot be read at all stays as it is.
+        std::string reason;
+        const EPresetFileCheck check = CheckPresetFile(resolved, &reason);
+        if (check == EPresetFileCheck::kDamaged)
+        {
+            SetAsideUnreadablePreset(resolved);
+        }
+        else if (check == EPresetFileCheck::kUnreadable)
+        {
+            LogPlaylist("preset", 4, "[Playlist] Preset ", resolved, " cannot be read (", reason,
+                        "): left as it is");
+        }
+        else if (ReadPresetIdFromFile(resolved, id))
+        {
+            mOwner->addPresetFromFile(id, resolved, 0, false, false);
+            presetKey = PresetKeyOfPath(resolved);
+        }
+    }
+    return presetKey;
+}
+
 void PlaylistController::PlacePresetsInSlots(const std::vector<std::string>& paths, int32_t idx,
                                              int32_t firstSlot, bool refresh)
 {
@@ -1185,35 +1220,7 @@ void PlaylistController::PlacePresetsInSlots(const std::vector<std::string>& pat
             {
                 continue;
             }
-            const std::string resolved = ResolvePath(path);
-            int64_t presetKey = PresetKeyOfPath(resolved);
-            if (presetKey < 0)
-            {
-                presetKey = PresetKeyOfPath(path);
-            }
-            if (presetKey < 0 && mOwner != nullptr &&
-                IsAcceptedPresetFile(resolved, GetPlaylistFolder(), presetRoot))
-            {
-                PresetDataId id;
-                // Checked whole first: the identity read may rewrite the file.
-                // One that cannot be read at all stays as it is.
-                std::string reason;
-                const EPresetFileCheck check = CheckPresetFile(resolved, &reason);
-                if (check == EPresetFileCheck::kDamaged)
-                {
-                    SetAsideUnreadablePreset(resolved);
-                }
-                else if (check == EPresetFileCheck::kUnreadable)
-                {
-                    LogPlaylist("preset", 4, "[Playlist] Preset ", resolved, " cannot be read (", reason,
-                                "): left as it is");
-                }
-                else if (ReadPresetIdFromFile(resolved, id))
-                {
-                    mOwner->addPresetFromFile(id, resolved, 0, false, false);
-                    presetKey = PresetKeyOfPath(resolved);
-                }
-            }
+            const int64_t presetKey = RowOfPlaylistFile(path, presetRoot);
             if (presetKey < 0)
             {
                 LogPlaylist("preset", 4, "[Playlist] Preset ", path, " not found on filesystem for playlist ",

@@ -1103,14 +1103,24 @@ TEST(CatalogueStatements, InsertOrUpdateBlobsAndTransactions)
     }
     EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM Tags WHERE name = 'rolled back'"), "0");
     {
+        // A nested change joins the open one: undone alone, kept with it.
         DatabaseTransaction outer(db);
-        DatabaseTransaction inner(db);
-        EXPECT_FALSE(inner.HasBegun());
-        db.execute("INSERT INTO Tags (name) VALUES ('committed')");
-        inner.Commit();
+        {
+            DatabaseTransaction inner(db);
+            EXPECT_TRUE(inner.HasBegun());
+            db.execute("INSERT INTO Tags (name) VALUES ('committed')");
+            EXPECT_EQ(inner.Commit(), DatabaseResult::kOk);
+        }
+        {
+            DatabaseTransaction undone(db);
+            EXPECT_TRUE(undone.HasBegun());
+            db.execute("INSERT INTO Tags (name) VALUES ('undone')");
+        }
+        EXPECT_TRUE(db.InTransaction());
         outer.Commit();
     }
     EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM Tags WHERE name = 'committed'"), "1");
+    EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM Tags WHERE name = 'undone'"), "0");
 
     EXPECT_EQ(EscapeSqlString("plain"), "plain");
     EXPECT_EQ(EscapeSqlString("''"), "''''");

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 
 using namespace Vantrel::JuceVantrelLib;
 namespace fs = std::filesystem;
@@ -595,4 +596,59 @@ TEST_F(PlaylistIdentity, TheStartsSettleLeavesLookAlikesAlone)
     }
     EXPECT_FALSE(fs::exists(playlists + ".removed-0123456789-Set Q"));
     EXPECT_EQ(world.mPlaylists->ListPlaylists().size(), 1u);
+}
+
+// A start loads the concert while another instance, already running, creates
+// a playlist. The load empties and fills the tables in one change under the
+// catalogue's write lock: the other instance neither reads them half loaded
+// nor writes the file from them, and every playlist stays.
+TEST_F(PlaylistIdentity, AStartsLoadKeepsThePlaylistsAnotherInstanceWritesMeanwhile)
+{
+    World world;
+    world.AddPlaylist("Set A", 0, {world.AddPreset("Alpha")});
+    world.AddPlaylist("Set B", 1, {world.AddPreset("Beta")});
+    auto second = world.Second();
+    // Waits as long as the load takes, however loaded the machine.
+    second->GetPlaylists().SetBusyTimeoutForTesting(60000);
+    auto starting = Vantrel::TestSupport::MakeIdleController(world.Catalogue(), nullptr);
+    Database probe(world.Catalogue(), 0);
+    PlaylistFailures created;
+    std::thread other;
+    starting->GetPlaylists().SetLoadObserverForTesting(
+        [&]()
+        {
+            // Half loaded: the tables are empty for this instance only.
+            EXPECT_TRUE(DatabaseResult::IsBusy(probe.execute(SqlText("BEGIN IMMEDIATE"))));
+            int64_t playlists = -1;
+            probe.executeRows(SqlText("SELECT count(*) FROM Playlists"),
+                              [&](const SqlRow& row)
+                              {
+                                  playlists = row.Key(0);
+                                  return 0;
+                              });
+            EXPECT_EQ(playlists, 2);
+            probe.execute(SqlText("ROLLBACK"));
+            other = std::thread(
+                [&]() { created = second->GetPlaylists().CreateOrRenamePlaylist("Live", 2, true); });
+        });
+    starting->GetPlaylists().LoadPlaylistFile(true);
+    ASSERT_TRUE(other.joinable());
+    other.join();
+    EXPECT_TRUE(created.empty()) << (created.empty() ? "" : created.front());
+    const std::string concert = ReadAll(PlaylistController::GetPlaylistConfFile());
+    for (const char* name : {"Set A", "Set B", "Live"})
+    {
+        EXPECT_NE(concert.find(std::string("\"") + name + "\""), std::string::npos) << name << "\n"
+                                                                                    << concert;
+    }
+    starting.reset();
+    second.reset();
+    world.Restart();
+    std::vector<std::string> names;
+    for (const PlaylistSummary& summary : world.mPlaylists->ListPlaylists())
+    {
+        names.push_back(summary.mName);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Set A", "Set B", "Live"}));
+    EXPECT_EQ(World::Rows(*world.mPlaylists).size(), 5u);
 }

@@ -288,6 +288,7 @@ private:
     int mBeginResult = 0;
     bool mBegun = false;
     bool mCommitted = false;
+    bool mNested = false;
 };
 
 } // namespace Vantrel::JuceVantrelLib

@@ -399,11 +399,19 @@ public:
     {
         mConcertWriteObserver = std::move(observer);
     }
+    // Runs when a load of the concert file has emptied the tables, before
+    // it fills them again.
+    void SetLoadObserverForTesting(std::function<void()> observer) { mLoadObserver = std::move(observer); }
+    // How long a change waits for another instance's write lock.
+    void SetBusyTimeoutForTesting(int32_t milliseconds) { mDatabase.SetBusyTimeout(milliseconds); }
 
 private:
     uint32_t InstrumentId() const;
     bool WriteConcert(bool storeCurrentIndex);
     void LoadConcert(bool resolvePaths, bool projectReload);
+    void NotLoaded(bool projectReload);
+    void AddConcertCopyRows(bool resolvePaths);
+    int64_t RowOfPlaylistFile(const std::string& path, const std::string& presetRoot);
     // The playlists of the tables with their entries; false when the
     // catalogue is known damaged or a read failed.
     bool ReadTablePlaylists(std::vector<SPlaylistInfo>& playlists);
@@ -545,6 +553,7 @@ private:
     IPlaylistPresetSaver* mPresetSaver = nullptr;
     std::function<bool(SPlaylists&, const std::string&)> mLegacyParser;
     std::function<void()> mConcertWriteObserver;
+    std::function<void()> mLoadObserver;
     // Last member: destroyed first, it waits for a running cleanup task.
     PresetRenameCleanup mRenameCleanup;
 };
