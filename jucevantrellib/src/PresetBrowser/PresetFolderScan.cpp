@@ -200,6 +200,16 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
             {
                 transaction.emplace(Db());
             }
+            if (transaction && !transaction->HasBegun())
+            {
+                // Outside a transaction a row's check would not hold for its
+                // write: the files stay as they were, for the next scan.
+                CLog::GetInstance()->Log("preset", 3, "[SCAN] The catalogue is busy: ",
+                                         batch.changedFiles.size() + batch.newFiles.size(),
+                                         " files and rows of missing files are taken by the next scan");
+                batch = SFolderScan::SBatch();
+                return;
+            }
             InsertInstruments(batch.instruments);
             InsertTypes(batch.types);
             InsertSoundDesigners(batch.soundDesigners);
@@ -770,6 +780,27 @@ void PresetBrowserController::removeMissingPresets()
     {
         mMissingRowsObserver();
     }
+    // The files are looked for before the write lock, which every change of
+    // this instance and the others waits for: under it only the rows whose
+    // files were missing are looked at again.
+    const auto isMissing = [&inHome](const std::string& path)
+    {
+        std::error_code error;
+        return !inHome(path) ||
+               !(fs::exists(path, error) || (error && error != std::errc::no_such_file_or_directory));
+    };
+    std::vector<std::pair<int64_t, std::string>> missing;
+    for (auto& row : rows)
+    {
+        if (mStopRequested.load())
+        {
+            return;
+        }
+        if (isMissing(row.second))
+        {
+            missing.push_back(std::move(row));
+        }
+    }
     {
         // The rows were read before the write lock: each is checked again
         // under it, so a row another instance renamed or moved meanwhile
@@ -783,7 +814,7 @@ void PresetBrowserController::removeMissingPresets()
             return;
         }
         std::size_t elsewhere = 0;
-        for (const auto& [key, path] : rows)
+        for (const auto& [key, path] : missing)
         {
             if (mStopRequested.load())
             {
@@ -791,12 +822,11 @@ void PresetBrowserController::removeMissingPresets()
                 transaction.Commit();
                 return;
             }
-            std::error_code error;
             if (!inHome(path))
             {
                 ++elsewhere;
             }
-            else if (fs::exists(path, error) || (error && error != std::errc::no_such_file_or_directory))
+            else if (!isMissing(path))
             {
                 continue;
             }
