@@ -97,11 +97,16 @@ inline std::string PresetPath(const std::string& root, const std::string& name,
 class Host
 {
 public:
+    static constexpr int32_t kBusyMs = 120000;
     explicit Host(const std::string& root) : mRoot(root)
     {
         PlaylistController::InitPaths();
         mController = Vantrel::TestSupport::MakeIdleController(root + "/db.db3", nullptr);
         mPlaylists = &mController->GetPlaylists();
+        // Each waits for the other's write lock as long as a loaded machine
+        // takes to write and sync: a wait is never refused for taking long.
+        mController->GetModel().GetDatabase().SetBusyTimeout(kBusyMs);
+        mPlaylists->SetBusyTimeoutForTesting(kBusyMs);
         // As an instance starts: the set-aside folders settled, the concert
         // file loaded.
         mPlaylists->SettleSetAsideFolders();

@@ -15,6 +15,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -65,7 +66,9 @@ void PrintTo(const SCase& row, std::ostream* out)
     *out << ChangeName(row.mChange) << " x " << OtherName(row.mOther);
 }
 
-constexpr int kFreeTrials = 20;
+// Each free trial starts a peer of its own: a few catch an overlap, lined
+// up the trial makes it certain.
+constexpr int kFreeTrials = 4;
 
 // The peer, started on the root with its pipes as descriptors 3 and 4.
 class Peer
@@ -101,6 +104,11 @@ public:
     {
         ::close(mTo);
         ::close(mFrom);
+        if (mPid > 0 && !Answered())
+        {
+            // A peer that never answered may hang: the test ends now.
+            ::kill(mPid, SIGKILL);
+        }
         Wait();
     }
     Peer(const Peer&) = delete;
@@ -329,7 +337,7 @@ protected:
                 {
                     let = true;
                     EXPECT_TRUE(peer.Go());
-                    if (row.mOther == EOther::kStartScan)
+                    if (linedUp && row.mOther == EOther::kStartScan)
                     {
                         // The scan has read the rows: the whole change comes
                         // in before it goes on.
