@@ -251,12 +251,32 @@ bool PlaylistController::ResetPlaylists()
 {
     Clear();
     SaveToFile(false);
-    DeleteAllPlaylists();
+    // The rows go with the file's playlists or not at all: emptied tables
+    // beside a file that still lists them would bring them back at the
+    // next read of it (the editor opening again).
+    const std::string change = "The playlists were not removed";
+    CatalogueChange reset(mDatabase);
+    PlaylistFailures failures;
+    if (!reset.Ok())
+    {
+        failures.push_back(CatalogueFailure(change, mDatabase, reset.Result()));
+    }
+    else
+    {
+        const int64_t writes = mConcertWrites;
+        DeleteAllPlaylists();
+        SaveConcertThenCommit(reset, change, true, failures);
+        if (!failures.empty())
+        {
+            RollBackWithConcert(reset, true, writes, failures);
+        }
+    }
     Refresh();
-    // The file written above still lists the old playlists; left so, the
-    // next read of it (the editor opening again) would bring them back.
-    SaveToFile(false);
-    return true;
+    for (const std::string& failure : failures)
+    {
+        CLog::GetInstance()->Log("gui", 4, "[Playlist] ", failure);
+    }
+    return failures.empty();
 }
 
 std::string PlaylistController::SaveModifiedPlaylistPreset()

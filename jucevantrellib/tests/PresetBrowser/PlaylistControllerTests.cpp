@@ -298,6 +298,31 @@ TEST_F(Playlists, NewConcertEmptiesThePlaylists)
     playlists.DetachViews();
 }
 
+// A new concert while another instance (or this one's scan) holds the
+// catalogue's write lock: it says it failed, and the tables and the concert
+// file keep the playlists, so nothing comes back half removed.
+TEST_F(Playlists, ANewConcertOnABusyCatalogueKeepsThePlaylistsAndSaysSo)
+{
+    LogSink log;
+    PlaylistController::InitPaths();
+    PlaylistController& playlists = mController->GetPlaylists();
+    ASSERT_EQ(CatalogueTest::StorePlaylists(playlists, Lists({{"Set 1", {mPaths[0]}}})), 1);
+    ASSERT_TRUE(playlists.SaveToFile(false));
+    playlists.SetBusyTimeoutForTesting(0);
+    Database other(mController->GetModel().GetDatabasePath() + "/db.db3", 1000);
+    ASSERT_EQ(other.execute(SqlText("BEGIN IMMEDIATE")), DatabaseResult::kOk);
+    EXPECT_FALSE(playlists.ResetPlaylists());
+    other.execute(SqlText("ROLLBACK"));
+    EXPECT_EQ(playlists.ListPlaylists().size(), 1u);
+    std::vector<SPlaylistInfo> read;
+    ASSERT_TRUE(PlaylistController::ParseFromFile(read, ""));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].mName, "Set 1");
+    EXPECT_TRUE(log.Contains("The playlists were not removed")) << log.Text();
+    EXPECT_TRUE(playlists.ResetPlaylists());
+    EXPECT_TRUE(playlists.ListPlaylists().empty());
+}
+
 // SelectPreset over P0, a, b, P1, c: entries become the current entry and
 // reach the views and the manager; playlist rows only highlight.
 TEST_F(Playlists, SelectPresetGuardsRowsAndReentry)
