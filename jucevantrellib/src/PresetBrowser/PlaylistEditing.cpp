@@ -483,16 +483,28 @@ PlaylistFailures PlaylistController::CreateStoredPlaylist(const std::string& nam
 {
     const std::string change = "Playlist " + name + " not created";
     CatalogueChange stored(mDatabase);
+    SqlText same("SELECT key_id FROM Playlists WHERE instrument_id = ");
+    same.Int(InstrumentId()) << " AND name = ";
+    same.Text(name);
+    if (needsFolder && stored.Ok() && mDatabase.executeToKey(same) != 0)
+    {
+        // Another instance made a playlist of that name since it was
+        // checked: two would share one folder.
+        stored.Rollback();
+        TellPlaylistsChangedElsewhere();
+        return {};
+    }
     if (needsFolder && stored.Ok() && PlaylistKey(idx) >= 0)
     {
         // Another instance took the number since the list was read: the new
         // playlist takes the first free one, and the other keeps its own.
+        const int32_t numbers = static_cast<int32_t>(kMaxPlaylists);
         int32_t free = 0;
-        while (free < kSlots && PlaylistKey(free) >= 0)
+        while (free < numbers && PlaylistKey(free) >= 0)
         {
             ++free;
         }
-        if (free == kSlots)
+        if (free == numbers)
         {
             return {change + ": no more playlists can be created"};
         }
