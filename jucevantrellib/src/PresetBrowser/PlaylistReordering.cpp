@@ -500,6 +500,9 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
             std::ifstream written(conf, std::ios::binary);
             mSyncedBytes.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
         }
+        // The write takes the catalogue's lock and then the folder's, as
+        // every other does.
+        lock.reset();
         if (saved && !SaveToFile(false))
         {
             lines.NotUndone("The concert file still holds the change, the catalogue does not, until the "
