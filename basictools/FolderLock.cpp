@@ -49,6 +49,7 @@ FolderLock::FolderLock(const std::string& folder, const char* logCategory, const
         {
             ::close(mDescriptor);
             mDescriptor = -1;
+            mHeld = true;
             return;
         }
     }
@@ -62,6 +63,17 @@ FolderLock::FolderLock(const std::string& folder, const char* logCategory, const
             ::close(mDescriptor);
             mDescriptor = -1;
         }
+    }
+    mHeld = mDescriptor >= 0;
+    if (!mHeld && mCounted)
+    {
+        // A nested lock must not count on a lock that was never taken.
+        const auto held = tHeldFolders.find(mIdentity);
+        if (held != tHeldFolders.end() && --held->second <= 0)
+        {
+            tHeldFolders.erase(held);
+        }
+        mCounted = false;
     }
     if (mDescriptor < 0)
     {

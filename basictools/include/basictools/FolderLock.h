@@ -21,12 +21,16 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
+    // Whether this thread holds the folder's lock now (this or an outer one).
+    bool IsHeld() const { return mHeld; }
+
 private:
     // The folder as the file system knows it (device and inode), so that
     // two spellings of one path count as one lock.
     std::pair<unsigned long, unsigned long> mIdentity{0, 0};
     bool mCounted = false;
     int mDescriptor = -1;
+    bool mHeld = false;
 };
 
 // The folder of a file's path: everything before its last "/" ("." when it

@@ -544,6 +544,12 @@ void BaseController::RemoveKilledSaveTemporaries(const std::string& userFolder)
     // Every save of the two files writes under this lock: while it is held
     // no temporary file beside them belongs to a live save.
     const FolderLock lock(userFolder);
+    if (!lock.IsHeld())
+    {
+        Log().Log("init", 3,
+                  "Temporary files of stopped saves are kept: the folder cannot be locked: ", userFolder);
+        return;
+    }
     int removed = 0;
     for (const char* name : {Preferences::kFileName, PluginFiles::kMidiLearnFileName})
     {
