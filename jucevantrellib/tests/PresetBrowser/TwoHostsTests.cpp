@@ -347,7 +347,7 @@ protected:
             };
             if (linedUp)
             {
-                host.Controller().SetMissingRowsObserver(letGo);
+                host.Controller().SetMissingRowsObserverForTesting(letGo);
                 host.Playlists().SetConcertWriteObserverForTesting(letGo);
             }
             else
@@ -371,7 +371,7 @@ protected:
             }
             EXPECT_TRUE(let) << "this process never reached the point to line up at";
             letGo();
-            host.Controller().SetMissingRowsObserver(nullptr);
+            host.Controller().SetMissingRowsObserverForTesting(nullptr);
             host.Playlists().SetConcertWriteObserverForTesting(nullptr);
             if (!peer.Answered())
             {

@@ -522,7 +522,7 @@ TEST_F(SharedFilesTest, AStartRemovesTheTemporaryFilesOfKilledSavesOnly)
                                                  "plugin.prefmidi.xml.ABCDE",
                                                  "other.xml.abcdef",
                                                  "plugin.pref.xmlXabcdef",
-                                                 "plugin.pref.xml.abÃ©"
+                                                 "plugin.pref.xml.ab\xC3\xA9"
                                                  "12"};
     for (const std::string& name : lookAlikes)
     {

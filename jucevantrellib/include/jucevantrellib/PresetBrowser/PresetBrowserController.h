@@ -737,7 +737,7 @@ public:
 
     // Test hook: runs when the removal of missing files' rows has read the
     // rows, before it takes the catalogue's write lock.
-    void SetMissingRowsObserver(std::function<void()> observer)
+    void SetMissingRowsObserverForTesting(std::function<void()> observer)
     {
         mMissingRowsObserver = std::move(observer);
     }
