@@ -100,6 +100,25 @@ std::string ReasonOf(int error)
 const char kLinkOutside[] = "a link to a folder outside the preset folder";
 const char kLinkNotAPack[] = "a link to a folder that is not a pack folder of the preset folder";
 const char kLinkListed[] = "a link to a pack folder listed already: ";
+
+void LogScanTime(const std::string& folder, std::chrono::steady_clock::time_point start)
+{
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    char elapsed[32];
+    std::snprintf(elapsed, sizeof(elapsed), "%f", static_cast<double>(static_cast<float>(micros) / 1000.0f));
+    CLog::GetInstance()->Log("timing", 0, "processPresetsFiles ", folder, " : ", elapsed, " ms");
+}
+
+// Outside a transaction a row's check would not hold for its write: the
+// files of a batch the busy catalogue refused stay as they were, for the
+// next scan.
+void LogBusyBatch(std::size_t files)
+{
+    CLog::GetInstance()->Log("preset", 3, "[SCAN] The catalogue is busy: ", files,
+                             " files and rows of missing files are taken by the next scan");
+}
 } // namespace
 
 // The files a scan has read and not yet written, with the names their rows
@@ -196,17 +215,9 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
         }
         {
             std::optional<DatabaseTransaction> transaction;
-            if (useTransactions)
+            if (useTransactions && !transaction.emplace(Db()).HasBegun())
             {
-                transaction.emplace(Db());
-            }
-            if (transaction && !transaction->HasBegun())
-            {
-                // Outside a transaction a row's check would not hold for its
-                // write: the files stay as they were, for the next scan.
-                CLog::GetInstance()->Log("preset", 3, "[SCAN] The catalogue is busy: ",
-                                         batch.changedFiles.size() + batch.newFiles.size(),
-                                         " files and rows of missing files are taken by the next scan");
+                LogBusyBatch(batch.changedFiles.size() + batch.newFiles.size());
                 batch = SFolderScan::SBatch();
                 return;
             }
@@ -357,12 +368,7 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
         IncrementUpdateCounter();
         mDatabaseChanged.exchange(true);
     }
-    const auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
-            .count();
-    char elapsed[32];
-    std::snprintf(elapsed, sizeof(elapsed), "%f", static_cast<double>(static_cast<float>(micros) / 1000.0f));
-    CLog::GetInstance()->Log("timing", 0, "processPresetsFiles ", folder, " : ", elapsed, " ms");
+    LogScanTime(folder, start);
 }
 
 void PresetBrowserController::ScanPackFolder(SFolderScan& scan, const std::string& pack, bool userPack,
