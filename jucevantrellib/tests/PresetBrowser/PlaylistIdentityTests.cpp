@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -651,4 +652,33 @@ TEST_F(PlaylistIdentity, AStartsLoadKeepsThePlaylistsAnotherInstanceWritesMeanwh
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Set A", "Set B", "Live"}));
     EXPECT_EQ(World::Rows(*world.mPlaylists).size(), 5u);
+}
+
+// A playlist of the concert file that the load could not take into the
+// tables is not one this instance holds: its next write keeps it in the file.
+TEST_F(PlaylistIdentity, APlaylistTheLoadDidNotTakeStaysInTheConcertFile)
+{
+    World world;
+    world.AddPlaylist("Set A", 0, {world.AddPreset("Alpha")});
+    const std::string conf = PlaylistController::GetPlaylistConfFile();
+    std::vector<SPlaylistInfo> playlists;
+    ASSERT_TRUE(PlaylistController::ParseFromFile(playlists, ""));
+    playlists.push_back(SPlaylistInfo{1, "Here/There", {}});
+    ASSERT_TRUE(WriteConcertFile(conf, playlists, world.mFolder, -1));
+    const auto names = [&]()
+    {
+        std::vector<SPlaylistInfo> read;
+        EXPECT_TRUE(PlaylistController::ParseFromFile(read, ""));
+        std::set<std::string> found;
+        for (const SPlaylistInfo& playlist : read)
+        {
+            found.insert(playlist.mName);
+        }
+        return found;
+    };
+    ASSERT_EQ(names(), (std::set<std::string>{"Set A", "Here/There"}));
+    world.Restart();
+    ASSERT_EQ(world.mPlaylists->ListPlaylists().size(), 1u);
+    ASSERT_TRUE(world.mPlaylists->CreateOrRenamePlaylist("Live", 2, true).empty());
+    EXPECT_EQ(names(), (std::set<std::string>{"Set A", "Here/There", "Live"}));
 }
