@@ -677,6 +677,36 @@ void IPresetManager::MoveLoadedPresetFile(const std::string& from, const std::st
     }
 }
 
+bool IPresetManager::RenameLoadedPreset(const std::string& from, const std::string& to,
+                                        const std::string& name)
+{
+    if (mLoadedFile.empty() ||
+        fs::path(mLoadedFile).lexically_normal() != fs::path(from).lexically_normal() ||
+        !IsSamePreset(mLoadedIdentity, mPresetState.mPreset.mId))
+    {
+        return false;
+    }
+    mPresetState.mPreset.mId.mName = name;
+    SetLoadedPresetFile(to);
+    return true;
+}
+
+void IPresetManager::KeepStoredDescription(PresetDataId& id) const
+{
+    const std::string path = GetLoadedPresetFile();
+    PresetData stored;
+    if (path.empty() || !ReadPresetFile(path, stored, false, false) || !IsSamePreset(stored.mId, id))
+    {
+        return;
+    }
+    id.mFavorite = stored.mId.mFavorite;
+    id.mComment = stored.mId.mComment;
+    id.mType = stored.mId.mType;
+    id.mSoundDesigner = stored.mId.mSoundDesigner;
+    id.mCharacteristics = stored.mId.mCharacteristics;
+    id.mTags = stored.mId.mTags;
+}
+
 bool IPresetManager::SavePreset(const PresetData& preset, int32_t slot)
 {
     CheckPresetParamWrapper();

@@ -4,6 +4,7 @@
 #include "PresetBrowser/FileCopy.h"
 #include "PresetBrowser/RowReaders.h"
 #include "basictools/xml_tools/XMLWriter.h"
+#include "jucevantrellib/Preset/IPresetManager.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
@@ -519,6 +520,14 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
     std::ifstream written(conf, std::ios::binary);
     mSyncedBytes.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
     lock.reset();
+    // The entry is found again by its new file, and the loaded preset, when
+    // it is this entry's, is that file's under its new name: it stays the
+    // current entry and Save writes it.
+    mRows[static_cast<std::size_t>(entryRow)].mFilePath = newPath;
+    if (IPresetManager* manager = mOwner != nullptr ? mOwner->GetPresetManager() : nullptr)
+    {
+        manager->RenameLoadedPreset(oldPath, newPath, newName);
+    }
     Refresh();
     SelectPreset(mCurrentEntry);
     if (!samePath)

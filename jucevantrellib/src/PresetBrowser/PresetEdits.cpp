@@ -3,7 +3,9 @@
 #include "jucevantrellib/Preset/IPresetManager.h"
 #include "jucevantrellib/Preset/PresetFileSteps.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
 
+#include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"
 
@@ -213,11 +215,10 @@ std::string ReadEditedRow(Database& database, int64_t keyValue, const SShownPres
 
 // The edited preset is the current one: the browser's selection, the
 // manager's identity and the file Save writes back follow the edit.
-void FollowCurrentPreset(PresetBrowserModel& model, IPresetBrowserView* view, const PresetDataId& id,
+void FollowCurrentPreset(PresetBrowserModel& model, IPresetManager* manager, const PresetDataId& id,
                          const std::string& oldPath, const std::string& newPath)
 {
     model.SetCurrentPreset(id, newPath, -1);
-    IPresetManager* manager = view != nullptr ? view->GetPresetManager() : nullptr;
     if (manager != nullptr)
     {
         manager->SetCurrentPresetId(id, GetThisInstrumentId());
@@ -249,6 +250,36 @@ bool PresetBrowserController::IsInsidePresetRoot(const std::string& path) const
         return false;
     }
     return true;
+}
+
+PresetBrowserController::EEditFolder PresetBrowserController::EditFolderOf(const std::string& path) const
+{
+    // Both roots and the path with every link resolved: a name with ".."
+    // or a link that leads out of them is outside.
+    std::error_code error;
+    const fs::path target = fs::weakly_canonical(fs::absolute(path, error), error);
+    if (error)
+    {
+        CLog::GetInstance()->Log("preset", 4, "Preset path outside the preset folder: ", path);
+        return EEditFolder::kNone;
+    }
+    const auto strictlyBelow = [&target](const std::string& folder)
+    {
+        std::error_code rootError;
+        const fs::path root = folder.empty() ? fs::path() : fs::canonical(folder, rootError);
+        return !rootError && !root.empty() && IsPathStrictlyInside(target, root);
+    };
+    if (strictlyBelow(mModel.GetDatabasePath()))
+    {
+        return EEditFolder::kPresets;
+    }
+    // A playlist's copy is the player's own: it takes edits as well.
+    if (strictlyBelow(PlaylistController::GetPlaylistFolder()))
+    {
+        return EEditFolder::kPlaylists;
+    }
+    CLog::GetInstance()->Log("preset", 4, "Preset path outside the preset and playlist folders: ", path);
+    return EEditFolder::kNone;
 }
 
 std::string PresetBrowserController::GetFilePathByKey(const std::string& key)
@@ -309,7 +340,8 @@ std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields
             return stored[0] + ": the file is missing";
         }
         fs::path oldPath = fs::canonical(fs::absolute(located));
-        if (!IsInsidePresetRoot(oldPath.string()))
+        const EEditFolder editFolder = EditFolderOf(oldPath.string());
+        if (editFolder == EEditFolder::kNone)
         {
             return oldPath.string() + ": outside the preset folder";
         }
@@ -374,9 +406,12 @@ std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields
         }
         const fs::path fileName = rename ? fs::path(newName) : oldPath.filename();
         const fs::path newPath = fs::weakly_canonical(fs::absolute(folder / fileName));
-        if (!IsInsidePresetRoot(newPath.string()))
+        // A playlist's copy stays in its playlist, a catalogued preset in
+        // the preset folder.
+        if (EditFolderOf(newPath.string()) != editFolder)
         {
-            return newPath.string() + ": outside the preset folder";
+            return newPath.string() + (editFolder == EEditFolder::kPlaylists ? ": outside its playlist folder"
+                                                                             : ": outside the preset folder");
         }
         const bool moves = newPath != oldPath;
         if (moves && fs::exists(newPath))
@@ -457,7 +492,7 @@ std::string PresetBrowserController::updatePreset(const PresetInfoFields& fields
         files.Finish();
         if (isCurrent)
         {
-            FollowCurrentPreset(mModel, mBrowserView, id, oldPath.string(), newPath.string());
+            FollowCurrentPreset(mModel, mPresetManager, id, oldPath.string(), newPath.string());
         }
         return {};
     }

@@ -294,6 +294,9 @@ void PresetToolbarCommands::Save(bool saveAs, int32_t slot)
     }
     if (!saveAs)
     {
+        // A star, comment or tags set since the load (in the list, the
+        // information panel or another instance) are the file's now.
+        mManager.KeepStoredDescription(id);
         id.mTimeLastSave = static_cast<uint64_t>(GetCurrentTimeOfDay());
         PopupSaveOk(id);
         return;

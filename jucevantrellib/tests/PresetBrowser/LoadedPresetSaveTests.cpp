@@ -2,6 +2,7 @@
 // presets arrived and whatever became of the other files since: the real
 // catalogue, preset loader, playlist controller and toolbar commands on
 // real files.
+#include "PresetBrowser/PresetInfoEditModel.h"
 #include "PresetBrowser/PresetToolbarCommands.h"
 
 #include "CatalogueTestSupport.h"
@@ -12,6 +13,7 @@
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 
 #include <gtest/gtest.h>
 
@@ -394,6 +396,203 @@ TEST_F(LoadedPresetSave, StepsGoPastAnEntryThatDoesNotLoad)
     EXPECT_EQ(playlists.GetCurrentEntry(), 3);
     EXPECT_EQ(mManager.mPresetState.mPreset.mId.mName, "Gamma");
     EXPECT_EQ(mManager.GetLoadedPresetFile(), playlists.GetRowModel()[3].mFilePath);
+}
+
+// One world per case: the cases rename files and rows.
+struct SSaveWorld : LoadedPresetSave
+{
+    void TestBody() override {}
+
+    // The information panel's record of the loaded preset, as it reads it.
+    void ShowInPanel()
+    {
+        const PresetDataId& current = mManager.GetCurrentEditedPreset();
+        PresetInfoFields record;
+        record.mPresetName = current.mName;
+        record.mInstrumentName = GetInstrumentDisplayName(static_cast<uint32_t>(current.mInstrumentId));
+        record.mComment = current.mComment;
+        record.mTypeName = current.mType;
+        record.mTypeKey = mPanel.GetTypeKey(current.mType);
+        record.mPackName = current.mPack;
+        record.mPackKey = mPanel.GetPackKey(current.mPack, false);
+        record.mFavorite = current.mFavorite ? "1" : "0";
+        record.mSoundDesignerName = current.mSoundDesigner;
+        record.mFilePath = mManager.GetLoadedPresetFile();
+        mPanel.LoadFromRecord(record);
+    }
+    std::vector<std::string> PanelComment(const std::string& comment, const std::vector<std::string>& tags)
+    {
+        ShowInPanel();
+        PresetInfoFields edited = mPanel.GetRecord();
+        edited.mComment = comment;
+        return mPanel.WriteRecord(edited, std::nullopt, PresetInfoEditModel::SLinkedNamesEdit{tags, {}});
+    }
+
+    PresetInfoEditModel mPanel{*mController};
+};
+
+// The loaded preset or playlist copy is starred, commented, tagged or
+// renamed (in the result list, the information panel or the playlist),
+// the knob moves 0.25 -> 0.5 and the bar's Save runs: the file of the
+// preset's name now takes the sound and keeps the description its file and
+// row held, its row too; no Save As opens; a copy stays the current entry.
+TEST(LoadedPresetDescription, SaveKeepsWhatWasEditedSinceTheLoad)
+{
+    using Edit = std::function<void(SSaveWorld&)>;
+    struct SCase
+    {
+        const char* mLabel;
+        bool mCopy;
+        Edit mEdit;
+        // The name the written file and preset carry.
+        std::string mName;
+        bool mFavorite;
+        std::string mComment;
+        std::vector<std::string> mTags;
+    };
+    const Edit listStar = [](SSaveWorld& w)
+    {
+        SBrowserRow row;
+        row.mFavorite = true;
+        w.mController->OnResultFavoriteToggled(w.ResultRow("Alpha"), row);
+    };
+    const Edit panelStar = [](SSaveWorld& w)
+    {
+        w.ShowInPanel();
+        EXPECT_TRUE(w.mPanel.SetFavorites(true));
+    };
+    const Edit panelText = [](SSaveWorld& w)
+    { EXPECT_EQ(w.PanelComment("Warm", {"Live"}), std::vector<std::string>{}); };
+    const Edit listRename = [](SSaveWorld& w)
+    {
+        PlaylistFailures failures;
+        EXPECT_TRUE(w.Playlists().RenamePreset(0, 0, "Alto", &failures)) << failures.size();
+    };
+    const Edit panelEntryRename = [](SSaveWorld& w)
+    { EXPECT_TRUE(w.Playlists().RenameSelectedEntry("Alto")); };
+    const Edit panelRename = [](SSaveWorld& w)
+    {
+        w.ShowInPanel();
+        PresetInfoFields edited = w.mPanel.GetRecord();
+        edited.mPresetName = "Alto";
+        EXPECT_EQ(w.mPanel.WriteRecord(edited), std::vector<std::string>{});
+    };
+    const auto both = [](Edit first, Edit second) -> Edit
+    {
+        return [first, second](SSaveWorld& w)
+        {
+            first(w);
+            second(w);
+        };
+    };
+    const std::vector<SCase> cases{
+        {"preset starred in the list", false, listStar, "Alpha", true, "", {}},
+        {"preset starred in the panel", false, panelStar, "Alpha", true, "", {}},
+        {"preset commented and tagged in the panel", false, panelText, "Alpha", false, "Warm", {"Live"}},
+        {"preset starred in the list, then commented in the panel",
+         false,
+         both(listStar, panelText),
+         "Alpha",
+         true,
+         "Warm",
+         {"Live"}},
+        {"preset renamed in the panel", false, panelRename, "Alto", false, "", {}},
+        {"copy untouched", true, [](SSaveWorld&) {}, "Alpha", false, "", {}},
+        {"copy starred in the panel", true, panelStar, "Alpha", true, "", {}},
+        {"copy commented and tagged in the panel", true, panelText, "Alpha", false, "Warm", {"Live"}},
+        {"copy renamed in the list", true, listRename, "Alto", false, "", {}},
+        {"copy renamed in the panel", true, panelEntryRename, "Alto", false, "", {}},
+        {"copy renamed in the list, then starred and commented",
+         true,
+         both(listRename, both(panelStar, panelText)),
+         "Alto",
+         true,
+         "Warm",
+         {"Live"}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mLabel);
+        SSaveWorld w;
+        if (c.mCopy)
+        {
+            ASSERT_TRUE(w.Playlists().SelectPreset(1));
+        }
+        else
+        {
+            ASSERT_TRUE(w.mController->LoadResultAtIndex(w.ResultRow("Alpha")));
+        }
+        const std::string loaded = c.mCopy ? w.mAlphaCopy : w.mAlpha;
+        ASSERT_EQ(w.mManager.GetLoadedPresetFile(), loaded);
+        c.mEdit(w);
+        w.Knob() = 0.5F;
+        w.mManager.SetPresetModified(0);
+        w.mCommands.Save(false, 0);
+
+        EXPECT_TRUE(w.mHost.mSavePopupOpens.empty());
+        const std::string written = (fs::path(loaded).parent_path() / c.mName).string();
+        PresetData read;
+        ASSERT_TRUE(ReadPresetFile(written, read, false, false)) << w.mManager.GetLastSaveFailure();
+        EXPECT_EQ(read.mId.mName, c.mName);
+        EXPECT_FLOAT_EQ(read.mParamValues.at("Volume"), 0.5F);
+        EXPECT_EQ(read.mId.mFavorite, c.mFavorite);
+        EXPECT_EQ(read.mId.mComment, c.mComment);
+        EXPECT_EQ(read.mId.mTags, c.mTags);
+        EXPECT_EQ(w.mManager.GetLoadedPresetFile(), written);
+        EXPECT_EQ(w.mManager.GetModifiedMarker(), "");
+        std::vector<std::string> row;
+        w.mController->GetModel().GetDatabase().executeToStrings(
+            SqlText("SELECT key_id, name, favorite, COALESCE(comment, '') FROM Preset_Id WHERE file_path = ")
+                .Text(written),
+            row);
+        ASSERT_EQ(row.size(), 4U);
+        EXPECT_EQ(row[1], c.mName);
+        EXPECT_EQ(row[2], c.mFavorite ? "1" : "0");
+        EXPECT_EQ(row[3], c.mComment);
+        std::vector<std::string> tags;
+        w.mController->GetPresetTagNames(row[0], tags);
+        EXPECT_EQ(tags, c.mTags);
+        if (c.mCopy)
+        {
+            EXPECT_EQ(w.Playlists().GetCurrentEntry(), 1);
+            // What the next start reads: the concert file names the file.
+            std::vector<SPlaylistInfo> concert;
+            ASSERT_TRUE(PlaylistController::ParseFromFile(concert, ""));
+            ASSERT_EQ(concert.size(), 1U);
+            ASSERT_FALSE(concert[0].mPresets.empty());
+            EXPECT_EQ(concert[0].mPresets[0].mName, c.mName);
+            EXPECT_EQ(fs::path(concert[0].mPresets[0].mPath).filename(), c.mName);
+        }
+    }
+}
+
+// Edits stay confined: a catalogued file outside the preset and playlist
+// folders, reached by "..", or through a link out of either, is refused and
+// left as it was.
+TEST(LoadedPresetDescription, EditsOutsideThePresetAndPlaylistFoldersAreRefused)
+{
+    SSaveWorld w;
+    const std::string outside = w.mFolders.mTemp.MakeFolder("outside");
+    PresetData preset;
+    preset.mId = PresetDataId("Mine", "Stray", "Keys", "Someone", 0);
+    preset.mId.mInstrumentId = w.mOwn;
+    ASSERT_TRUE(WritePresetFile(outside + "/Stray", preset));
+    const std::string playlist = PlaylistController::GetPlaylistFolder() + "Gig";
+    fs::create_directory_symlink(outside, playlist + "/link");
+    fs::create_directory_symlink(outside, w.mFolders.mRoot + "/link");
+    const std::string bytes = Vantrel::TestSupport::TempFolder::ReadFile(outside + "/Stray");
+    for (const std::string& path :
+         {outside + "/Stray", (fs::path(playlist) / fs::relative(outside, playlist) / "Stray").string(),
+          playlist + "/link/Stray", w.mFolders.mRoot + "/link/Stray"})
+    {
+        SCOPED_TRACE(path);
+        const std::string key = std::to_string(w.mController->addOrUpdatePreset(preset.mId, path, 10, true));
+        PresetInfoFields fields;
+        fields.mComment = "Changed";
+        const std::string refused = w.mController->updatePreset(fields, key, true);
+        EXPECT_NE(refused.find("outside the preset folder"), std::string::npos) << refused;
+        EXPECT_EQ(Vantrel::TestSupport::TempFolder::ReadFile(outside + "/Stray"), bytes);
+    }
 }
 
 } // namespace

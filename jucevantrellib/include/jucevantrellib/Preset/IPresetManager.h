@@ -201,6 +201,16 @@ public:
     void SetLoadedPresetFile(const std::string& path);
     // Follows a rename of the loaded preset's file to the identity now current.
     void MoveLoadedPresetFile(const std::string& from, const std::string& to);
+    // A rename of the loaded preset's file (a playlist entry's): the current
+    // preset takes the new name and stays the file's preset. False when the
+    // loaded file is another one.
+    bool RenameLoadedPreset(const std::string& from, const std::string& to, const std::string& name);
+    // What the loaded preset's file holds now of the description that the
+    // sound does not carry (star, comment, type, sound designer,
+    // characteristics, tags), copied into the identity a save of that preset
+    // writes, so that edits made since the load stay. Nothing changes when
+    // the identity is another preset's or the file no longer holds it.
+    void KeepStoredDescription(PresetDataId& id) const;
     // Why the last save refused or failed, as "file: reason" (just the
     // reason without a file); empty after a save that worked.
     const std::string& GetLastSaveFailure() const { return mLastSaveFailure; }

@@ -810,6 +810,15 @@ private:
     std::string GetHotswapPresetName() const;
     // The path inside the canonical preset root, or false (logged).
     bool IsInsidePresetRoot(const std::string& path) const;
+    // Where a preset file may be edited: below the preset root, or a
+    // playlist's copy below the playlist folder; kNone elsewhere (logged).
+    enum class EEditFolder
+    {
+        kNone,
+        kPresets,
+        kPlaylists
+    };
+    EEditFolder EditFolderOf(const std::string& path) const;
     std::string ConfinementRoot(const std::string& folder) const;
 
     IPresetManager* mPresetManager;
