@@ -178,9 +178,11 @@ void PresetToolbarCommands::OpenSettingsMenu()
     SMenuTree menu;
     if (saveCommands)
     {
-        const bool factory = mManager.mPresetState.mPreset.mId.mFactory;
-        menu.push_back(
-            Item(kSaveItem, soundDesign ? "Save (SD)" : "Save Preset", soundDesign || !factory, kIconSave));
+        // A playlist's copy is the player's own, whatever its factory flag:
+        // Save writes it as it writes a user preset.
+        const PresetDataId& current = mManager.mPresetState.mPreset.mId;
+        const bool savable = soundDesign || !current.mFactory || current.mPlaylistPreset != 0;
+        menu.push_back(Item(kSaveItem, soundDesign ? "Save (SD)" : "Save Preset", savable, kIconSave));
         menu.push_back(Item(kSaveAsItem, "Save Preset As...", true, kIconSaveAs));
         menu.push_back(Item(kImportItem, "Import...", true, kIconImport));
         SMenuTree banks;

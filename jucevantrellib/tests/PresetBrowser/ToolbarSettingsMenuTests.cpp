@@ -251,16 +251,18 @@ TEST_F(SettingsMenu, SaveItemFollowsTheFactoryFlagAndSoundDesign)
         bool mSoundDesign;
         const char* mText;
         bool mEnabled;
+        // A playlist's copy, which a rename of its entry marks as factory.
+        int32_t mPlaylistPreset = 0;
     };
     const SCase cases[] = {
-        {false, false, "Save Preset", true},
-        {true, false, "Save Preset", false},
-        {true, true, "Save (SD)", true},
-        {false, true, "Save (SD)", true},
+        {false, false, "Save Preset", true},   {true, false, "Save Preset", false},
+        {true, true, "Save (SD)", true},       {false, true, "Save (SD)", true},
+        {true, false, "Save Preset", true, 1},
     };
     for (const SCase& c : cases)
     {
         mManager.mPresetState.mPreset.mId.mFactory = c.mFactory;
+        mManager.mPresetState.mPreset.mId.mPlaylistPreset = c.mPlaylistPreset;
         SetSoundDesign(c.mSoundDesign);
         const SMenuTreeItem* save = ScriptedMenuPresenter::Find(Open(), 1);
         ASSERT_NE(save, nullptr);

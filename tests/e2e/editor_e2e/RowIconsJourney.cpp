@@ -6,6 +6,7 @@
 // the concert file, also after a clean close and a new start.
 #include "EditorTestProcess.h"
 #include "JourneySteps.h"
+#include "MenuPicking.h"
 #include "ReadOnlyCatalogue.h"
 #include "jucevantrellib/Preset/PresetData.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
@@ -19,11 +20,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -200,6 +206,20 @@ protected:
         return out;
     }
 
+    // The host's value of the hammer's hardness.
+    float Hardness() const
+    {
+        for (juce::AudioProcessorParameter* parameter : mHost.Plugin()->getParameters())
+        {
+            if (parameter->getName(64) == "Hammer Hardness")
+            {
+                return parameter->getValue();
+            }
+        }
+        ADD_FAILURE() << "the host sees no hammer hardness";
+        return -1.0F;
+    }
+
     PluginHost mHost;
     XSession mX;
 };
@@ -348,6 +368,243 @@ TEST_F(RowIconsJourney, TheToolbarsCopyAndAmplifierStepsTakeTheirClicks)
     PluginHost::Pump(1000);
     EXPECT_EQ(HostValues(mHost), next) << "B does not hold A's settings after the copy";
     Shot("row-icons-5-toolbar");
+}
+
+// Opens the settings menu with a click and clicks its first item, "Save
+// Preset", from a thread of its own: the menu runs its own message loop
+// inside the click that opened it.
+bool SaveFromSettingsMenu(XSession& x, const juce::File& uiMap)
+{
+    std::vector<unsigned long> before;
+    for (const SXWindow& window : x.Tree(x.Root()))
+    {
+        if (window.mDepth == 1 && window.mViewable)
+        {
+            before.push_back(window.mId);
+        }
+    }
+    std::atomic<bool> picked{false};
+    std::atomic<bool> done{false};
+    std::thread picker(
+        [&picked, &done, before]
+        {
+            XSession own;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+            while (own.IsOpen() && !picked && std::chrono::steady_clock::now() < until)
+            {
+                const unsigned long menu = FindMenu(own, before, 1);
+                if (menu == 0)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    continue;
+                }
+                juce::Rectangle<int> area;
+                for (const SXWindow& window : own.Tree(own.Root()))
+                {
+                    if (window.mId == menu)
+                    {
+                        area = window.mScreenBounds;
+                    }
+                }
+                // The first item's middle, below the menu's border; the
+                // highlight follows the pointer on the menu's own timer.
+                const juce::Point<int> item(area.getCentreX(), area.getY() + 14);
+                for (int click = 0; click < 4 && WindowShows(own, menu); ++click)
+                {
+                    own.MoveTo({item.x + click, item.y});
+                    std::this_thread::sleep_for(std::chrono::milliseconds(150 + 250 * click));
+                    own.Click({item.x + click, item.y});
+                    const auto closing = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+                    while (WindowShows(own, menu) && std::chrono::steady_clock::now() < closing)
+                    {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    }
+                }
+                picked = !WindowShows(own, menu);
+                break;
+            }
+            done = true;
+        });
+    x.Click(MapEntry(uiMap, "Toolbar_Settings_Button").mBounds.getCentre());
+    PluginHost::Pump(kPatienceMs + 12000, [&] { return done.load(); });
+    x.Flush();
+    PluginHost::Pump(300);
+    picker.join();
+    return picked;
+}
+
+// The playlist entry loaded, maybe renamed first (in the information panel
+// or in the list), its hammer's hardness knob turned and the entry saved with the information panel's Save,
+// the settings menu's Save Preset or the concert page's Save: after each a new start loads the entry, by its
+// new name, with the changed sound, and the concert names the renamed copy's file.
+TEST_F(RowIconsJourney, AnEditedEntryKeepsItsChangeThroughEachSaveAndANewStart)
+{
+    enum class ERename
+    {
+        kNone,
+        kPanel,
+        kList
+    };
+    enum class ESave
+    {
+        kPanel,
+        kMenu,
+        kConcert
+    };
+    struct SStep
+    {
+        ERename mRename;
+        // Typed key by key, without the shift key.
+        const char* mNewName;
+        ESave mSave;
+    };
+    const SStep steps[] = {
+        {ERename::kNone, nullptr, ESave::kPanel},   {ERename::kPanel, "encore", ESave::kConcert},
+        {ERename::kNone, nullptr, ESave::kMenu},    {ERename::kList, "bis", ESave::kMenu},
+        {ERename::kNone, nullptr, ESave::kConcert}, {ERename::kPanel, "coda", ESave::kPanel},
+    };
+    WriteConcert();
+    Start();
+    OpenPlaylists();
+    const std::string entryRow = std::string(kRowPrefix) + "1";
+    const auto barShows = [this](const std::string& text)
+    { return PluginHost::Pump(kPatienceMs, [&] { return Entry("Toolbar_Preset_Preset").mText == text; }); };
+    const auto load = [&](const std::string& name)
+    {
+        ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return Entry(entryRow).mText == "1 - " + name; }))
+            << MapNames();
+        ASSERT_TRUE(ClickUntil(entryRow, [&] { return Entry("Toolbar_Preset_Preset").mText == name; }))
+            << Entry("Toolbar_Preset_Preset").mText;
+    };
+    const auto typeOver = [&](const std::string& name)
+    {
+        PluginHost::Pump(300);
+        ASSERT_TRUE(mX.Key("Control_L", true) && mX.Key("a", true) && mX.Key("a", false) &&
+                    mX.Key("Control_L", false));
+        Type(name);
+        ASSERT_TRUE(mX.Key("Return", true) && mX.Key("Return", false));
+    };
+    // A few blocks on the test thread, the host's audio thread, as a host
+    // runs them: the processor takes the parameter changes sent to it.
+    const auto process = [&]
+    {
+        juce::AudioPluginInstance& plugin = *mHost.Plugin();
+        const int channels = std::max(plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer(std::max(2, channels), 512);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 8; ++block)
+        {
+            buffer.clear();
+            plugin.processBlock(buffer, midi);
+            PluginHost::Pump(20);
+        }
+    };
+    std::string name = kPreset;
+    int number = 0;
+    for (const SStep& step : steps)
+    {
+        ++number;
+        SCOPED_TRACE("step " + std::to_string(number) + " on " + name);
+        ASSERT_NO_FATAL_FAILURE(load(name));
+        process();
+        if (step.mRename == ERename::kPanel)
+        {
+            ASSERT_TRUE(ClickUntil("Preset Name Editor", [] { return true; }));
+            ASSERT_NO_FATAL_FAILURE(typeOver(step.mNewName));
+        }
+        else if (step.mRename == ERename::kList)
+        {
+            // A double click opens the row's editor.
+            const juce::Point<int> at = Entry(entryRow).mBounds.getCentre();
+            for (int attempt = 0; attempt < 3 && !Entry(entryRow + "_textEditor").mShowing; ++attempt)
+            {
+                mX.Click(at);
+                mX.Click(at);
+                PluginHost::Pump(kPatienceMs / 3, [&] { return Entry(entryRow + "_textEditor").mShowing; });
+            }
+            ASSERT_TRUE(Entry(entryRow + "_textEditor").mShowing) << MapNames();
+            ASSERT_NO_FATAL_FAILURE(typeOver(step.mNewName));
+        }
+        if (step.mNewName != nullptr)
+        {
+            name = step.mNewName;
+            ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return Entry(entryRow).mText == "1 - " + name; }))
+                << MapNames();
+            EXPECT_TRUE(barShows(name)) << Entry("Toolbar_Preset_Preset").mText;
+        }
+
+        // The hammer's hardness knob dragged on the instrument page: the
+        // sound changes and the bar marks the preset.
+        const float before = Hardness();
+        ASSERT_TRUE(ClickUntil("Toolbar_Browser", [this] { return Entry("Knob_HammerHardness").mShowing; }))
+            << MapNames();
+        // Down from a high value, up from a low one; a drag the loaded
+        // machine lost is made again.
+        const juce::Point<int> knob = Entry("Knob_HammerHardness").mBounds.getCentre();
+        for (int attempt = 0; attempt < 3 && std::fabs(Hardness() - before) < 0.01F; ++attempt)
+        {
+            mX.MoveTo(knob);
+            PluginHost::Pump(100);
+            mX.Button(1, true);
+            PluginHost::Pump(50);
+            for (int step = 0; step < 6; ++step)
+            {
+                mX.MoveBy(0, before > 0.5F ? 5 : -5);
+                PluginHost::Pump(20);
+            }
+            mX.Button(1, false);
+            process();
+            PluginHost::Pump(kPatienceMs / 3, [&] { return std::fabs(Hardness() - before) > 0.01F; });
+        }
+        ASSERT_GT(std::fabs(Hardness() - before), 0.01F) << "the drag did not turn the knob";
+        ASSERT_TRUE(barShows(name + "*")) << Entry("Toolbar_Preset_Preset").mText;
+        const float changed = Hardness();
+        const auto holds = [&] { return std::fabs(Hardness() - changed) < 0.001F; };
+        ASSERT_NO_FATAL_FAILURE(OpenPlaylists());
+
+        if (step.mSave == ESave::kPanel)
+        {
+            ASSERT_TRUE(ClickUntil("edit save preset view button", [&] { return barShows(name); }))
+                << MapNames();
+        }
+        else if (step.mSave == ESave::kMenu)
+        {
+            ASSERT_TRUE(SaveFromSettingsMenu(mX, UiMap())) << "no settings menu took the click";
+        }
+        else
+        {
+            ASSERT_TRUE(
+                ClickUntil("Browser_Concerts", [this] { return Entry("Concert Save Button").mShowing; }))
+                << MapNames();
+            mX.Click(Entry("Concert Save Button").mBounds.getCentre());
+            // A concert never saved asks its name first.
+            if (PluginHost::Pump(kPatienceMs / 3,
+                                 [this] { return Entry("Project Save Name Editor").mShowing; }))
+            {
+                ASSERT_TRUE(ClickUntil("Project Save Name Editor", [] { return true; }));
+                PluginHost::Pump(300);
+                Type("gig");
+                ASSERT_TRUE(ClickUntil("Project Save Button Ok",
+                                       [this] { return !Entry("Project Save Name Editor").mShowing; }))
+                    << MapNames();
+            }
+        }
+        EXPECT_TRUE(barShows(name)) << "not saved: the bar shows " << Entry("Toolbar_Preset_Preset").mText;
+        process();
+        EXPECT_TRUE(holds()) << "the save dropped the change: " << Hardness() << " instead of " << changed;
+        Shot("entry-save-" + std::to_string(number));
+
+        const juce::File copy = PlaylistFolder().getChildFile(kPlaylist).getChildFile(
+            std::string("0a1b2c3d4e/User/Stage Pack/") + name);
+        EXPECT_TRUE(copy.existsAsFile()) << copy.getFullPathName();
+        Restart();
+        EXPECT_TRUE(ConcertFile().loadFileAsString().contains("name=\"" + name + "\"")) << name;
+        OpenPlaylists();
+        ASSERT_NO_FATAL_FAILURE(load(name));
+        process();
+        EXPECT_TRUE(PluginHost::Pump(kPatienceMs, holds))
+            << name << " lost its change: " << Hardness() << " instead of " << changed;
+    }
 }
 
 } // namespace
