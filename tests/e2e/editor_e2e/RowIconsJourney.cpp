@@ -433,8 +433,9 @@ bool SaveFromSettingsMenu(XSession& x, const juce::File& uiMap)
     return picked;
 }
 
-// The playlist entry loaded, maybe renamed first (in the information panel
-// or in the list), its hammer's hardness knob turned and the entry saved with the information panel's Save,
+// The playlist entry (then a user preset of the library) loaded, maybe
+// renamed first (in the information panel or in the list), its hammer's
+// hardness knob turned and the preset saved with the information panel's Save,
 // the settings menu's Save Preset or the concert page's Save: after each a new start loads the entry, by its
 // new name, with the changed sound, and the concert names the renamed copy's file.
 TEST_F(RowIconsJourney, AnEditedEntryKeepsItsChangeThroughEachSaveAndANewStart)
@@ -453,23 +454,59 @@ TEST_F(RowIconsJourney, AnEditedEntryKeepsItsChangeThroughEachSaveAndANewStart)
     };
     struct SStep
     {
+        // A preset of the library instead of the playlist's entry.
+        bool mLibrary;
         ERename mRename;
         // Typed key by key, without the shift key.
         const char* mNewName;
         ESave mSave;
     };
     const SStep steps[] = {
-        {ERename::kNone, nullptr, ESave::kPanel},   {ERename::kPanel, "encore", ESave::kConcert},
-        {ERename::kNone, nullptr, ESave::kMenu},    {ERename::kList, "bis", ESave::kMenu},
-        {ERename::kNone, nullptr, ESave::kConcert}, {ERename::kPanel, "coda", ESave::kPanel},
+        {false, ERename::kNone, nullptr, ESave::kPanel},
+        {false, ERename::kPanel, "encore", ESave::kConcert},
+        {false, ERename::kNone, nullptr, ESave::kMenu},
+        {false, ERename::kList, "bis", ESave::kMenu},
+        {false, ERename::kNone, nullptr, ESave::kConcert},
+        {false, ERename::kPanel, "coda", ESave::kPanel},
+        {true, ERename::kNone, nullptr, ESave::kPanel},
+        {true, ERename::kPanel, "soft keys", ESave::kMenu},
     };
     WriteConcert();
+    // A user preset of the library, found by its name in the search field.
+    using namespace Vantrel::JuceVantrelLib;
+    const juce::File userPack =
+        Folder("XDG_DATA_HOME")
+            .getChildFile("Vantrel/Presets")
+            .getChildFile(GetInstrumentFullName(static_cast<uint32_t>(GetThisInstrumentId())))
+            .getChildFile("User/Own Pack");
+    {
+        PresetData preset;
+        preset.mId = PresetDataId("Own Pack", "warm keys", "Standard", "Someone", 0);
+        preset.mId.mInstrumentId = GetThisInstrumentId();
+        ASSERT_TRUE(userPack.createDirectory());
+        ASSERT_TRUE(
+            WritePresetFile(userPack.getChildFile("warm keys").getFullPathName().toStdString(), preset));
+    }
     Start();
     OpenPlaylists();
     const std::string entryRow = std::string(kRowPrefix) + "1";
     const auto barShows = [this](const std::string& text)
     { return PluginHost::Pump(kPatienceMs, [&] { return Entry("Toolbar_Preset_Preset").mText == text; }); };
-    const auto load = [&](const std::string& name)
+    const auto loadFromLibrary = [&](const std::string& name)
+    {
+        ASSERT_TRUE(ClickUntil("clear_searchbar_button", [] { return true; }));
+        ASSERT_TRUE(ClickUntil("searchbar", [] { return true; }));
+        PluginHost::Pump(200);
+        Type(name);
+        ASSERT_TRUE(PluginHost::Pump(kPatienceMs,
+                                     [this] { return Entry("PRL Header").mText.rfind("1 preset", 0) == 0; }))
+            << Entry("PRL Header").mText;
+        const SMapEntry body = Entry("PRL Body");
+        ASSERT_TRUE(ClickAtUntil({body.mBounds.getCentreX(), body.mBounds.getY() + kResultRowHeight / 2},
+                                 [&] { return Entry("Toolbar_Preset_Preset").mText == name; }))
+            << Entry("Toolbar_Preset_Preset").mText;
+    };
+    const auto loadEntry = [&](const std::string& name)
     {
         ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return Entry(entryRow).mText == "1 - " + name; }))
             << MapNames();
@@ -499,11 +536,15 @@ TEST_F(RowIconsJourney, AnEditedEntryKeepsItsChangeThroughEachSaveAndANewStart)
             PluginHost::Pump(20);
         }
     };
-    std::string name = kPreset;
+    std::string entryName = kPreset;
+    std::string libraryName = "warm keys";
     int number = 0;
     for (const SStep& step : steps)
     {
         ++number;
+        std::string& name = step.mLibrary ? libraryName : entryName;
+        const auto load = [&](const std::string& shown)
+        { return step.mLibrary ? loadFromLibrary(shown) : loadEntry(shown); };
         SCOPED_TRACE("step " + std::to_string(number) + " on " + name);
         ASSERT_NO_FATAL_FAILURE(load(name));
         process();
@@ -528,7 +569,8 @@ TEST_F(RowIconsJourney, AnEditedEntryKeepsItsChangeThroughEachSaveAndANewStart)
         if (step.mNewName != nullptr)
         {
             name = step.mNewName;
-            ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return Entry(entryRow).mText == "1 - " + name; }))
+            ASSERT_TRUE(step.mLibrary ||
+                        PluginHost::Pump(kPatienceMs, [&] { return Entry(entryRow).mText == "1 - " + name; }))
                 << MapNames();
             EXPECT_TRUE(barShows(name)) << Entry("Toolbar_Preset_Preset").mText;
         }
@@ -594,11 +636,13 @@ TEST_F(RowIconsJourney, AnEditedEntryKeepsItsChangeThroughEachSaveAndANewStart)
         EXPECT_TRUE(holds()) << "the save dropped the change: " << Hardness() << " instead of " << changed;
         Shot("entry-save-" + std::to_string(number));
 
-        const juce::File copy = PlaylistFolder().getChildFile(kPlaylist).getChildFile(
-            std::string("0a1b2c3d4e/User/Stage Pack/") + name);
-        EXPECT_TRUE(copy.existsAsFile()) << copy.getFullPathName();
+        const juce::File written = step.mLibrary ? userPack.getChildFile(name)
+                                                 : PlaylistFolder().getChildFile(kPlaylist).getChildFile(
+                                                       std::string("0a1b2c3d4e/User/Stage Pack/") + name);
+        EXPECT_TRUE(written.existsAsFile()) << written.getFullPathName();
         Restart();
-        EXPECT_TRUE(ConcertFile().loadFileAsString().contains("name=\"" + name + "\"")) << name;
+        EXPECT_TRUE(step.mLibrary || ConcertFile().loadFileAsString().contains("name=\"" + name + "\""))
+            << name;
         OpenPlaylists();
         ASSERT_NO_FATAL_FAILURE(load(name));
         process();
