@@ -25,6 +25,17 @@ namespace Vantrel::JuceVantrelLib
 
 namespace
 {
+
+// The loaded preset, when it is the renamed entry's, takes the new name and
+// stays that file's: the entry stays current and Save writes it.
+void FollowRenamedEntry(PresetBrowserController* owner, const std::string& from, const std::string& to,
+                        const std::string& name)
+{
+    if (IPresetManager* manager = owner != nullptr ? owner->GetPresetManager() : nullptr)
+    {
+        manager->RenameLoadedPreset(from, to, name);
+    }
+}
 constexpr std::size_t kMaxEntryNameLength = 32;
 const std::string kNameCharacters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
@@ -520,14 +531,9 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
     std::ifstream written(conf, std::ios::binary);
     mSyncedBytes.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
     lock.reset();
-    // The entry is found again by its new file, and the loaded preset, when
-    // it is this entry's, is that file's under its new name: it stays the
-    // current entry and Save writes it.
+    // Found again by its new file, and still the loaded preset when it was.
     mRows[static_cast<std::size_t>(entryRow)].mFilePath = newPath;
-    if (IPresetManager* manager = mOwner != nullptr ? mOwner->GetPresetManager() : nullptr)
-    {
-        manager->RenameLoadedPreset(oldPath, newPath, newName);
-    }
+    FollowRenamedEntry(mOwner, oldPath, newPath, newName);
     Refresh();
     SelectPreset(mCurrentEntry);
     if (!samePath)

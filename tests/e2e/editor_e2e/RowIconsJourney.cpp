@@ -206,6 +206,63 @@ protected:
         return out;
     }
 
+    // A few blocks on the test thread, the host's audio thread, as a host
+    // runs them: the processor takes the parameter changes sent to it.
+    void Process()
+    {
+        juce::AudioPluginInstance& plugin = *mHost.Plugin();
+        const int channels = std::max(plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer(std::max(2, channels), 512);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 8; ++block)
+        {
+            buffer.clear();
+            plugin.processBlock(buffer, midi);
+            PluginHost::Pump(20);
+        }
+    }
+
+    // The hammer's hardness knob dragged on the instrument page, down from a
+    // high value, up from a low one; a drag the loaded machine lost is made
+    // again.
+    void TurnHardness()
+    {
+        const float before = Hardness();
+        ASSERT_TRUE(ClickUntil("Toolbar_Browser", [this] { return Entry("Knob_HammerHardness").mShowing; }));
+        const juce::Point<int> knob = Entry("Knob_HammerHardness").mBounds.getCentre();
+        for (int attempt = 0; attempt < 3 && std::fabs(Hardness() - before) < 0.01F; ++attempt)
+        {
+            mX.MoveTo(knob);
+            PluginHost::Pump(100);
+            mX.Button(1, true);
+            PluginHost::Pump(50);
+            for (int step = 0; step < 6; ++step)
+            {
+                mX.MoveBy(0, before > 0.5F ? 5 : -5);
+                PluginHost::Pump(20);
+            }
+            mX.Button(1, false);
+            Process();
+            PluginHost::Pump(kPatienceMs / 3, [&] { return std::fabs(Hardness() - before) > 0.01F; });
+        }
+        ASSERT_GT(std::fabs(Hardness() - before), 0.01F) << "the drag did not turn the knob";
+    }
+
+    // The concert page's Save; a concert never saved asks its name first.
+    void SaveConcert()
+    {
+        ASSERT_TRUE(ClickUntil("Browser_Concerts", [this] { return Entry("Concert Save Button").mShowing; }));
+        mX.Click(Entry("Concert Save Button").mBounds.getCentre());
+        if (PluginHost::Pump(kPatienceMs / 3, [this] { return Entry("Project Save Name Editor").mShowing; }))
+        {
+            ASSERT_TRUE(ClickUntil("Project Save Name Editor", [] { return true; }));
+            PluginHost::Pump(300);
+            Type("gig");
+            ASSERT_TRUE(ClickUntil("Project Save Button Ok",
+                                   [this] { return !Entry("Project Save Name Editor").mShowing; }));
+        }
+    }
+
     // The host's value of the hammer's hardness.
     float Hardness() const
     {
@@ -521,21 +578,6 @@ TEST_F(RowIconsJourney, AnEditedEntryKeepsItsChangeThroughEachSaveAndANewStart)
         Type(name);
         ASSERT_TRUE(mX.Key("Return", true) && mX.Key("Return", false));
     };
-    // A few blocks on the test thread, the host's audio thread, as a host
-    // runs them: the processor takes the parameter changes sent to it.
-    const auto process = [&]
-    {
-        juce::AudioPluginInstance& plugin = *mHost.Plugin();
-        const int channels = std::max(plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
-        juce::AudioBuffer<float> buffer(std::max(2, channels), 512);
-        juce::MidiBuffer midi;
-        for (int block = 0; block < 8; ++block)
-        {
-            buffer.clear();
-            plugin.processBlock(buffer, midi);
-            PluginHost::Pump(20);
-        }
-    };
     std::string entryName = kPreset;
     std::string libraryName = "warm keys";
     int number = 0;
@@ -547,7 +589,7 @@ TEST_F(RowIconsJourney, AnEditedEntryKeepsItsChangeThroughEachSaveAndANewStart)
         { return step.mLibrary ? loadFromLibrary(shown) : loadEntry(shown); };
         SCOPED_TRACE("step " + std::to_string(number) + " on " + name);
         ASSERT_NO_FATAL_FAILURE(load(name));
-        process();
+        Process();
         if (step.mRename == ERename::kPanel)
         {
             ASSERT_TRUE(ClickUntil("Preset Name Editor", [] { return true; }));
@@ -575,30 +617,8 @@ TEST_F(RowIconsJourney, AnEditedEntryKeepsItsChangeThroughEachSaveAndANewStart)
             EXPECT_TRUE(barShows(name)) << Entry("Toolbar_Preset_Preset").mText;
         }
 
-        // The hammer's hardness knob dragged on the instrument page: the
-        // sound changes and the bar marks the preset.
-        const float before = Hardness();
-        ASSERT_TRUE(ClickUntil("Toolbar_Browser", [this] { return Entry("Knob_HammerHardness").mShowing; }))
-            << MapNames();
-        // Down from a high value, up from a low one; a drag the loaded
-        // machine lost is made again.
-        const juce::Point<int> knob = Entry("Knob_HammerHardness").mBounds.getCentre();
-        for (int attempt = 0; attempt < 3 && std::fabs(Hardness() - before) < 0.01F; ++attempt)
-        {
-            mX.MoveTo(knob);
-            PluginHost::Pump(100);
-            mX.Button(1, true);
-            PluginHost::Pump(50);
-            for (int step = 0; step < 6; ++step)
-            {
-                mX.MoveBy(0, before > 0.5F ? 5 : -5);
-                PluginHost::Pump(20);
-            }
-            mX.Button(1, false);
-            process();
-            PluginHost::Pump(kPatienceMs / 3, [&] { return std::fabs(Hardness() - before) > 0.01F; });
-        }
-        ASSERT_GT(std::fabs(Hardness() - before), 0.01F) << "the drag did not turn the knob";
+        // The hammer's hardness knob turned: the bar marks the preset.
+        ASSERT_NO_FATAL_FAILURE(TurnHardness());
         ASSERT_TRUE(barShows(name + "*")) << Entry("Toolbar_Preset_Preset").mText;
         const float changed = Hardness();
         const auto holds = [&] { return std::fabs(Hardness() - changed) < 0.001F; };
@@ -615,24 +635,10 @@ TEST_F(RowIconsJourney, AnEditedEntryKeepsItsChangeThroughEachSaveAndANewStart)
         }
         else
         {
-            ASSERT_TRUE(
-                ClickUntil("Browser_Concerts", [this] { return Entry("Concert Save Button").mShowing; }))
-                << MapNames();
-            mX.Click(Entry("Concert Save Button").mBounds.getCentre());
-            // A concert never saved asks its name first.
-            if (PluginHost::Pump(kPatienceMs / 3,
-                                 [this] { return Entry("Project Save Name Editor").mShowing; }))
-            {
-                ASSERT_TRUE(ClickUntil("Project Save Name Editor", [] { return true; }));
-                PluginHost::Pump(300);
-                Type("gig");
-                ASSERT_TRUE(ClickUntil("Project Save Button Ok",
-                                       [this] { return !Entry("Project Save Name Editor").mShowing; }))
-                    << MapNames();
-            }
+            ASSERT_NO_FATAL_FAILURE(SaveConcert());
         }
         EXPECT_TRUE(barShows(name)) << "not saved: the bar shows " << Entry("Toolbar_Preset_Preset").mText;
-        process();
+        Process();
         EXPECT_TRUE(holds()) << "the save dropped the change: " << Hardness() << " instead of " << changed;
         Shot("entry-save-" + std::to_string(number));
 
@@ -645,7 +651,7 @@ TEST_F(RowIconsJourney, AnEditedEntryKeepsItsChangeThroughEachSaveAndANewStart)
             << name;
         OpenPlaylists();
         ASSERT_NO_FATAL_FAILURE(load(name));
-        process();
+        Process();
         EXPECT_TRUE(PluginHost::Pump(kPatienceMs, holds))
             << name << " lost its change: " << Hardness() << " instead of " << changed;
     }
