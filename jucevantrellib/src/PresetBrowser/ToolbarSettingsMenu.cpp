@@ -178,8 +178,7 @@ void PresetToolbarCommands::OpenSettingsMenu()
     SMenuTree menu;
     if (saveCommands)
     {
-        // A playlist's copy is the player's own, whatever its factory flag:
-        // Save writes it as it writes a user preset.
+        // A playlist's copy is the player's own, whatever its factory flag.
         const PresetDataId& current = mManager.mPresetState.mPreset.mId;
         const bool savable = soundDesign || !current.mFactory || current.mPlaylistPreset != 0;
         menu.push_back(Item(kSaveItem, soundDesign ? "Save (SD)" : "Save Preset", savable, kIconSave));
