@@ -66,9 +66,9 @@ void PrintTo(const SCase& row, std::ostream* out)
     *out << ChangeName(row.mChange) << " x " << OtherName(row.mOther);
 }
 
-// Each free trial starts a peer of its own: a few catch an overlap, lined
-// up the trial makes it certain.
-constexpr int kFreeTrials = 4;
+// Each free trial starts a peer of its own: free runs catch an overlap now
+// and then; lined up, the trial makes it certain.
+constexpr int kFreeTrials = 20;
 
 // The peer, started on the root with its pipes as descriptors 3 and 4.
 class Peer
