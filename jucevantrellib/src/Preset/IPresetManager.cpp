@@ -92,6 +92,20 @@ std::string TooLongForAFileName(const PresetDataId& id, std::size_t nameMax)
     return std::string();
 }
 
+// Takes back what the import placed when no preset is stored; what cannot
+// be removed is told on a line of its own.
+void TakeBackAll(const std::vector<SPlacedSamples>& placed, std::vector<std::string>& failures)
+{
+    for (const SPlacedSamples& samples : placed)
+    {
+        const std::string left = TakeBackSamples(samples, {});
+        if (!left.empty())
+        {
+            failures.push_back(std::string("no preset was imported") + kNotUndoneMark + left + " left");
+        }
+    }
+}
+
 // Takes back what the import placed for each preset not stored; a file a
 // stored preset also wrote stays. What cannot be removed is added to the
 // preset's failure line.
@@ -1157,6 +1171,12 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool
     mLastImportFailures.clear();
     if (presets.empty())
     {
+        // None is left to store (the playlists found no room for them, say):
+        // what the bundle placed for them goes again.
+        if (placed != nullptr)
+        {
+            TakeBackAll(*placed, mLastImportFailures);
+        }
         return;
     }
     // A preset is taken where it will be written (the save decides its
@@ -1239,6 +1259,16 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool
     if (placed != nullptr && placed->size() == presets.size())
     {
         TakeBackLeftOut(*placed, stored, failureLine, mLastImportFailures);
+    }
+    else if (placed != nullptr && std::none_of(stored.begin(), stored.end(), [](bool kept) { return kept; }))
+    {
+        TakeBackAll(*placed, mLastImportFailures);
+    }
+    else if (placed != nullptr)
+    {
+        // Which preset placed which sample is no longer known: every sample
+        // stays, as a stored preset may use it.
+        LogPreset(3, VANTREL_PRESET_WHERE(kUnit), "Import : the samples of the presets left out stay");
     }
     if (mPresetBrowserController)
     {

@@ -9,6 +9,7 @@
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/FilterControllers.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
 #include "testsupport/ScopedTmpfs.h"
 #include "testsupport/TempFolder.h"
 #include "ziptool/ZipFile.h"
@@ -877,17 +878,27 @@ TEST_F(ToolbarExportImport, APresetLeftOutTakesBackItsSamples)
     const std::string folder = mFolders.mRoot + "/" + GetInstrumentFullName(static_cast<uint32_t>(mOwn));
     const std::string tooLong(256, 'n');
     // Each preset's samples, by name in the bundle.
-    const auto bundleOf = [&](const std::vector<std::pair<std::string, std::vector<std::string>>>& presets)
+    // With a playlist, each preset is one of its entries.
+    const auto bundleOf =
+        [&](const std::vector<std::pair<std::string, std::vector<std::string>>>& presets, bool playlist)
     {
         std::vector<PresetData> list;
+        SPlaylists playlists;
+        SPlaylistInfo gig;
+        gig.mName = "Gig";
         for (const auto& preset : presets)
         {
             list.push_back(MakePreset("Travel", preset.first));
+            gig.mPresets.push_back(SPresetInfo{0, "Travel/" + preset.first, preset.first});
+        }
+        if (playlist)
+        {
+            playlists.mPlaylists.push_back(gig);
         }
         const std::string path = mOut + "/travel.bundle";
         fs::remove(path);
         EXPECT_TRUE(Vantrel::JuceVantrelLib::Export(
-            path, list, SPlaylists(),
+            path, list, playlists,
             [&](PresetData& preset, std::vector<FileToExport>& files)
             {
                 for (const auto& wanted : presets)
@@ -909,8 +920,9 @@ TEST_F(ToolbarExportImport, APresetLeftOutTakesBackItsSamples)
         const char* mLabel;
         std::vector<std::pair<std::string, std::vector<std::string>>> mPresets;
         std::function<void()> mBreak;
-        std::string mReason;
+        std::string mReason;          // empty: no preset failure is told
         std::set<std::string> mStays; // samples a stored preset keeps
+        bool mPlaylist = false;
     };
     const std::vector<SCase> cases = {
         {"its file: a file stands where its pack folder would be",
@@ -942,11 +954,26 @@ TEST_F(ToolbarExportImport, APresetLeftOutTakesBackItsSamples)
          [] {},
          "the preset name is longer than a file name can be",
          {samples + "/User/Travel/piano.wav"}},
+        {"every one: its playlist finds no free slot",
+         {{"Name", {"piano.wav"}}},
+         [&]
+         {
+             for (std::size_t idx = 0; idx < kMaxPlaylists; ++idx)
+             {
+                 ASSERT_TRUE(mController->GetPlaylists()
+                                 .CreateOrRenamePlaylist("Full " + std::to_string(idx),
+                                                         static_cast<int32_t>(idx), false)
+                                 .empty());
+             }
+         },
+         "",
+         {},
+         true},
     };
     for (const SCase& test : cases)
     {
         SCOPED_TRACE(test.mLabel);
-        const std::string bundle = bundleOf(test.mPresets);
+        const std::string bundle = bundleOf(test.mPresets, test.mPlaylist);
         test.mBreak();
         std::map<std::string, std::string> expected = TreeWithBytes(samples);
         for (const std::string& stays : test.mStays)
@@ -962,8 +989,11 @@ TEST_F(ToolbarExportImport, APresetLeftOutTakesBackItsSamples)
             holder->execute("ROLLBACK");
             holder.reset();
         }
-        EXPECT_EQ(Popup().mTitle, "Presets not imported");
-        EXPECT_NE(Popup().mMessage.find(test.mReason), std::string::npos) << Popup().mMessage;
+        if (!test.mReason.empty())
+        {
+            EXPECT_EQ(Popup().mTitle, "Presets not imported");
+            EXPECT_NE(Popup().mMessage.find(test.mReason), std::string::npos) << Popup().mMessage;
+        }
         EXPECT_EQ(Popup().mMessage.find("could not be undone"), std::string::npos) << Popup().mMessage;
         EXPECT_EQ(TreeWithBytes(samples), expected);
         fs::remove_all(samples + "/User/Travel");
