@@ -61,6 +61,11 @@ std::string SaveConcertQuestion(const std::string& currentName)
     return "Do you want to save changes on concert " + currentName + " before closing it ?";
 }
 
+bool AsksToSaveBeforeSwitch(std::size_t savedConcerts, const std::string& currentName)
+{
+    return savedConcerts >= (currentName.empty() ? 1u : 2u);
+}
+
 std::string DeleteConcertQuestion(const std::string& name)
 {
     return "Are you sure you want to delete concert \"" + name + "\" ?";

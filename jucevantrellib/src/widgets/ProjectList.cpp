@@ -314,7 +314,8 @@ void ProjectList::LoadSelected(bool goOnStage)
 {
     // The concert clicked, whatever a save on the way selects.
     const std::string name = GetSelectedProjectName();
-    if (!name.empty() && GetItemCount() >= 2 && name != mCurrentName && mMessagePopup != nullptr)
+    if (!name.empty() && name != mCurrentName && mMessagePopup != nullptr &&
+        WidgetModels::AsksToSaveBeforeSwitch(static_cast<std::size_t>(GetItemCount()), mCurrentName))
     {
         AskToSaveConcert(
             *mMessagePopup, mCurrentName, [this, name, goOnStage] { RequestLoad(name, goOnStage); },

@@ -237,14 +237,21 @@ void ProjectPanel::LoadProject()
     {
         return;
     }
-    SendLoadProject(name);
+    // A concert never saved is asked about beside a single saved one too.
+    SwitchTo(name, mPresetManager != nullptr &&
+                       WidgetModels::AsksToSaveBeforeSwitch(Projects().size(), GetCurrentProjectName()));
 }
 
 void ProjectPanel::SendLoadProject(const std::string& name)
 {
+    SwitchTo(name, mPresetManager != nullptr && Projects().size() >= 2);
+}
+
+void ProjectPanel::SwitchTo(const std::string& name, bool asks)
+{
     // The load waits for the answer: loading first would let "Yes" save the
     // newly loaded concert and lose the old one's changes.
-    if (mPresetManager != nullptr && Projects().size() >= 2 && mMessagePopup != nullptr)
+    if (asks && mMessagePopup != nullptr)
     {
         AskToSave([this, name] { Load(name); },
                   [this, name]

@@ -66,6 +66,8 @@ private:
     // a named concert, after its Save As for one never saved; never after a
     // cancel or a failed save, which keep the current concert open.
     void SaveCurrentThen(std::function<void()> then);
+    // Loads the named concert, asking first to save the current one.
+    void SwitchTo(const std::string& name, bool asks);
 
     IPresetManager* mPresetManager;
     std::string mPattern;

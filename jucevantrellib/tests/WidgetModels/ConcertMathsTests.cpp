@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace Vantrel::JuceVantrelLib::WidgetModels;
 
 TEST(ConcertMaths, RowLayoutTable)
@@ -52,6 +54,13 @@ TEST(ConcertMaths, TextsAndNames)
     EXPECT_EQ(CurrentConcertLabel("Live"), "Live");
     EXPECT_EQ(SaveConcertQuestion("Live"), "Do you want to save changes on concert Live before closing it ?");
     EXPECT_EQ(DeleteConcertQuestion("Live"), "Are you sure you want to delete concert \"Live\" ?");
+    // Saved concerts, the current one's name, whether a switch asks first.
+    const std::vector<std::tuple<std::size_t, std::string, bool>> switches = {
+        {0, "", false}, {1, "", true}, {2, "", true}, {1, "Live", false}, {2, "Live", true}};
+    for (const auto& [saved, current, asks] : switches)
+    {
+        EXPECT_EQ(AsksToSaveBeforeSwitch(saved, current), asks) << saved << " " << current;
+    }
 
     struct SCase
     {

@@ -537,8 +537,24 @@ TEST_F(ConcertWidgets, TheListsSwitchWaitsForTheSaveOfTheCurrentConcert)
         EAnswer mAnswer;
         std::vector<std::string> mSaves;
         bool mLoads;
+        // Studio is the only concert saved.
+        bool mAlone = false;
     };
     const std::vector<SCase> cases = {
+        {"never saved, one concert saved, Yes",
+         "",
+         EAnswer::kYes,
+         {"panel.SaveProjectAs(Fresh)"},
+         true,
+         true},
+        {"never saved, one concert saved, No", "", EAnswer::kNo, {}, true, true},
+        {"never saved, one concert saved, Save As cancelled", "", EAnswer::kCancel, {}, false, true},
+        {"never saved, one concert saved, a failed save",
+         "",
+         EAnswer::kFailedSave,
+         {"panel.SaveProjectAs(Fresh)"},
+         false,
+         true},
         {"never saved, Yes", "", EAnswer::kYes, {"panel.SaveProjectAs(Fresh)"}, true},
         {"never saved, No", "", EAnswer::kNo, {}, true},
         {"never saved, Save As cancelled", "", EAnswer::kCancel, {}, false},
@@ -554,6 +570,14 @@ TEST_F(ConcertWidgets, TheListsSwitchWaitsForTheSaveOfTheCurrentConcert)
         {
             SCOPED_TRACE(std::string(test.mLabel) + (stage ? ", Go on Stage" : ", Load"));
             fs::remove(mProjects + "/Fresh.svconcert");
+            if (test.mAlone)
+            {
+                fs::remove(mProjects + "/Live.svconcert");
+            }
+            else
+            {
+                mSink.AddConcert("Live");
+            }
             mSink.SetCurrent(test.mCurrent);
             mList->SetCurrentProject(test.mCurrent);
             mList->Refresh();

@@ -2,6 +2,7 @@
 
 #include "jucevantrellib/WidgetModels/BrowserWidgetMaths.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ std::string CurrentConcertLabel(const std::string& currentName);
 // The save question asked before the current concert is closed.
 std::string SaveConcertQuestion(const std::string& currentName);
 std::string DeleteConcertQuestion(const std::string& name);
+// Whether a switch to another of the concerts saved asks first to save the
+// current one: when one saved beside it exists, or any exists beside one
+// never saved (whose playlists are in no file).
+bool AsksToSaveBeforeSwitch(std::size_t savedConcerts, const std::string& currentName);
 
 // The name to save under: the requested one, or when a concert of that name
 // exists, the first free "<name> (<n>)" with n counting from 1. Names compare
