@@ -200,7 +200,8 @@ void ProjectPanel::SaveProjectAsName(const std::string& requested)
         mList->Refresh();
         mList->SelectProject(added);
     }
-    if (!failed && then)
+    // Only a concert really saved lets the switch go on.
+    if (!failed && !added.empty() && then)
     {
         then();
     }

@@ -98,6 +98,15 @@ void ProjectSavePopup::CloseComponent(const std::string& argument)
     ATopLevelComponent::CloseComponent(argument);
 }
 
+void ProjectSavePopup::visibilityChanged()
+{
+    ATopLevelComponent::visibilityChanged();
+    if (!isVisible() && mPanel != nullptr)
+    {
+        mPanel->SaveAsClosed();
+    }
+}
+
 void ProjectSavePopup::timerCallback()
 {
     stopTimer();

@@ -33,6 +33,8 @@ public:
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
     void OpenComponent(const std::string& argument) override;
     void CloseComponent(const std::string& argument) override;
+    // Hidden in any way, the popup drops the switch that waited for it.
+    void visibilityChanged() override;
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
                                  const juce::MouseEvent& event) override;
     void onSmartComponentEditEnded(DeclarativeUI::SmartComponent* component, bool accepted) override;

@@ -130,6 +130,8 @@ public:
     IPresetManager* mPresets = nullptr;
     std::string mSaveFailure;
     std::string mSaveAsFailure;
+    // A Save As that leaves no failure and adds no concert either.
+    bool mSaveAsStoresNothing = false;
 
 private:
     void Act(const std::string& line, const std::string& name, const std::string& argument)
@@ -139,7 +141,7 @@ private:
         {
             mPresets->mLastProjectFailure = mSaveAsFailure;
         }
-        else if (name == "SaveProjectAs")
+        else if (name == "SaveProjectAs" && !mSaveAsStoresNothing)
         {
             AddConcert(argument);
             SetCurrent(argument);
@@ -528,7 +530,8 @@ TEST_F(ConcertWidgets, TheListsSwitchWaitsForTheSaveOfTheCurrentConcert)
         kYes,
         kNo,
         kCancel,
-        kFailedSave
+        kFailedSave,
+        kStoresNothing
     };
     struct SCase
     {
@@ -556,6 +559,11 @@ TEST_F(ConcertWidgets, TheListsSwitchWaitsForTheSaveOfTheCurrentConcert)
          false,
          true},
         {"never saved, Yes", "", EAnswer::kYes, {"panel.SaveProjectAs(Fresh)"}, true},
+        {"never saved, a Save As that stores nothing",
+         "",
+         EAnswer::kStoresNothing,
+         {"panel.SaveProjectAs(Fresh)"},
+         false},
         {"never saved, No", "", EAnswer::kNo, {}, true},
         {"never saved, Save As cancelled", "", EAnswer::kCancel, {}, false},
         {"never saved, a failed save", "", EAnswer::kFailedSave, {"panel.SaveProjectAs(Fresh)"}, false},
@@ -584,6 +592,7 @@ TEST_F(ConcertWidgets, TheListsSwitchWaitsForTheSaveOfTheCurrentConcert)
             const bool fails = test.mAnswer == EAnswer::kFailedSave;
             mSink.mSaveFailure = fails ? failure : "";
             mSink.mSaveAsFailure = fails ? failure : "";
+            mSink.mSaveAsStoresNothing = test.mAnswer == EAnswer::kStoresNothing;
             mSink.mLines.clear();
 
             ClickRowButton(*Row("Studio"), stage);
@@ -647,6 +656,20 @@ TEST_F(ConcertWidgets, TheListsSwitchWaitsForTheSaveOfTheCurrentConcert)
     SaveAs("Later");
     Drain();
     EXPECT_EQ(mSink.mLines, std::vector<std::string>{"panel.SaveProjectAs(Later)"});
+
+    // So does a Save As popup hidden otherwise: a save by name that follows
+    // (a playlist import's) loads nothing.
+    mSink.SetCurrent("");
+    mList->SetCurrentProject("");
+    mList->Refresh();
+    ClickRowButton(*Row("Studio"), false);
+    Answer("Yes");
+    ASSERT_TRUE(mSave->isVisible());
+    mSave->setVisible(false);
+    mSink.mLines.clear();
+    static_cast<IConcertPanel&>(*mPanel).SaveProjectAsName("Imported");
+    Drain();
+    EXPECT_EQ(mSink.mLines, std::vector<std::string>{"panel.SaveProjectAs(Imported)"});
 }
 
 TEST_F(ConcertWidgets, PanelDeleteLoadExportAndTheShownName)
