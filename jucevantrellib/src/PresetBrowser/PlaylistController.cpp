@@ -291,6 +291,14 @@ std::string PlaylistController::SaveModifiedPlaylistPreset()
     const std::string edited = "the edited playlist preset " + manager->GetCurrentEditedPreset().mName;
     if (!IsPresetRow(mCurrentEntry))
     {
+        // A copy whose entry was removed (or whose playlist was deleted)
+        // has nowhere to go: the concert is saved without it.
+        if (!IsPlaylistEntryFile(manager->GetLoadedPresetFile()))
+        {
+            CLog::GetInstance()->Log("gui", 2, "[Playlist] ", edited,
+                                     " is in no playlist any more: the concert is saved without it");
+            return std::string();
+        }
         return edited + " has no playlist entry to be saved in";
     }
     if (mPresetSaver == nullptr || mOwner->GetPresetToolbar() == nullptr)
@@ -305,6 +313,21 @@ std::string PlaylistController::SaveModifiedPlaylistPreset()
     }
     const std::string& reason = manager->GetLastSaveFailure();
     return edited + " was not saved" + (reason.empty() ? std::string() : ": " + reason);
+}
+
+bool PlaylistController::IsPlaylistEntryFile(const std::string& path)
+{
+    const int64_t key = path.empty() ? -1 : PresetKeyOfPath(path);
+    if (key < 0)
+    {
+        return false;
+    }
+    SqlText select("SELECT COUNT(*) FROM Preset_Playlists WHERE preset_key = ");
+    select.Int(key);
+    std::string count;
+    // A catalogue that cannot tell keeps the copy counted in.
+    return mDatabase.executeToString(select, count) != DatabaseResult::kOk ||
+           (!count.empty() && count != "0");
 }
 
 std::string PlaylistController::GetLegacyPlaylistFilePath()

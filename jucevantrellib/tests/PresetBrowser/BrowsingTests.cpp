@@ -1446,7 +1446,22 @@ TEST_F(Browsing, ModifiedPlaylistCopyIsSavedBeforeAConcert)
     SPlaylistRow entry;
     entry.mFilePath = mFolders.mRoot + "/copy";
     RecordingSaver saver(mManager);
-    mManager.mPresetState.mPreset.mId.mName = "Warm";
+    // A real copy in a real playlist, loaded when a case says so.
+    PresetData warm;
+    warm.mId = PresetDataId("Live Pack", "Warm", "Standard", "Someone", 0);
+    warm.mId.mInstrumentId = mOwn;
+    const std::string original = GetPresetFilePath(warm.mId, mFolders.mRoot + "/Corvana");
+    fs::create_directories(fs::path(original).parent_path());
+    ASSERT_TRUE(WritePresetFile(original, warm));
+    mController->addOrUpdatePreset(warm.mId, original, 100, true);
+    PlaylistController::InitPaths();
+    ASSERT_TRUE(playlists.CreateOrRenamePlaylist("Gig", 0, true).empty());
+    ASSERT_TRUE(playlists.AppendPresetsToPlaylist({original}, 0, true).empty());
+    ASSERT_EQ(playlists.GetRowModel().size(), 2u);
+    const std::string copy = playlists.GetRowModel()[1].mFilePath;
+    PresetData copyRead;
+    ASSERT_TRUE(ReadPresetFile(copy, copyRead, false, false));
+    mManager.mPresetState.mPreset.mId = copyRead.mId;
     const std::string noEntry = "the edited playlist preset Warm has no playlist entry to be saved in";
     struct SCase
     {
@@ -1459,6 +1474,8 @@ TEST_F(Browsing, ModifiedPlaylistCopyIsSavedBeforeAConcert)
         bool stores;
         bool saved;
         std::string failure;
+        bool loadsCopy = false;
+        bool removesIt = false;
     } cases[] = {
         {"all", true, true, 1, 1, true, true, true, ""},
         {"a save that stores nothing", true, true, 1, 1, true, false, true,
@@ -1467,7 +1484,10 @@ TEST_F(Browsing, ModifiedPlaylistCopyIsSavedBeforeAConcert)
          "the edited playlist preset Warm cannot be saved without the preset bar"},
         {"unmodified", true, false, 1, 1, true, true, false, ""},
         {"not a copy", true, true, 0, 1, true, true, false, ""},
-        {"no entry", true, true, 1, -1, true, true, false, noEntry},
+        {"no entry, the loaded copy unknown", true, true, 1, -1, true, true, false, ""},
+        {"no entry, the loaded copy in a playlist", true, true, 1, -1, true, true, false, noEntry, true},
+        {"no entry, the loaded copy removed from its playlist", true, true, 1, -1, true, true, false, "",
+         true, true},
         {"no window", true, true, 1, 1, false, true, false, ""},
     };
     for (const SCase& c : cases)
@@ -1482,6 +1502,13 @@ TEST_F(Browsing, ModifiedPlaylistCopyIsSavedBeforeAConcert)
         mManager.mLastSaveFailure.clear();
         saver.mStores = c.stores;
         saver.mCalls.clear();
+        mManager.SetLoadedPresetFile(c.loadsCopy ? copy : std::string());
+        if (c.removesIt)
+        {
+            ASSERT_TRUE(playlists.RemovePresetFromPlaylist(copy, 0).empty());
+            playlists.SetRowsForTesting({playlist, entry});
+            playlists.SelectPreset(c.row);
+        }
         EXPECT_EQ(playlists.SaveEditedLivePreset(), c.failure);
         using Calls = std::vector<std::pair<bool, int32_t>>;
         const Calls expected = c.saved ? Calls{{false, 0}} : Calls{};

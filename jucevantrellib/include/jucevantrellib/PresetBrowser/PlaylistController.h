@@ -455,6 +455,8 @@ private:
     // The stored name of the playlist numbered idx; empty when none.
     std::string PlaylistNameOf(int32_t idx);
     int64_t PresetKeyOfPath(const std::string& path);
+    // Whether the file is the preset of an entry of any playlist.
+    bool IsPlaylistEntryFile(const std::string& path);
     // The stored key of a row's preset: exact path, then its resolved form,
     // then a unique "/"-suffix match.
     int64_t FindPresetKeyForEntry(const std::string& path);
