@@ -11,6 +11,7 @@
 #include "ziptool/FolderArchive.h"
 
 #include "basictools/Resources.h"
+#include "testsupport/IdleCatalogue.h"
 #include "testsupport/NullPresetBrowser.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScopedTmpfs.h"
@@ -639,7 +640,13 @@ TEST_F(ProjectTest, AFailedSaveKeepsTheOldArchive)
         bool mNeedsUser;
         std::function<void()> mBreak;
         std::string mReason;
+        // The concert's playlists through the real controller on a real
+        // catalogue, not the recording stand-in.
+        bool mRealPlaylists = false;
     };
+    const std::unique_ptr<Vantrel::JuceVantrelLib::PresetBrowserController> browser =
+        Vantrel::TestSupport::MakeIdleController(mFolder.MakeFolder("catalogue") + "/db.db3", nullptr);
+    const std::string concertFile = mLive + "/plugin.concert.xml";
     const std::vector<SCase> cases = {
         {"a FIFO", false, false, [&] { ASSERT_EQ(::mkfifo((mLive + "/Set/pipe").c_str(), 0644), 0); },
          mLive + "/Set/pipe: "},
@@ -666,6 +673,13 @@ TEST_F(ProjectTest, AFailedSaveKeepsTheOldArchive)
          [&]
          { mPlaylists.mLiveFailure = "the edited playlist preset Warm was not saved: Permission denied"; },
          "the edited playlist preset Warm was not saved: Permission denied"},
+        {"a playlist file the real controller cannot write: a folder stands there", false, false,
+         [&]
+         {
+             fs::remove(concertFile);
+             fs::create_directories(concertFile + "/inside");
+         },
+         concertFile, true},
     };
     std::vector<std::string> skipped;
     for (const SCase& test : cases)
@@ -685,9 +699,16 @@ TEST_F(ProjectTest, AFailedSaveKeepsTheOldArchive)
                 continue;
             }
         }
+        if (test.mRealPlaylists)
+        {
+            mProjects = std::make_unique<ProjectManager>(&mHost, mPresetManager.get());
+            mProjects->AddModule(std::make_unique<PlaylistProjectModule>(mProjects->GetResourcesFolder(),
+                                                                         browser->GetPlaylists()));
+        }
         WriteConcert("Live");
         Write(mLive + "/Other/Bright", "bright");
-        ASSERT_TRUE(mProjects->SaveProject("Live")) << test.mLabel << mLog.All();
+        ASSERT_TRUE(mProjects->SaveProject("Live"))
+            << test.mLabel << mPresetManager->GetLastProjectFailure() << mLog.All();
         const std::string saved = ReadAll(archive);
         Write(mLive + "/Set/Live", "edited");
         test.mBreak();
@@ -715,6 +736,11 @@ TEST_F(ProjectTest, AFailedSaveKeepsTheOldArchive)
         fs::remove(mFolderPath + "/filler");
         fs::remove_all(archive + ".part");
         disk.reset();
+        if (test.mRealPlaylists)
+        {
+            fs::remove_all(concertFile);
+            MakeProjects();
+        }
     }
     for (const std::string& reason : skipped)
     {
