@@ -1409,32 +1409,6 @@ TEST_F(InfoModel, RecordIsWrittenIntoEveryShownPreset)
     EXPECT_EQ(mController->GetFilePathByKey(mKeyD), "");
 }
 
-namespace
-{
-// A save that stores (the preset then no longer modified) or fails with the
-// manager's reason.
-class RecordingSaver : public IPlaylistPresetSaver
-{
-public:
-    explicit RecordingSaver(IPresetManager& manager) : mManager(manager) {}
-    void SavePreset(bool saveAs, int32_t part) override
-    {
-        mCalls.emplace_back(saveAs, part);
-        if (mStores)
-        {
-            mManager.mPresetState.mModified = false;
-        }
-        else
-        {
-            mManager.mLastSaveFailure = "Permission denied";
-        }
-    }
-    IPresetManager& mManager;
-    bool mStores = true;
-    std::vector<std::pair<bool, int32_t>> mCalls;
-};
-} // namespace
-
 // Before a concert is saved, a modified playlist copy that is the live entry
 // is saved in place; nothing else is; an edit that is not stored is told.
 TEST_F(Browsing, ModifiedPlaylistCopyIsSavedBeforeAConcert)
@@ -1445,7 +1419,7 @@ TEST_F(Browsing, ModifiedPlaylistCopyIsSavedBeforeAConcert)
     playlist.mName = "Gig";
     SPlaylistRow entry;
     entry.mFilePath = mFolders.mRoot + "/copy";
-    RecordingSaver saver(mManager);
+    CatalogueTest::RecordingSaver saver(mManager);
     // A real copy in a real playlist, loaded when a case says so.
     PresetData warm;
     warm.mId = PresetDataId("Live Pack", "Warm", "Standard", "Someone", 0);

@@ -3,6 +3,7 @@
 #include "jucevantrellib/Preset/IPresetManager.h"
 #include "jucevantrellib/PresetBrowser/Database.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
+#include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 
 #include "../TestLog.h"
 #include "basictools/logger/CLog.h"
@@ -22,9 +23,34 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace CatalogueTest
 {
+
+// A save that stores (the preset then no longer modified) or fails with the
+// manager's reason.
+class RecordingSaver : public Vantrel::JuceVantrelLib::IPlaylistPresetSaver
+{
+public:
+    explicit RecordingSaver(Vantrel::JuceVantrelLib::IPresetManager& manager) : mManager(manager) {}
+    void SavePreset(bool saveAs, int32_t part) override
+    {
+        mCalls.emplace_back(saveAs, part);
+        if (mStores)
+        {
+            mManager.mPresetState.mModified = false;
+        }
+        else
+        {
+            mManager.mLastSaveFailure = "Permission denied";
+        }
+    }
+    Vantrel::JuceVantrelLib::IPresetManager& mManager;
+    bool mStores = true;
+    std::vector<std::pair<bool, int32_t>> mCalls;
+};
 
 // The log lines of the catalogue's categories while it lives. It holds the
 // capture rather than deriving from it: the capture is the logger's output
