@@ -103,15 +103,7 @@ protected:
     }
     void TearDown() override { mHost.Unload(); }
 
-    void LoadBundle()
-    {
-        SHostOptions options;
-        options.mBundle = CORVANA_BUNDLE_DIR;
-        options.mRate = kRate;
-        options.mBlockSize = kBlock;
-        juce::String error;
-        ASSERT_TRUE(mHost.Load(options, error)) << error;
-    }
+    void LoadBundle() { Vantrel::TestSupport::Host::LoadProductBundle(mHost); }
 
     static juce::File& Log() { return EditorTestProcess().mLog; }
     static juce::File& UiMap() { return EditorTestProcess().mUiMap; }

@@ -27,6 +27,15 @@ inline juce::File Folder(const char* variable)
     return value != nullptr ? juce::File(value) : juce::File();
 }
 
+// The product's bundle loaded into the test host at 48 kHz, 512 frames.
+inline void LoadProductBundle(PluginHost& host)
+{
+    SHostOptions options;
+    options.mBundle = CORVANA_BUNDLE_DIR;
+    juce::String error;
+    ASSERT_TRUE(host.Load(options, error)) << error;
+}
+
 // The editor opened with its UI map written afresh, and its welcome
 // question declined.
 inline void OpenEditorPastTour(PluginHost& host, XSession& x, const juce::File& uiMap, int patienceMs)

@@ -87,10 +87,7 @@ protected:
 
     void Start()
     {
-        SHostOptions options;
-        options.mBundle = CORVANA_BUNDLE_DIR;
-        juce::String error;
-        ASSERT_TRUE(mHost.Load(options, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(Vantrel::TestSupport::Host::LoadProductBundle(mHost));
         ASSERT_NO_FATAL_FAILURE(
             Vantrel::TestSupport::Host::OpenEditorPastTour(mHost, mX, UiMap(), kPatienceMs));
     }

@@ -28,8 +28,6 @@ namespace
 
 using namespace Vantrel::TestSupport::Host;
 
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
 // How long a wait for the editor's answer may take on a loaded machine; the
 // waits end as soon as the answer is there.
 constexpr int kPatienceMs = 10000;
@@ -111,15 +109,7 @@ protected:
     }
     void TearDown() override { mHost.Unload(); }
 
-    void LoadBundle()
-    {
-        SHostOptions options;
-        options.mBundle = CORVANA_BUNDLE_DIR;
-        options.mRate = kRate;
-        options.mBlockSize = kBlock;
-        juce::String error;
-        ASSERT_TRUE(mHost.Load(options, error)) << error;
-    }
+    void LoadBundle() { Vantrel::TestSupport::Host::LoadProductBundle(mHost); }
 
     static juce::File& UiMap() { return EditorTestProcess().mUiMap; }
     SMapEntry Entry(const std::string& name) const { return MapEntry(UiMap(), name); }
