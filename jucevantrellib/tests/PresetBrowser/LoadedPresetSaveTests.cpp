@@ -6,6 +6,7 @@
 #include "PresetBrowser/PresetToolbarCommands.h"
 
 #include "CatalogueTestSupport.h"
+#include "PanelRecord.h"
 #include "ToolbarCommandFakes.h"
 
 #include "jucevantrellib/Preset/IPresetManager.h"
@@ -406,17 +407,7 @@ struct SSaveWorld : LoadedPresetSave
     // The information panel's record of the loaded preset, as it reads it.
     void ShowInPanel()
     {
-        const PresetDataId& current = mManager.GetCurrentEditedPreset();
-        PresetInfoFields record;
-        record.mPresetName = current.mName;
-        record.mInstrumentName = GetInstrumentDisplayName(static_cast<uint32_t>(current.mInstrumentId));
-        record.mComment = current.mComment;
-        record.mTypeName = current.mType;
-        record.mTypeKey = mPanel.GetTypeKey(current.mType);
-        record.mPackName = current.mPack;
-        record.mPackKey = mPanel.GetPackKey(current.mPack, false);
-        record.mFavorite = current.mFavorite ? "1" : "0";
-        record.mSoundDesignerName = current.mSoundDesigner;
+        PresetInfoFields record = CatalogueTest::PanelRecordOf(mManager.GetCurrentEditedPreset(), mPanel);
         record.mFilePath = mManager.GetLoadedPresetFile();
         mPanel.LoadFromRecord(record);
     }
