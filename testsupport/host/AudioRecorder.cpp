@@ -79,6 +79,27 @@ std::vector<float> AudioRecorder::Channel(int channel, int64_t from, int64_t to)
     return out;
 }
 
+bool AudioRecorder::QueueMidi(const juce::MidiMessage& message)
+{
+    const int size = message.getRawDataSize();
+    const uint32_t written = mMidiWritten.load(std::memory_order_relaxed);
+    if (size <= 0 || size > 3 || written - mMidiRead.load(std::memory_order_acquire) >= kMidiSlots)
+    {
+        return false;
+    }
+    SShortMessage& slot = mMidiQueue[written % kMidiSlots];
+    std::copy(message.getRawData(), message.getRawData() + size, slot.mBytes.begin());
+    slot.mSize = size;
+    mMidiWritten.store(written + 1, std::memory_order_release);
+    return true;
+}
+
+int AudioRecorder::PendingMidi() const
+{
+    return static_cast<int>(mMidiWritten.load(std::memory_order_acquire) -
+                            mMidiRead.load(std::memory_order_acquire));
+}
+
 void AudioRecorder::Run()
 {
     const auto blockTime = std::chrono::duration<double>(mBlock / mRate);
@@ -99,6 +120,13 @@ void AudioRecorder::Run()
         }
         mBuffer.clear();
         mMidi.clear();
+        const uint32_t queued = mMidiWritten.load(std::memory_order_acquire);
+        for (uint32_t read = mMidiRead.load(std::memory_order_relaxed); read != queued; ++read)
+        {
+            const SShortMessage& slot = mMidiQueue[read % kMidiSlots];
+            mMidi.addEvent(slot.mBytes.data(), slot.mSize, 0);
+        }
+        mMidiRead.store(queued, std::memory_order_release);
         const auto started = Clock::now();
         mPlugin.processBlock(mBuffer, mMidi);
         const int64_t at = mFrames.load(std::memory_order_relaxed);

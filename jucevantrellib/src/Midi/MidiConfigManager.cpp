@@ -482,7 +482,9 @@ void MidiConfigManager::FindCCForParam(int32_t paramId, int32_t& cc, int32_t& ch
     {
         for (int32_t ch = 0; ch < MidiAssignmentConfig::kNbChannels; ++ch)
         {
-            if (config->mAssignments[MidiAssignmentConfig::SlotIndexOf(c, ch)].mParamId == paramId)
+            // A new table's free slots hold parameter 0: only assigned slots count.
+            const SMidiAssignment& slot = config->mAssignments[MidiAssignmentConfig::SlotIndexOf(c, ch)];
+            if (slot.mAssigned != 0 && slot.mParamId == paramId)
             {
                 cc = c;
                 channel = ch;

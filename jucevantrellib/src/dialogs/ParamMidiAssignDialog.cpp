@@ -98,6 +98,12 @@ ParamMidiAssignDialog::ParamMidiAssignDialog(IMidiAssignmentManager& manager,
     mMinSlider = std::make_unique<juce::Slider>(juce::Slider::LinearVertical, juce::Slider::NoTextBox);
     mMaxSlider = std::make_unique<juce::Slider>(juce::Slider::LinearVertical, juce::Slider::NoTextBox);
     mRelativeToggle = std::make_unique<juce::ToggleButton>("Is Relative");
+    // Named so that what the dialog shows can be found by name.
+    mParamNameLabel->setName("MidiAssignDialog_ParamName");
+    mStatusLabel->setName("MidiAssignDialog_Status");
+    mAssignmentLabel->setName("MidiAssignDialog_Assignment");
+    mUnassignButton->setName("MidiAssignDialog_Unassign");
+    mRelativeToggle->setName("MidiAssignDialog_Relative");
 
     mBackground.setInterceptsMouseClicks(false, false);
     for (juce::Component* child : std::initializer_list<juce::Component*>{

@@ -8,6 +8,7 @@
 #include "jucevantrellib/dialogs/SampleMissingPopup.h"
 #include "jucevantrellib/widgets/Button.h"
 #include "jucevantrellib/widgets/TextBox.h"
+#include "widgets/ButtonControlled.h"
 
 #include "FakeSamplesManager.h"
 #include "TestMidiModel.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -163,6 +165,32 @@ TEST(ProductTour, NamesResolveInTheProductDescription)
     EXPECT_TRUE(dialogFound);
     SavePng(Render(root), "/tmp/corvana-product-first-start.png");
 
+    // Each screen lights what its text speaks of: the lit components, the
+    // components of the subject that lie inside them, and the words of the
+    // text that name the subject.
+    struct SStep
+    {
+        const char* mTitle;
+        std::vector<std::string> mLit;
+        std::vector<std::string> mSubject;
+        std::vector<std::string> mWords;
+    };
+    const std::vector<SStep> expected = {
+        {"Welcome to Corvana", {"Header_Brand"}, {"Header_Title"}, {"tour"}},
+        {"Presets",
+         {"Footer_Presets"},
+         {"Preset Toolbar", "Toolbar_Preset_Next", "Toolbar_Preset_Preset", "Toolbar_Browser"},
+         {"preset bar", "Browse"}},
+        {"Effect slots", {"Section_Effects"}, {"Stomps_Chain"}, {"effect chain", "slot"}},
+        {"MIDI learn",
+         {"Toolbar_MidiAssign_Switch"},
+         {"Toolbar_MidiAssign_Switch"},
+         {"Learn", "MIDI Assign"}},
+        {"Settings",
+         {"Toolbar_Settings_Button", "Footer_Cpu_Slot"},
+         {"Toolbar_Settings_Button", "Footer_CpuMeter"},
+         {"settings menu", "CPU"}},
+    };
     SShared shared;
     shared.mResourcesFolder = CORVANA_RESOURCES_SOURCE;
     std::vector<TutorialFiles::tutorial> tours;
@@ -170,22 +198,46 @@ TEST(ProductTour, NamesResolveInTheProductDescription)
     TutorialFiles::GetTutosAndParams(
         {std::string(CORVANA_RESOURCES_SOURCE) + "/gui_xml/tutorials/corvana_tour.xml"}, tours, ids, shared);
     ASSERT_EQ(tours.size(), 1u);
-    ASSERT_EQ(tours[0].mSteps.size(), 5u);
-    for (const TutorialFiles::step& step : tours[0].mSteps)
+    ASSERT_EQ(tours[0].mSteps.size(), expected.size());
+    auto area = [&root](juce::Component* component)
+    { return root.getLocalArea(component, component->getLocalBounds()); };
+    for (size_t i = 0; i < expected.size(); ++i)
     {
-        EXPECT_FALSE(step.mTitle.empty());
-        std::vector<std::string> names;
+        const TutorialFiles::step& step = tours[0].mSteps[i];
+        const SStep& want = expected[i];
+        EXPECT_EQ(step.mTitle, want.mTitle);
+        std::vector<std::string> lit;
         if (!step.mFocus.empty())
         {
-            names.push_back(step.mFocus);
+            lit.push_back(step.mFocus);
         }
-        SplitString(step.mListeners, names, ";", true);
-        for (const std::string& name : names)
+        SplitString(step.mListeners, lit, ";", true);
+        lit.erase(std::remove(lit.begin(), lit.end(), std::string()), lit.end());
+        EXPECT_EQ(lit, want.mLit) << want.mTitle;
+        for (const std::string& name : want.mSubject)
         {
-            if (!name.empty())
-            {
-                EXPECT_NE(builder.GetComponent(name), nullptr) << name;
-            }
+            SmartComponent* subject = builder.GetComponent(name);
+            ASSERT_NE(subject, nullptr) << name;
+            EXPECT_TRUE(std::any_of(lit.begin(), lit.end(),
+                                    [&](const std::string& litName)
+                                    {
+                                        SmartComponent* shown = builder.GetComponent(litName);
+                                        return shown != nullptr && area(shown).contains(area(subject));
+                                    }))
+                << want.mTitle << ": " << name << " lies outside what the screen lights";
+        }
+        for (const std::string& word : want.mWords)
+        {
+            EXPECT_NE(step.mText.find(word), std::string::npos) << want.mTitle << ": " << word;
         }
     }
+    // The learn screen's switch is the one bound to "MIDI Assign", under the
+    // name its text gives it.
+    auto* learn = dynamic_cast<ButtonControlled*>(builder.GetComponent("Toolbar_MidiAssign_Switch"));
+    ASSERT_NE(learn, nullptr);
+    ASSERT_EQ(learn->GetNbParams(), 1u);
+    EXPECT_EQ(learn->GetParamIdFromIdx(0), params.IdOf("MIDI Assign"));
+    EXPECT_EQ(learn->GetText(), "Learn");
+    // The presets screen speaks of the bar's own buttons.
+    EXPECT_EQ(builder.GetComponent("Toolbar_Browser")->GetText(), "Browse");
 }

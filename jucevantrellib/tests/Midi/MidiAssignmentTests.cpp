@@ -128,6 +128,28 @@ TEST(MidiAssignmentModelTest, EdgeCases)
         EXPECT_EQ(channel, 1);
     }
     {
+        SCOPED_TRACE("the first parameter is not held by the free slots of a new table");
+        MidiConfigManager manager;
+        const MidiAssignmentConfig a = Named("A");
+        manager.StoreMIDIConfig("A", &a, false);
+        manager.SetCurrentMIDIConfig("A");
+        int32_t cc = 0;
+        int32_t channel = 0;
+        manager.FindCCForParam(0, cc, channel, false);
+        EXPECT_EQ(cc, -1);
+        EXPECT_EQ(channel, -1);
+        EXPECT_FALSE(manager.SetMIDICCAssigned(0, -1, -1, false));
+        ASSERT_TRUE(manager.SetMIDICCAssigned(0, 20, 0, false));
+        manager.FindCCForParam(0, cc, channel, false);
+        EXPECT_EQ(cc, 20);
+        EXPECT_EQ(channel, 0);
+        // Removing it clears its own slot.
+        ASSERT_TRUE(manager.SetMIDICCAssigned(0, -1, -1, false));
+        EXPECT_EQ(Get(manager, 20, 0).mParamId, -1);
+        manager.FindCCForParam(0, cc, channel, false);
+        EXPECT_EQ(cc, -1);
+    }
+    {
         SCOPED_TRACE("assigning keeps the take-over mode");
         MidiConfigManager manager;
         MidiAssignmentConfig a = Named("A");

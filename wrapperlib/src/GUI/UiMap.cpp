@@ -55,27 +55,40 @@ std::string Quoted(const std::string& text)
     return out + "\"";
 }
 
+void Entry(const juce::Component& component, const std::string& text, bool toggled, std::string& out,
+           bool& first)
+{
+    const juce::Rectangle<int> bounds = component.getScreenBounds();
+    out += first ? "\n  " : ",\n  ";
+    first = false;
+    out += "{\"name\": " + Quoted(component.getName().toStdString()) +
+           ", \"x\": " + std::to_string(bounds.getX()) + ", \"y\": " + std::to_string(bounds.getY()) +
+           ", \"w\": " + std::to_string(bounds.getWidth()) +
+           ", \"h\": " + std::to_string(bounds.getHeight()) +
+           ", \"showing\": " + (component.isShowing() ? "true" : "false") +
+           ", \"enabled\": " + (component.isEnabled() ? "true" : "false") + ", \"text\": " + Quoted(text) +
+           ", \"toggle\": " + (toggled ? "true" : "false") + "}";
+}
+
 void Describe(const juce::Component& component, std::string& out, bool& first)
 {
+    const bool named = component.getName().isNotEmpty();
     if (const auto* smart = dynamic_cast<const SmartComponent*>(&component))
     {
-        const std::string name = smart->getName().toStdString();
-        if (!name.empty())
+        if (named)
         {
-            const juce::Rectangle<int> bounds = smart->getScreenBounds();
             const auto* button = dynamic_cast<const JuceVantrelLib::Button*>(smart);
-            out += first ? "\n  " : ",\n  ";
-            first = false;
-            out += "{\"name\": " + Quoted(name) + ", \"x\": " + std::to_string(bounds.getX()) +
-                   ", \"y\": " + std::to_string(bounds.getY()) +
-                   ", \"w\": " + std::to_string(bounds.getWidth()) +
-                   ", \"h\": " + std::to_string(bounds.getHeight()) +
-                   ", \"showing\": " + (smart->isShowing() ? "true" : "false") +
-                   ", \"enabled\": " + (smart->isEnabled() ? "true" : "false") +
-                   ", \"text\": " + Quoted(smart->GetText()) +
-                   ", \"toggle\": " + (button != nullptr && button->GetToggleState() ? "true" : "false") +
-                   "}";
+            Entry(component, smart->GetText(), button != nullptr && button->GetToggleState(), out, first);
         }
+    }
+    // Plain labels and buttons that a widget names itself (a dialog's fields).
+    else if (const auto* label = dynamic_cast<const juce::Label*>(&component); label != nullptr && named)
+    {
+        Entry(component, label->getText().toStdString(), false, out, first);
+    }
+    else if (const auto* plain = dynamic_cast<const juce::Button*>(&component); plain != nullptr && named)
+    {
+        Entry(component, plain->getButtonText().toStdString(), plain->getToggleState(), out, first);
     }
     for (int i = 0; i < component.getNumChildComponents(); ++i)
     {

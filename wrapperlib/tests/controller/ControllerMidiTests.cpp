@@ -290,6 +290,71 @@ TEST_F(MidiTest, SelectionFlagsOfTheEditor)
     EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), -1);
 }
 
+// The editor's Learn switch writes "MIDI Assign" as any bound control does
+// (a registered code, inside an edit): MIDI learn, map assignment and macro
+// assignment stay exclusive through it, and switching it off ends learning.
+TEST_F(MidiTest, TheLearnSwitchKeepsTheAssignModesExclusiveAndEndsLearning)
+{
+    Create();
+    const uint32_t learn = BaseController::kMidiAssignParamId;
+    const uint32_t mapMode = IdOf("MapAssignModeOn");
+    const uint32_t macroMode = IdOf("MacroAssignIndex");
+    const uint32_t tuning = IdOf("Tuning");
+    struct SListener : IParamListener
+    {
+        void OnParamChanged(uint32_t, const ParamValue&, int32_t) override {}
+    } listener;
+    uint32_t code = 0;
+    OnMessageThread([&] { code = mController->RegisterController(learn, &listener); });
+    auto flip = [&](float value)
+    {
+        OnMessageThread(
+            [&]
+            {
+                ParamValue written;
+                written.SetFloat(value);
+                mController->BeginParamEdit(learn);
+                mController->SetParamFromX(static_cast<int32_t>(code), learn, written);
+                mController->EndParamEdit(learn);
+            });
+    };
+    const struct
+    {
+        const char* mCase;
+        uint32_t mOther; // the mode on before the switch
+        float mOtherOn;
+    } modes[] = {{"map assignment", mapMode, 1.0f}, {"macro assignment", macroMode, 0.5f}};
+    for (const auto& mode : modes)
+    {
+        SCOPED_TRACE(mode.mCase);
+        SetInternal(mode.mOther, mode.mOtherOn);
+        ASSERT_GT(Value(mode.mOther), 0.0f);
+        flip(1.0f);
+        EXPECT_TRUE(mController->IsMIDILearnActive());
+        EXPECT_FLOAT_EQ(Value(mapMode), 0.0f);
+        EXPECT_FLOAT_EQ(Value(macroMode), 0.0f);
+        // The other mode back on ends learning.
+        SetInternal(mode.mOther, mode.mOtherOn);
+        EXPECT_FALSE(mController->IsMIDILearnActive());
+        SetInternal(mode.mOther, 0.0f);
+    }
+
+    // On, a control picked, off: the next controller moved learns nothing.
+    flip(1.0f);
+    OnMessageThread([&] { mController->SetLastSelectedParameterId(tuning, false, false, nullptr); });
+    EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), static_cast<int32_t>(tuning));
+    flip(0.0f);
+    EXPECT_FALSE(mController->IsMIDILearnActive());
+    OnMessageThread([&] { mController->setParamNormalized(Helper(20, 0), 1.0); });
+    EXPECT_EQ(mController->GetAssignedParamId(20, 0, false), -1);
+    // On again, the same pick learns the controller.
+    flip(1.0f);
+    OnMessageThread([&] { mController->SetLastSelectedParameterId(tuning, false, false, nullptr); });
+    OnMessageThread([&] { mController->setParamNormalized(Helper(20, 0), 0.0); });
+    EXPECT_EQ(mController->GetAssignedParamId(20, 0, false), static_cast<int32_t>(tuning));
+    OnMessageThread([&] { mController->UnregisterController(learn, &listener); });
+}
+
 // Registrations answer growing origin codes; a new default reaches the
 // parameter object that the editor's controls read.
 TEST_F(MidiTest, RegistrationTokensAndDefaults)

@@ -5,6 +5,7 @@
 // preallocated frames, so tests find notes at the times they were played.
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -50,6 +51,12 @@ public:
     // Microseconds that processBlock took for each block that started in
     // frames [from, to) and is still in the ring.
     std::vector<double> ProcessMicros(int64_t from, int64_t to) const;
+    // A short MIDI message (three bytes at most) for the start of the next
+    // block, as a host passes its MIDI input; from one thread other than the
+    // audio thread. False when the message is longer or the queue is full.
+    bool QueueMidi(const juce::MidiMessage& message);
+    // Queued messages that no block has taken yet.
+    int PendingMidi() const;
 
 private:
     void Run();
@@ -62,6 +69,16 @@ private:
     std::vector<float> mBlockMicros; // one a block, a ring beside the frames
     juce::AudioBuffer<float> mBuffer;
     juce::MidiBuffer mMidi;
+    // A single-producer, single-consumer ring: the audio thread never waits.
+    struct SShortMessage
+    {
+        std::array<juce::uint8, 3> mBytes{};
+        int mSize = 0;
+    };
+    static constexpr uint32_t kMidiSlots = 64;
+    std::array<SShortMessage, kMidiSlots> mMidiQueue{};
+    std::atomic<uint32_t> mMidiWritten{0};
+    std::atomic<uint32_t> mMidiRead{0};
     IBlockSink* mSink = nullptr;
     Clock::time_point mStart;
     std::atomic<int64_t> mFrames{0};
