@@ -238,6 +238,11 @@ TEST_F(MidiLearnJourney, TheLearnSwitchAClickAndAControllerLinkAKnobUntilTheDial
     EXPECT_TRUE(Near("Pickup Distance", back / 127.0f)) << Value("Pickup Distance");
     EXPECT_TRUE(Near("Tuning", kRelearnt / 127.0f))
         << "the taken-over knob still follows: " << Value("Tuning");
+    // Neither the switch nor the picks were refused on the way.
+    for (const std::string& line : LogProblems(EditorTestProcess().mLog, {"gui", "midi"}))
+    {
+        ADD_FAILURE() << line;
+    }
 }
 
 } // namespace
