@@ -231,6 +231,33 @@ TEST(ProductTour, NamesResolveInTheProductDescription)
             EXPECT_NE(step.mText.find(word), std::string::npos) << want.mTitle << ": " << word;
         }
     }
+    // Played, each screen shows its text and lights its components (the
+    // veil's hole holds them); its picture is saved for review.
+    auto* focus = dynamic_cast<TutoFocusComp*>(builder.GetComponent("tuto"));
+    ASSERT_NE(focus, nullptr);
+    welcome->CloseComponent({});
+    tour->LoadTutorial(0);
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        if (i > 0)
+        {
+            tour->GoToNextStep();
+        }
+        ASSERT_TRUE(focus->isVisible()) << expected[i].mTitle;
+        EXPECT_EQ(focus->GetTitleText()->GetText(), expected[i].mTitle);
+        EXPECT_EQ(focus->GetTextText()->GetText(), tours[0].mSteps[i].mText);
+        focus->UpdateFocusGeometry();
+        const STutoFocusGeometry geometry = focus->GetPublishedGeometry();
+        for (const std::string& name : expected[i].mLit)
+        {
+            const juce::Rectangle<int> lit = area(builder.GetComponent(name));
+            EXPECT_TRUE(std::any_of(geometry.mHoles.begin(), geometry.mHoles.end(),
+                                    [&](const juce::Rectangle<int>& hole) { return hole.contains(lit); }))
+                << expected[i].mTitle << ": " << name << " " << lit.toString() << " is not lit";
+        }
+        SavePng(Render(root), "/tmp/corvana-tour-step-" + std::to_string(i + 1) + ".png");
+    }
+
     // The learn screen's switch is the one bound to "MIDI Assign", under the
     // name its text gives it.
     auto* learn = dynamic_cast<ButtonControlled*>(builder.GetComponent("Toolbar_MidiAssign_Switch"));
