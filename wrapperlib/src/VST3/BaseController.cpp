@@ -445,6 +445,12 @@ void BaseController::CreateAndAddAllParameters(uint32_t slot, int32_t instrument
         }
         // Slot 0's host ids are their indices.
         mHostChanges.Reset(vstCount);
+        mMappedMoves = std::make_shared<MappedMoveLedger>(vstCount);
+        if (mChannelToken != 0)
+        {
+            ControllerChannel::AttachLedger(mChannelToken, mMappedMoves);
+            SendChannelToken();
+        }
         mTakenHostChanges.reserve(vstCount);
         mControllerChanges.Reset(kWaitingControllerCapacity);
     }
@@ -712,9 +718,11 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
     {
         SaveParamsToPrefFile(static_cast<int32_t>(id));
     }
+    // A host MIDI controller's move (kHardwareMidi) is the component's own:
+    // it applied it and reported it to the host.
     const bool forwards = uorigin == ChangeOrigin::kState || uorigin == ChangeOrigin::kController ||
-                          uorigin == ChangeOrigin::kPreset || uorigin == ChangeOrigin::kHardwareMidi ||
-                          uorigin == ChangeOrigin::kMappingTarget || uorigin >= ChangeOrigin::kMappingAmount;
+                          uorigin == ChangeOrigin::kPreset || uorigin == ChangeOrigin::kMappingTarget ||
+                          uorigin >= ChangeOrigin::kMappingAmount;
     if (!forwards || !mInitialized)
     {
         return true;
@@ -865,8 +873,9 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
         // host's value at once, so that the host reads back what it set, and
         // the rest of the change waits for the message thread, the MIDI
         // assignment's reset among it (the MIDI configuration is the message
-        // thread's); otherwise the reset is made here.
-        if (onMessageThread || !CanQueueHostChanges())
+        // thread's); otherwise the reset is made here. A learned move the
+        // host passes on is the controller's own: its position stays.
+        if ((onMessageThread || !CanQueueHostChanges()) && !IsLearnedMove(id, value))
         {
             ForgetHelperPosition(id);
         }
@@ -890,6 +899,7 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
             PostParamMessage(ParamMessageKind::kSetFromX, kOriginHost, id, posted);
         }
         FlushHostCalls();
+        TellLearnedMove(id, value);
         return kResultOk;
     }
     catch (const std::exception& error)
@@ -939,6 +949,31 @@ void BaseController::ForgetHelperPosition(uint32_t id)
     ParamValue unassigned;
     unassigned.SetFloat(-1.0f);
     PostParamMessage(ParamMessageKind::kSetValue, kOriginController, helper, unassigned);
+}
+
+// The component applies a learned move itself and reports it to the host in
+// that block; the host passes it on here, on its own thread. Hosts that take
+// the report as their parameter's change need nothing more; for the others
+// the newest move becomes one gesture, made inside the host's call. A move
+// a newer one overtook is no edit: the newer one's turn comes.
+bool BaseController::IsLearnedMove(uint32_t id, double value) const
+{
+    return mMappedMoves != nullptr && mMappedMoves->IsNewest(id, static_cast<float>(value));
+}
+
+void BaseController::TellLearnedMove(uint32_t id, double value)
+{
+    if (mMappedMoves == nullptr || !mMappedMoves->TakeNewest(id, static_cast<float>(value)))
+    {
+        return;
+    }
+    MakeHostCall(eHostCall::kBeginEdit, id, 0.0, nullptr);
+    if (MakeHostCall(eHostCall::kPerformEdit, id, value, nullptr) != kResultOk)
+    {
+        Log().Log("message", 3, "could not send vst param perform edit : id ", id, " name ",
+                  GetDescriptor(id).mName);
+    }
+    MakeHostCall(eHostCall::kEndEdit, id, 0.0, nullptr);
 }
 
 bool BaseController::QueueHostValue(uint32_t id, double value, float previous)
@@ -1016,7 +1051,10 @@ void BaseController::ApplyWaitingHostChanges()
     {
         try
         {
-            ForgetHelperPosition(change.mIndex);
+            if (!IsLearnedMove(change.mIndex, change.mValue))
+            {
+                ForgetHelperPosition(change.mIndex);
+            }
             auto* parameter = dynamic_cast<VstParam*>(parameters.getParameter(change.mIndex));
             // Another value written since the host's replaced it: that one stands.
             if (parameter != nullptr && parameter->LoadNormalized() == change.mValue)

@@ -58,6 +58,7 @@ tresult PLUGIN_API BaseController::connect(Steinberg::Vst::IConnectionPoint* oth
     {
         mChannelToken = ControllerChannel::Register(this);
     }
+    ControllerChannel::AttachLedger(mChannelToken, mMappedMoves);
     SendChannelToken();
     // Samples managers come with the parameter actions; the preference
     // values reach the audio component as internal parameters, within this call.

@@ -211,20 +211,9 @@ tresult BaseController::HelperParamChanged(uint32_t id, float value, bool helper
     }
     ParamValue posted;
     posted.SetFloat(v);
-    // The move is an edit for the host (its control, its automation): one
-    // gesture, made in order on the message thread's queue of host calls.
-    juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
-    const bool gesture = messages != nullptr && messages->isThisTheMessageThread() &&
-                         !InternalParamIds::IsInternalParam(target);
-    if (gesture)
-    {
-        BeginParamEdit(target);
-    }
+    // The controller's own view of the move: the component applies it and
+    // reports it to the host, which passes it on (setParamNormalized).
     PostParamMessage(ParamMessageKind::kSetFromX, kOriginHostMidi, target, posted);
-    if (gesture)
-    {
-        EndParamEdit(target);
-    }
     return kResultOk;
 }
 

@@ -98,6 +98,8 @@ public:
     // Any thread: GetParamValue's answer.
     float ReadParamValue(uint32_t id);
     bool SendMessageToController(const void* data, uint32_t size, uint32_t paramId);
+    // The host's threads: the ledger of the controller that connected last.
+    void AdoptLedger(std::shared_ptr<MappedMoveLedger> ledger);
     void SendEngineValueToController(uint32_t slot, uint32_t paramId);
     bool IsConnected() const;
 
@@ -189,6 +191,7 @@ private:
         {
             mOwner.SendEngineValueToController(slot, paramId);
         }
+        MappedMoveLedger* GetMappedMoveLedger() override { return mOwner.mLedger.load(); }
 
     private:
         BaseProcessor& mOwner;
@@ -242,6 +245,12 @@ private:
     // thread, read by the message thread; resolved by the channel, never
     // dereferenced.
     std::atomic<uint64_t> mControllerAddress{0};
+    // The controller's ledger of learned moves: the audio thread reads the
+    // pointer; the host's threads keep every ledger it ever named alive, so
+    // that a block still reading one never outlives it.
+    std::atomic<MappedMoveLedger*> mLedger{nullptr};
+    std::mutex mLedgerMutex;
+    std::vector<std::shared_ptr<MappedMoveLedger>> mLedgers;
     std::string mParamXML;
     std::string mControllersMidiFile;
     std::vector<std::string> mControllerNames;

@@ -8,6 +8,7 @@
 #include "Params/ControllerProcessorMessages.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "wrapperlib/VantrelProcessor/ContentLoader.h"
+#include "wrapperlib/VantrelProcessor/MappedMoveLedger.h"
 #include "wrapperlib/VantrelProcessor/PlugInHandler.h"
 #include "wrapperlib/VantrelProcessor/PlugInsManager.h"
 #include "wrapperlib/VantrelProcessor/PlugInsMixer.h"
@@ -646,9 +647,20 @@ tresult PLUGIN_API BaseProcessor::disconnect(IConnectionPoint* other)
         result = IBaseProcessor::disconnect(other);
     }
     mControllerAddress.store(0);
+    AdoptLedger(nullptr);
     // The last reference on the peer goes outside the lock.
     released = nullptr;
     return result;
+}
+
+void BaseProcessor::AdoptLedger(std::shared_ptr<MappedMoveLedger> ledger)
+{
+    std::lock_guard<std::mutex> lock(mLedgerMutex);
+    if (ledger != nullptr && std::find(mLedgers.begin(), mLedgers.end(), ledger) == mLedgers.end())
+    {
+        mLedgers.push_back(ledger);
+    }
+    mLedger.store(ledger.get());
 }
 
 tresult PLUGIN_API BaseProcessor::notify(IMessage* message)
@@ -692,6 +704,7 @@ tresult PLUGIN_API BaseProcessor::notify(IMessage* message)
         if (GetControllerToProcessorMessageData(message, &address))
         {
             mControllerAddress.store(address);
+            AdoptLedger(ControllerChannel::FindLedger(address));
             result = kResultOk;
         }
         else if (!handled)

@@ -1,5 +1,7 @@
 #include "wrapperlib/VST3/ControllerChannel.h"
 
+#include "wrapperlib/VantrelProcessor/MappedMoveLedger.h"
+
 #include <mutex>
 #include <random>
 #include <unordered_map>
@@ -17,6 +19,12 @@ std::unordered_map<uint64_t, IProcessorFeedbackSink*>& Sinks()
 {
     static std::unordered_map<uint64_t, IProcessorFeedbackSink*> sinks;
     return sinks;
+}
+
+std::unordered_map<uint64_t, std::shared_ptr<MappedMoveLedger>>& Ledgers()
+{
+    static std::unordered_map<uint64_t, std::shared_ptr<MappedMoveLedger>> ledgers;
+    return ledgers;
 }
 
 // Tokens start at a random value, so that one from another process or an
@@ -49,6 +57,7 @@ void ControllerChannel::Unregister(uint64_t token)
 {
     std::lock_guard<std::mutex> lock(gMutex);
     Sinks().erase(token);
+    Ledgers().erase(token);
 }
 
 bool ControllerChannel::Deliver(uint64_t token, const void* data, uint64_t size, uint32_t id)
@@ -60,6 +69,22 @@ bool ControllerChannel::Deliver(uint64_t token, const void* data, uint64_t size,
         return false;
     }
     return found->second->ReceiveFromProcessor(data, size, id);
+}
+
+void ControllerChannel::AttachLedger(uint64_t token, std::shared_ptr<MappedMoveLedger> ledger)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (Sinks().count(token) != 0)
+    {
+        Ledgers()[token] = std::move(ledger);
+    }
+}
+
+std::shared_ptr<MappedMoveLedger> ControllerChannel::FindLedger(uint64_t token)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    const auto found = Ledgers().find(token);
+    return found == Ledgers().end() ? nullptr : found->second;
 }
 
 } // namespace Vantrel::WrapperLib

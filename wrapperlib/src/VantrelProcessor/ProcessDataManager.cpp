@@ -2,6 +2,7 @@
 
 #include "wrapperlib/VantrelProcessor/AudioThreadEvents.h"
 #include "wrapperlib/VantrelProcessor/IProcessorOwner.h"
+#include "wrapperlib/VantrelProcessor/MappedMoveLedger.h"
 #include "wrapperlib/VantrelProcessor/PlugInsManager.h"
 
 #include "jucevantrellib/Midi/MidiConfigManager.h"
@@ -460,6 +461,7 @@ void ProcessDataManager::ApplyParameterPoints(const Steinberg::Vst::ProcessData&
     const int32_t mode = route.mMode;
     const int32_t controller = route.mController;
     const int32_t channel = route.mChannel;
+    MappedMoveLedger* ledger = owner->GetMappedMoveLedger();
     const int32 points = queue->getPointCount();
     for (int32 p = 0; p < points; ++p)
     {
@@ -472,6 +474,13 @@ void ProcessDataManager::ApplyParameterPoints(const Steinberg::Vst::ProcessData&
         }
         const float v = static_cast<float>(read);
         float value = v;
+        // A host parameter's value: the host's return of a learned move a
+        // newer move overtook is dropped, the newer one stands.
+        const bool hostParam = slot == 0 && (paramId & kInternalParamBit) == 0;
+        if (!helper && hostParam && ledger != nullptr && !ledger->AcceptHostValue(paramId, v))
+        {
+            continue;
+        }
         if (helper)
         {
             float scaled = minimum + (maximum - minimum) * v;
@@ -501,15 +510,20 @@ void ProcessDataManager::ApplyParameterPoints(const Steinberg::Vst::ProcessData&
         }
         AddParameterPacketOnAudioEngineQueue(data, manager, paramId, offset, false, value);
         // A MIDI-learned move is the host's parameter too: reported in
-        // this block, so that its control and automation follow.
-        if (helper && slot == 0 && (paramId & kInternalParamBit) == 0 &&
-            host.outputParameterChanges != nullptr)
+        // this block, so that its control and automation follow, and the
+        // host passes it on to the controller.
+        if (helper && hostParam && host.outputParameterChanges != nullptr)
         {
             int32 index = 0;
             if (IParamValueQueue* reported =
                     host.outputParameterChanges->addParameterData(static_cast<ParamID>(paramId), index))
             {
-                reported->addPoint(offset, static_cast<Steinberg::Vst::ParamValue>(value), index);
+                if (reported->addPoint(offset, static_cast<Steinberg::Vst::ParamValue>(value), index) ==
+                        kResultOk &&
+                    ledger != nullptr)
+                {
+                    ledger->Report(paramId, value);
+                }
             }
         }
         IBridgeMapping* mapping = owner->GetParamMapping();

@@ -83,7 +83,7 @@ TEST_F(EditTest, OriginsDecideWhereAChangeGoes)
         bool mMarksModified;
     } rows[] = {
         {0, false, true, true}, {1, true, true, false},   {2, true, true, false}, {4, true, true, false},
-        {5, true, true, true},  {6, false, false, false}, {7, true, true, true},  {9, true, true, true},
+        {5, false, true, true}, {6, false, false, false}, {7, true, true, true},  {9, true, true, true},
         {10, true, true, true}, {12, true, true, true},
     };
     float value = 0.1f;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 using namespace Vantrel::WrapperLib;
 
@@ -29,7 +30,7 @@ Steinberg::tresult PLUGIN_API NamedHostApplication::getName(Steinberg::Vst::Stri
 Steinberg::tresult PLUGIN_API RecordingComponentHandler::beginEdit(Steinberg::Vst::ParamID id)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    mEdits.push_back({'b', id, 0.0});
+    mEdits.push_back({'b', id, 0.0, std::this_thread::get_id()});
     return Steinberg::kResultOk;
 }
 
@@ -38,7 +39,7 @@ Steinberg::tresult PLUGIN_API RecordingComponentHandler::performEdit(Steinberg::
 {
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        mEdits.push_back({'p', id, value});
+        mEdits.push_back({'p', id, value, std::this_thread::get_id()});
     }
     if (mOnPerform)
     {
@@ -50,7 +51,7 @@ Steinberg::tresult PLUGIN_API RecordingComponentHandler::performEdit(Steinberg::
 Steinberg::tresult PLUGIN_API RecordingComponentHandler::endEdit(Steinberg::Vst::ParamID id)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    mEdits.push_back({'e', id, 0.0});
+    mEdits.push_back({'e', id, 0.0, std::this_thread::get_id()});
     return Steinberg::kResultOk;
 }
 
@@ -64,21 +65,21 @@ Steinberg::tresult PLUGIN_API RecordingComponentHandler::restartComponent(Steinb
 Steinberg::tresult PLUGIN_API RecordingComponentHandler::setDirty(Steinberg::TBool state)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    mEdits.push_back({'d', 0, state ? 1.0 : 0.0});
+    mEdits.push_back({'d', 0, state ? 1.0 : 0.0, std::this_thread::get_id()});
     return Steinberg::kResultOk;
 }
 
 Steinberg::tresult PLUGIN_API RecordingComponentHandler::startGroupEdit()
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    mEdits.push_back({'g', 0, 0.0});
+    mEdits.push_back({'g', 0, 0.0, std::this_thread::get_id()});
     return Steinberg::kResultOk;
 }
 
 Steinberg::tresult PLUGIN_API RecordingComponentHandler::finishGroupEdit()
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    mEdits.push_back({'f', 0, 0.0});
+    mEdits.push_back({'f', 0, 0.0, std::this_thread::get_id()});
     return Steinberg::kResultOk;
 }
 
@@ -150,6 +151,12 @@ Steinberg::tresult PLUGIN_API RecordingPeer::notify(Steinberg::Vst::IMessage* me
     uint64_t size = 0;
     if (!GetInternalParamMessageData(message, id, data, size))
     {
+        uint64_t token = 0;
+        if (GetControllerToProcessorMessageData(message, &token))
+        {
+            mChannelToken.store(token);
+            return Steinberg::kResultOk;
+        }
         return Steinberg::kResultFalse;
     }
     const auto* bytes = static_cast<const uint8_t*>(data);

@@ -18,9 +18,11 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <public.sdk/source/vst/hosting/hostclasses.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ControllerTest
@@ -41,6 +43,7 @@ struct SEdit
     char mKind; // 'b' begin, 'p' perform, 'e' end, 'd' dirty, 'g'/'f' group edit
     Steinberg::Vst::ParamID mId;
     double mValue;
+    std::thread::id mThread;
 };
 
 class RecordingComponentHandler : public Steinberg::Vst::IComponentHandler,
@@ -106,10 +109,13 @@ public:
     std::vector<SPeerMessage> Messages() const;
     std::vector<SPeerMessage> MessagesFor(uint32_t id) const;
     void Clear();
+    // The controller's token in the in-process channel, as it sent it last.
+    uint64_t ChannelToken() const { return mChannelToken.load(); }
 
 private:
     mutable std::mutex mMutex;
     std::vector<SPeerMessage> mMessages;
+    std::atomic<uint64_t> mChannelToken{0};
 };
 
 // Runs everything posted to the message thread so far.

@@ -3,9 +3,11 @@
 
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Vantrel::WrapperLib;
@@ -135,26 +137,93 @@ TEST_F(MidiTest, AssignedControllerMovesItsParameter)
     EXPECT_EQ(mController->setParamNormalized(Helper(7, 2), 0.8), Steinberg::kResultOk);
     SyncMessageThread();
     EXPECT_NEAR(Value(tuning), 0.8f, 1e-6);
-    // A host MIDI change marks the preset modified and reaches the host as
-    // one gesture, made at the host's next call (here its read-back).
+    // A host MIDI change marks the preset modified. The audio component
+    // applies the move and reports it to the host: the controller makes no
+    // edit of it, from any thread, at any later call.
     EXPECT_TRUE(mController->IsPresetModified());
     EXPECT_NEAR(mController->getParamNormalized(tuning), 0.8, 1e-6);
-    std::vector<char> gesture;
-    for (const SEdit& edit : mHandler.Edits())
-    {
-        if (edit.mId == tuning)
-        {
-            gesture.push_back(edit.mKind);
-        }
-    }
-    EXPECT_EQ(gesture, (std::vector<char>{'b', 'p', 'e'}));
-    ASSERT_EQ(mHandler.Performs(tuning).size(), 1u);
-    EXPECT_NEAR(mHandler.Performs(tuning)[0].mValue, 0.8, 1e-6);
+    EXPECT_TRUE(mHandler.Edits().empty());
 
     // A host edit of an assigned parameter forgets the helper's last position.
     EXPECT_EQ(mController->setParamNormalized(tuning, 0.3), Steinberg::kResultOk);
     SyncMessageThread();
     EXPECT_TRUE(mLog->Contains("Unassigned param id "));
+}
+
+// The host passes on the component's reports of learned moves (from its
+// output parameter changes) on its own thread, late, and need not call
+// again: the newest move becomes one gesture made inside that call, a move a
+// newer one overtook becomes none, and a value of the host's own none.
+TEST_F(MidiTest, TheHostsPassOfTheNewestLearnedMoveIsOneGestureInsideItsCall)
+{
+    Create();
+    const uint32_t tuning = IdOf("Tuning");
+    Assign(tuning, 7, 2);
+    const std::shared_ptr<MappedMoveLedger> ledger = ControllerChannel::FindLedger(mPeer.ChannelToken());
+    ASSERT_NE(ledger, nullptr) << "the connected controller shares no ledger with its component";
+    const auto cc = [](int value) { return static_cast<float>(value) / 127.0f; };
+    const struct
+    {
+        const char* mCase;
+        bool mOnMessageThread;
+        std::vector<int> mReported;
+        std::vector<int> mPassed;
+        std::vector<int> mPerformed;
+    } rows[] = {
+        {"a knob turned and stopped, passed on late", false, {100, 90, 30}, {100, 30, 30}, {30}},
+        {"the same on the message thread (an editor's run loop)", true, {100, 90, 30}, {90, 30}, {30}},
+        {"a button pressed and released", false, {127, 0}, {127, 0}, {0}},
+        {"each move passed on in time", false, {127}, {127}, {127}},
+        {"a value of the host's own", false, {}, {64}, {}},
+    };
+    for (const auto& row : rows)
+    {
+        mHandler.Clear();
+        for (const int value : row.mReported)
+        {
+            ledger->Report(tuning, cc(value));
+        }
+        std::thread::id caller;
+        const auto pass = [&]
+        {
+            caller = std::this_thread::get_id();
+            for (const int value : row.mPassed)
+            {
+                EXPECT_EQ(mController->setParamNormalized(tuning, cc(value)), Steinberg::kResultOk);
+            }
+        };
+        if (row.mOnMessageThread)
+        {
+            OnMessageThread(pass);
+        }
+        else
+        {
+            std::thread host(pass);
+            host.join();
+        }
+        // Nothing waits for a later call: the host's record is complete now.
+        std::vector<char> gesture;
+        std::vector<int> performed;
+        for (const SEdit& edit : mHandler.Edits())
+        {
+            EXPECT_EQ(edit.mId, tuning) << row.mCase;
+            EXPECT_EQ(edit.mThread, caller) << row.mCase;
+            gesture.push_back(edit.mKind);
+            if (edit.mKind == 'p')
+            {
+                performed.push_back(static_cast<int>(std::lround(edit.mValue * 127.0)));
+            }
+        }
+        EXPECT_EQ(performed, row.mPerformed) << row.mCase;
+        std::vector<char> matched;
+        for (size_t i = 0; i < row.mPerformed.size(); ++i)
+        {
+            matched.insert(matched.end(), {'b', 'p', 'e'});
+        }
+        EXPECT_EQ(gesture, matched) << row.mCase;
+        SyncMessageThread();
+        EXPECT_NEAR(Value(tuning), cc(row.mPassed.back()), 1e-6) << row.mCase;
+    }
 }
 
 TEST_F(MidiTest, IgnoredAndUnavailableControllers)

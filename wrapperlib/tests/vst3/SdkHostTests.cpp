@@ -771,70 +771,130 @@ TEST_F(SdkHostFixture, ComponentOnlyRestorePlaysAtOnceAndALateControllerChangesN
 // moves the parameter for the host too: the component reports the move in
 // the block that carried it, and the controller makes one gesture of it for
 // the host on the host's thread, so the host's read-back agrees.
-TEST_F(SdkHostFixture, LearnedControllerMoveReachesTheHost)
+// Learned controller moves in a host that, once it has passed a block's
+// reports on to the controller (on its own thread, late), never calls the
+// plug-in again until its next block: the host hears each stop of the
+// control as one gesture made inside its pass, and no older value, passed on
+// late or returned late, sets back a newer one in the host or the component.
+TEST_F(SdkHostFixture, LearnedMovesReachAHostThatNeverCallsAfterPassingOnTheBlock)
 {
     const ParamID target = Id("Hammer Hardness");
     ParamID helper = 0;
     ASSERT_NO_FATAL_FAILURE(MappedParameter(74, helper));
-    Edit({{target, 0.5}});
-    mHandler.Clear();
-
-    // As a host delivers a mapped controller: to the component in a block,
-    // to the controller from its own thread.
-    Block block(kBlock);
-    block.mChanges.Add(helper, 0, 1.0);
-    ProcessData& data = block.Data();
-    ASSERT_EQ(mProcessor->process(data), kResultOk);
-    double reported = -1.0;
-    for (int32 i = 0; i < block.mOutChanges.getParameterCount(); ++i)
+    const auto cc = [](int value) { return static_cast<double>(value) / 127.0; };
+    const auto stored = [&]
     {
-        IParamValueQueue* queue = block.mOutChanges.getParameterData(i);
-        int32 offset = 0;
-        if (queue->getParameterId() == target && queue->getPointCount() > 0)
+        const auto values = RecordOf(ComponentState()).mParamValues;
+        const auto found = values.find("Hammer Hardness");
+        return found != values.end() ? static_cast<double>(found->second) : -1.0;
+    };
+    // Each block moves the control once; the host passes the reports of
+    // the blocks before each pass on (the target's, then the helper's), and
+    // returns the edits it heard in its next block, as hosts do.
+    const struct
+    {
+        const char* mCase;
+        std::vector<int> mMoves;
+        std::vector<size_t> mPassAfter; // blocks played before each pass
+        int mLast;
+    } rows[] = {
+        {"a knob turned 100, 90, 30 and stopped, passed on late", {100, 90, 30}, {3}, 30},
+        {"a button pressed and released, the release before the press comes back", {127, 0}, {1, 2}, 0},
+        {"a fast sweep of 64 values passed on every few blocks", {}, {5, 17, 40, 63, 64}, 126},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mCase);
+        std::vector<int> moves = row.mMoves;
+        if (moves.empty())
         {
-            queue->getPoint(queue->getPointCount() - 1, offset, reported);
+            for (int i = 0; i < 64; ++i)
+            {
+                moves.push_back(i * 2);
+            }
         }
-    }
-    EXPECT_DOUBLE_EQ(reported, 1.0) << "the block reports no move of the target";
+        Edit({{target, 0.5}});
+        mHandler.Clear();
+        std::vector<std::pair<ParamID, double>> reports;
+        std::vector<std::pair<ParamID, double>> returned;
+        size_t played = 0;
+        for (const size_t until : row.mPassAfter)
+        {
+            for (; played < until; ++played)
+            {
+                Block block(kBlock);
+                block.mChanges.Add(helper, 0, cc(moves[played]));
+                for (const auto& [id, value] : returned)
+                {
+                    block.mChanges.Add(id, 0, value);
+                }
+                returned.clear();
+                ASSERT_EQ(mProcessor->process(block.Data()), kResultOk);
+                // An edit returned after a newer move leaves the newer one.
+                EXPECT_NEAR(stored(), cc(moves[played]), 1e-6) << "block " << played;
+                for (int32 i = 0; i < block.mOutChanges.getParameterCount(); ++i)
+                {
+                    IParamValueQueue* queue = block.mOutChanges.getParameterData(i);
+                    int32 offset = 0;
+                    ParamValue value = -1.0;
+                    for (int32 p = 0; p < queue->getPointCount(); ++p)
+                    {
+                        queue->getPoint(p, offset, value);
+                        reports.emplace_back(queue->getParameterId(), value);
+                    }
+                }
+                reports.emplace_back(helper, cc(moves[played]));
+            }
+            const size_t before = mHandler.Calls().size();
+            for (const auto& [id, value] : reports)
+            {
+                EXPECT_EQ(mController->setParamNormalized(id, value), kResultOk);
+            }
+            reports.clear();
+            const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
+            for (size_t c = before; c < calls.size(); ++c)
+            {
+                if (calls[c].mCall == ThreadRecordingHandler::eCall::kPerform)
+                {
+                    returned.emplace_back(calls[c].mId, calls[c].mValue);
+                }
+            }
+        }
+        // The host's next block returns the last edits; nothing else comes.
+        Block block(kBlock);
+        for (const auto& [id, value] : returned)
+        {
+            block.mChanges.Add(id, 0, value);
+        }
+        ASSERT_EQ(mProcessor->process(block.Data()), kResultOk);
 
-    ASSERT_EQ(mController->setParamNormalized(helper, 1.0), kResultOk);
-    // The controller's message thread takes the change; the host's next
-    // calls carry its edits.
-    auto performed = [&]
-    {
-        mController->getParamNormalized(target);
+        std::vector<ThreadRecordingHandler::eCall> gesture;
+        double heard = -1.0;
+        int begun = 0;
         for (const ThreadRecordingHandler::SCall& call : mHandler.Calls())
         {
-            if (call.mCall == ThreadRecordingHandler::eCall::kEnd && call.mId == target)
+            if (call.mCall == ThreadRecordingHandler::eCall::kRestart)
             {
-                return true;
+                continue;
             }
-        }
-        return false;
-    };
-    for (int i = 0; i < 2000 && !performed(); ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    std::vector<ThreadRecordingHandler::eCall> gesture;
-    double performedValue = -1.0;
-    for (const ThreadRecordingHandler::SCall& call : mHandler.Calls())
-    {
-        if (call.mId == target && call.mCall != ThreadRecordingHandler::eCall::kRestart)
-        {
-            gesture.push_back(call.mCall);
+            EXPECT_EQ(call.mId, target);
             EXPECT_EQ(call.mThread, std::this_thread::get_id());
+            gesture.push_back(call.mCall);
+            begun += call.mCall == ThreadRecordingHandler::eCall::kBegin ? 1 : 0;
+            begun -= call.mCall == ThreadRecordingHandler::eCall::kEnd ? 1 : 0;
+            EXPECT_GE(begun, 0);
             if (call.mCall == ThreadRecordingHandler::eCall::kPerform)
             {
-                performedValue = call.mValue;
+                EXPECT_EQ(gesture.size() % 3, 2u) << "an edit outside a gesture";
+                heard = call.mValue;
             }
         }
+        EXPECT_EQ(begun, 0) << "a gesture left open";
+        EXPECT_FALSE(gesture.empty());
+        EXPECT_NEAR(heard, cc(row.mLast), 1e-6) << "the host's last edit";
+        EXPECT_NEAR(mController->getParamNormalized(target), cc(row.mLast), 1e-6);
+        EXPECT_NEAR(stored(), cc(row.mLast), 1e-6) << "the component's own value";
     }
-    EXPECT_EQ(gesture, (std::vector<ThreadRecordingHandler::eCall>{ThreadRecordingHandler::eCall::kBegin,
-                                                                   ThreadRecordingHandler::eCall::kPerform,
-                                                                   ThreadRecordingHandler::eCall::kEnd}));
-    EXPECT_DOUBLE_EQ(performedValue, 1.0);
-    EXPECT_DOUBLE_EQ(mController->getParamNormalized(target), 1.0);
 }
 
 // A keyboard's bank select (controller 0, and its LSB 32) reaches the

@@ -27,6 +27,7 @@
 #include "wrapperlib/VST3/ProjectManager.h"
 #include "wrapperlib/VST3/SlotSeams.h"
 #include "wrapperlib/VST3/StandaloneHost.h"
+#include "wrapperlib/VantrelProcessor/MappedMoveLedger.h"
 
 #include "platform/vst3/MessageThread.h"
 
@@ -592,6 +593,10 @@ private:
     // thread as the host's change; previous is what it held before the host
     // wrote it (for the modified mark).
     void ApplyHostValue(VstParam& parameter, uint32_t id, double value, float previous);
+    // Whether the host's value is the component's newest learned move of id.
+    bool IsLearnedMove(uint32_t id, double value) const;
+    // Inside the host's call: the newest learned move, once, as a gesture.
+    void TellLearnedMove(uint32_t id, double value);
     // Off the message thread: the host's value waits for the message thread,
     // which is asked once to apply everything waiting. False when it cannot
     // wait (no room for the id, no message thread).
@@ -775,6 +780,8 @@ private:
     std::atomic<bool> mProcessorStateLoaded{false};
     // This controller in the in-process channel; 0 while not connected.
     uint64_t mChannelToken = 0;
+    // The component's learned moves of slot 0's host parameters.
+    std::shared_ptr<MappedMoveLedger> mMappedMoves;
 };
 
 } // namespace Vantrel::WrapperLib

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace Vantrel::WrapperLib
 {
+
+class MappedMoveLedger;
 
 // What the audio component's own threads deliver to its edit controller.
 class IProcessorFeedbackSink
@@ -28,6 +31,10 @@ public:
     static void Unregister(uint64_t token);
     // False when the token names no registered controller.
     static bool Deliver(uint64_t token, const void* data, uint64_t size, uint32_t id);
+    // The controller's ledger of learned moves, shared with its component.
+    static void AttachLedger(uint64_t token, std::shared_ptr<MappedMoveLedger> ledger);
+    // Null when the token names no registered controller or it has none.
+    static std::shared_ptr<MappedMoveLedger> FindLedger(uint64_t token);
 };
 
 } // namespace Vantrel::WrapperLib

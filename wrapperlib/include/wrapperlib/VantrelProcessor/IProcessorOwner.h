@@ -15,6 +15,7 @@ namespace Vantrel::WrapperLib
 {
 
 class InstrumentParamDescProxy;
+class MappedMoveLedger;
 
 // The well-known parameters that the bridge looks up, by name.
 enum class eBridgeParam : uint32_t
@@ -90,6 +91,9 @@ public:
 
     virtual bool SendMessageToController(const void* data, uint32_t size, uint32_t paramId) = 0;
     virtual void SendEngineValueToController(uint32_t slot, uint32_t paramId) = 0;
+    // Audio thread: the ledger of learned moves shared with the edit
+    // controller; null while none is connected.
+    virtual MappedMoveLedger* GetMappedMoveLedger() { return nullptr; }
 
 protected:
     ~IProcessorOwner() = default;
