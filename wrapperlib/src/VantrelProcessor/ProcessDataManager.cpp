@@ -679,6 +679,7 @@ void ProcessDataManager::FlushParameterChanges(const Steinberg::Vst::ProcessData
     const int32 queueCount = changes.getParameterCount();
     const uint32_t firstHelper = queueCount > 0 ? proxy->GetFirstMIDICCHelperVstIndex(0) : 0;
     JuceVantrelLib::MidiConfigManager* midi = owner->GetMidiConfigManager();
+    MappedMoveLedger* ledger = owner->GetMappedMoveLedger();
     for (int32 q = 0; q < queueCount; ++q)
     {
         IParamValueQueue* queue = changes.getParameterData(q);
@@ -696,7 +697,8 @@ void ProcessDataManager::FlushParameterChanges(const Steinberg::Vst::ProcessData
         }
         uint32_t paramId = queue->getParameterId();
         float value = static_cast<float>(read);
-        if (IsMIDICCHelperParam(firstHelper, paramId))
+        const bool learned = IsMIDICCHelperParam(firstHelper, paramId);
+        if (learned)
         {
             // A controller moves its parameter within its range; a bank
             // select moves none.
@@ -729,7 +731,26 @@ void ProcessDataManager::FlushParameterChanges(const Steinberg::Vst::ProcessData
             CountAudioEvent(eAudioEvent::kParamUnknown, paramId);
             continue;
         }
+        // As in a block that plays: the host's return of an overtaken move is
+        // dropped, and a learned move is reported to the host.
+        const bool hostParam = slot == 0 && (paramId & kInternalParamBit) == 0;
+        if (!learned && hostParam && ledger != nullptr && !ledger->AcceptHostValue(paramId, value))
+        {
+            continue;
+        }
         owner->SetVstValue(paramId, ComponentOrigin::kProcessor, value);
+        if (learned && hostParam && host.outputParameterChanges != nullptr)
+        {
+            int32 index = 0;
+            IParamValueQueue* reported =
+                host.outputParameterChanges->addParameterData(static_cast<ParamID>(paramId), index);
+            if (reported != nullptr &&
+                reported->addPoint(0, static_cast<Steinberg::Vst::ParamValue>(value), index) == kResultOk &&
+                ledger != nullptr)
+            {
+                ledger->Report(paramId, value);
+            }
+        }
         Processor::ParameterPacket packet{0xFFFFFFFFu, 0, 0.0f};
         if (!desc.mShouldBeSentToEngine || desc.mEngineParamIndex == -1 ||
             !manager.CreateParameterPacket(slot, desc, packet, value))

@@ -797,10 +797,16 @@ TEST_F(SdkHostFixture, LearnedMovesReachAHostThatNeverCallsAfterPassingOnTheBloc
         std::vector<int> mMoves;
         std::vector<size_t> mPassAfter; // blocks played before each pass
         int mLast;
+        int32 mFrames;
     } rows[] = {
-        {"a knob turned 100, 90, 30 and stopped, passed on late", {100, 90, 30}, {3}, 30},
-        {"a button pressed and released, the release before the press comes back", {127, 0}, {1, 2}, 0},
-        {"a fast sweep of 64 values passed on every few blocks", {}, {5, 17, 40, 63, 64}, 126},
+        {"a knob turned 100, 90, 30 and stopped, passed on late", {100, 90, 30}, {3}, 30, kBlock},
+        {"a button pressed and released, the release before the press comes back",
+         {127, 0},
+         {1, 2},
+         0,
+         kBlock},
+        {"a fast sweep of 64 values passed on every few blocks", {}, {5, 17, 40, 63, 64}, 126, kBlock},
+        {"the button while the host is stopped (blocks of no frames)", {127, 0}, {1, 2}, 0, 0},
     };
     for (const auto& row : rows)
     {
@@ -822,7 +828,7 @@ TEST_F(SdkHostFixture, LearnedMovesReachAHostThatNeverCallsAfterPassingOnTheBloc
         {
             for (; played < until; ++played)
             {
-                Block block(kBlock);
+                Block block(row.mFrames);
                 block.mChanges.Add(helper, 0, cc(moves[played]));
                 for (const auto& [id, value] : returned)
                 {
@@ -861,7 +867,7 @@ TEST_F(SdkHostFixture, LearnedMovesReachAHostThatNeverCallsAfterPassingOnTheBloc
             }
         }
         // The host's next block returns the last edits; nothing else comes.
-        Block block(kBlock);
+        Block block(row.mFrames);
         for (const auto& [id, value] : returned)
         {
             block.mChanges.Add(id, 0, value);
