@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -91,6 +92,32 @@ private:
     std::atomic<uint32> mReferences{1};
 };
 
+// JUCE's own loop runs in place of the host's while a menu or a dialog waits
+// inside a callback (a nested loop), and then nothing hands over the input
+// Xlib queued: a click waits there for the next event of the display. A
+// timer, which JUCE's own loop runs too, hands it over meanwhile.
+class QueuedInputTimer final : public juce::Timer
+{
+public:
+    static constexpr int kIntervalMs = 20;
+
+private:
+    void timerCallback() override
+    {
+        try
+        {
+            if (const RunLoopBridge::QueuedInputDispatcher dispatch = gQueuedInputDispatcher.load())
+            {
+                dispatch();
+            }
+        }
+        catch (...)
+        {
+            LogError("run loop: the queued input dispatch failed");
+        }
+    }
+};
+
 class Bridge final : private juce::LinuxEventLoopInternal::Listener
 {
 public:
@@ -108,6 +135,8 @@ public:
             mSuspended = MessageThread::IsSuspended();
             mHandler = new EventHandler;
             juce::LinuxEventLoopInternal::registerLinuxEventLoopListener(*this);
+            mQueuedInputTimer = std::make_unique<QueuedInputTimer>();
+            mQueuedInputTimer->startTimer(QueuedInputTimer::kIntervalMs);
         }
         runLoop->addRef();
         mLoops.push_back(runLoop);
@@ -144,6 +173,7 @@ public:
             return;
         }
         juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener(*this);
+        mQueuedInputTimer.reset();
         mHandler->release();
         mHandler = nullptr;
         const bool resume = mSuspended;
@@ -213,6 +243,7 @@ private:
     std::vector<IRunLoop*> mLoops;
     IRunLoop* mRegisteredLoop = nullptr;
     EventHandler* mHandler = nullptr;
+    std::unique_ptr<QueuedInputTimer> mQueuedInputTimer;
     std::vector<int> mFds;
     bool mRegistered = false;
     bool mSuspended = false;

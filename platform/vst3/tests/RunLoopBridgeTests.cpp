@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace Vantrel::Vst3;
@@ -181,6 +182,36 @@ TEST_F(RunLoopBridgeTest, TheQueuedInputDispatcherRunsAfterEachDispatch)
     juce::MessageManager::callAsync([&] { seen = gQueuedInputCalls.load(); });
     ASSERT_TRUE(WaitUntil([&] { return seen >= 0; }));
     EXPECT_TRUE(WaitUntil([&] { return gQueuedInputCalls > seen; }));
+    EXPECT_EQ(gQueuedInputThread.load(), mHost.GetThreadId());
+    RunLoopBridge::SetQueuedInputDispatcher(nullptr);
+    Detach();
+}
+
+// A loop JUCE runs itself inside a callback (a menu's) is not the host's:
+// the dispatcher still runs there, on the message thread.
+TEST_F(RunLoopBridgeTest, TheQueuedInputDispatcherRunsInsideANestedLoop)
+{
+    RunLoopBridge::SetQueuedInputDispatcher(
+        []
+        {
+            ++gQueuedInputCalls;
+            gQueuedInputThread = std::this_thread::get_id();
+        });
+    ASSERT_TRUE(Attach());
+    bool ran = false;
+    mHost.Run(
+        [&]
+        {
+            const int before = gQueuedInputCalls.load();
+            gQueuedInputThread = std::thread::id();
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (gQueuedInputCalls.load() == before && std::chrono::steady_clock::now() < end)
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+            }
+            ran = gQueuedInputCalls.load() > before;
+        });
+    EXPECT_TRUE(ran) << "no dispatch inside the nested loop";
     EXPECT_EQ(gQueuedInputThread.load(), mHost.GetThreadId());
     RunLoopBridge::SetQueuedInputDispatcher(nullptr);
     Detach();

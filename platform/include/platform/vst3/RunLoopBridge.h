@@ -32,6 +32,8 @@ public:
     // reader took in ahead of time: Xlib moves the events that come in while
     // it waits for a reply into its own queue, where the descriptor no longer
     // wakes the loop. The function dispatches what is queued (null: none).
+    // While a view is attached it also runs every 20 ms on the message
+    // thread, for the nested loops (a menu, a dialog) JUCE runs itself.
     using QueuedInputDispatcher = void (*)();
     static void SetQueuedInputDispatcher(QueuedInputDispatcher dispatcher);
 };
