@@ -8,16 +8,17 @@
 #   scripts/repeat-under-load.sh PROGRAM GTEST_FILTER
 #
 # XVFB=1 runs each under a virtual X server of its own, as CTest runs the GUI
-# tests; WORKDIR is the folder it runs in (default the program's). CORES
-# (taskset list, default every core), COPIES (runs at once, default twice the
-# cores), LOOPS (busy loops, default COPIES), RUNS (in all, default 25 per
-# copy), NICE (of the tests, default 10), OUT (where the logs of the failed
-# runs go, default a new folder under /tmp). The environment passes through,
+# tests; XVFB_SCREEN is its screen (e.g. 1920x1200x24, the e2e tests' one).
+# WORKDIR is the folder it runs in (default the program's). CORES (taskset
+# list, default every core), COPIES (runs at once, default twice the cores),
+# LOOPS (busy loops, default COPIES), RUNS (in all, default 25 per copy), NICE
+# (of the tests, default 10), OUT (where the logs of the failed runs go,
+# default a new folder under /tmp). The environment passes through,
 # TSAN_OPTIONS and ASAN_OPTIONS among it. Exits 1 when a run failed.
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
-    sed -n '2,18p' "$0" >&2
+    sed -n '2,17p' "$0" >&2
     exit 2
 fi
 program=$(realpath "$1")
@@ -33,6 +34,9 @@ workdir=${WORKDIR:-$(dirname "$program")}
 wrap=()
 if [ -n "${XVFB:-}" ]; then
     wrap=(sh "$(realpath "$(dirname "$0")")/xvfb-run-test.sh" -a)
+    if [ -n "${XVFB_SCREEN:-}" ]; then
+        wrap+=(-s "-screen 0 $XVFB_SCREEN")
+    fi
 fi
 mkdir -p "$out"
 

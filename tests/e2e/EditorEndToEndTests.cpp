@@ -4,13 +4,13 @@
 // "Standalone Vantrel" (a link in the build tree), the host name under which
 // the editor plays notes from the computer keyboard.
 #include "EditorTestProcess.h"
-#include "MenuPicking.h"
 #include "audioanalysis/AudioAnalysis.h"
 #include "jucevantrellib/Preset/PresetData.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "testhost/EditorChecks.h"
 #include "testhost/EditorSteps.h"
+#include "testhost/MenuChoice.h"
 #include "testhost/PluginHost.h"
 #include "testhost/XSession.h"
 #include "testsupport/Watchdog.h"
@@ -1255,79 +1255,25 @@ protected:
         return Entry("Toolbar_Preset_Preset").mText == name;
     }
 
-    // Opens a drop-down with a click and clicks item index of count; its menu
-    // is a window of the screen's own, a header row above the items. The
-    // menu runs its own message loop inside the click, so the item is picked
-    // from another thread, over a connection of its own.
-    bool ChooseFromDropDown(const std::string& component, int index, int count)
-    {
-        // On a loaded machine a click can land before the menu takes it; the
-        // menu is then closed and opened again.
-        std::string outcomes;
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            const PickOutcome outcome = TryDropDown(component, index, count);
-            if (outcome == PickOutcome::kPicked)
-            {
-                return true;
-            }
-            outcomes += outcome == PickOutcome::kMenuStayedOpen ? " (a menu opened but took no click)"
-                                                                : " (no menu opened)";
-        }
-        ADD_FAILURE() << "no menu opened over " << component << " and took a click:" << outcomes;
-        return false;
-    }
-
-    PickOutcome TryDropDown(const std::string& component, int index, int count)
+    // Opens a drop-down with a click and chooses the item of that text as a
+    // player does, by its place on the screen (see ChooseFromMenu); a
+    // failure names the step and what the menu showed, a screenshot kept.
+    bool ChooseFromDropDown(const std::string& component, const std::string& text)
     {
         const SMapEntry field = Entry(component);
         if (!field.mShowing)
         {
             ADD_FAILURE() << component << " is not showing";
-            return PickOutcome::kNoMenu;
+            return false;
         }
-        std::vector<unsigned long> before;
-        for (const SXWindow& window : mX.Tree(mX.Root()))
-        {
-            if (window.mDepth == 1 && window.mViewable)
-            {
-                before.push_back(window.mId);
-            }
-        }
-        std::atomic<PickOutcome> outcome{PickOutcome::kNoMenu};
-        std::atomic<bool> done{false};
-        std::atomic<bool> released{false};
-        std::thread picker(
-            [&outcome, &done, &released, before, index, count]
-            {
-                XSession x;
-                outcome = PickItem(x, before, index, count, kPatienceMs);
-                done = true;
-                // The menu holds the click's own loop on the message thread
-                // until it closes, and on a loaded machine it can open after
-                // the tries above: until that thread is back, whatever menu
-                // opens is closed.
-                while (x.IsOpen() && !released)
-                {
-                    const bool open = FindMenu(x, before, count) != 0;
-                    if (open)
-                    {
-                        x.Key("Escape", true);
-                        x.Key("Escape", false);
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(open ? 500 : 50));
-                }
-            });
-        mX.Click(field.mBounds.getCentre());
-        PluginHost::Pump(kPatienceMs + 12000, [&] { return done.load(); });
-        // Once the server has handled what this connection sent, a click the
-        // editor has not taken yet waits in its queue: the pump takes it
-        // while the picker still closes the menu it may open.
-        mX.Flush();
-        PluginHost::Pump(200);
-        released = true;
-        picker.join();
-        return outcome;
+        SMenuChoice choice;
+        choice.mPath = {text};
+        choice.mFailureShot =
+            juce::File(CORVANA_E2E_ARTEFACTS).getChildFile("chain-menu-failure-" + component + ".png");
+        const SMenuOutcome outcome =
+            ChooseFromMenu(mX, UiMap(), field.mBounds.getCentre(), mHost.EditorScreenBounds(), choice);
+        EXPECT_TRUE(outcome.mChosen) << "over " << component << ": " << outcome.mReport;
+        return outcome.mChosen;
     }
 };
 
@@ -1358,7 +1304,7 @@ TEST_F(ChainInHost, ALoadShowsItsChainAndAChoiceSwapsTwoSlotsTheHostReadsBack)
         << "a load switched an effect on";
 
     // The delay, fourth of the six effects, chosen in the first chain slot.
-    ASSERT_TRUE(ChooseFromDropDown("Effects_Slot2_Choice", 3, 6));
+    ASSERT_TRUE(ChooseFromDropDown("Effects_Slot2_Choice", "Delay"));
     EXPECT_TRUE(HeadersBecome({"Delay", "Chorus", "Phaser", "Overdrive"}))
         << ::testing::PrintToString(Headers());
     EXPECT_FALSE(Entry("Switch_Delay_1").mToggled) << "a choice switched the effect on";
@@ -1388,7 +1334,7 @@ TEST_F(ChainInHost, ARestoreBeforeTheEditorFirstOpensShowsItsChain)
     EXPECT_TRUE(HeadersBecome({"Phaser", "Flanger", "Empty", "Empty"}))
         << ::testing::PrintToString(Headers());
     // An edit of the chain after the load: the state holds more than the preset's name.
-    ASSERT_TRUE(ChooseFromDropDown("Effects_Slot3_Choice", 3, 6));
+    ASSERT_TRUE(ChooseFromDropDown("Effects_Slot3_Choice", "Delay"));
     EXPECT_TRUE(HeadersBecome({"Phaser", "Delay", "Flanger", "Empty"}))
         << ::testing::PrintToString(Headers());
     juce::MemoryBlock state;

@@ -106,6 +106,7 @@ std::map<std::string, SMapEntry> ReadUiMap(const juce::File& file, std::string& 
         const juce::var toggle =
             item.hasProperty("toggle") ? item["toggle"] : item.getProperty("toggled", false);
         entry.mToggled = toggle;
+        entry.mHighlighted = item.getProperty("highlighted", false);
         map[name] = entry;
     }
     if (map.empty())

@@ -6,13 +6,13 @@
 // the concert file, also after a clean close and a new start.
 #include "EditorTestProcess.h"
 #include "JourneySteps.h"
-#include "MenuPicking.h"
 #include "ReadOnlyCatalogue.h"
 #include "jucevantrellib/Preset/PresetData.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "testhost/EditorChecks.h"
 #include "testhost/EditorSteps.h"
+#include "testhost/MenuChoice.h"
 #include "testhost/PluginHost.h"
 #include "testhost/XSession.h"
 
@@ -424,67 +424,18 @@ TEST_F(RowIconsJourney, TheToolbarsCopyAndAmplifierStepsTakeTheirClicks)
     Shot("row-icons-5-toolbar");
 }
 
-// Opens the settings menu with a click and clicks its first item, "Save
-// Preset", from a thread of its own: the menu runs its own message loop
-// inside the click that opened it.
-bool SaveFromSettingsMenu(XSession& x, const juce::File& uiMap)
+// Opens the settings menu with a click and chooses "Save Preset" as a player
+// does, by its place on the screen (see ChooseFromMenu); a failure names the
+// step and what the menu showed, a screenshot kept.
+bool SaveFromSettingsMenu(XSession& x, const juce::File& uiMap, juce::Rectangle<int> editor)
 {
-    std::vector<unsigned long> before;
-    for (const SXWindow& window : x.Tree(x.Root()))
-    {
-        if (window.mDepth == 1 && window.mViewable)
-        {
-            before.push_back(window.mId);
-        }
-    }
-    std::atomic<bool> picked{false};
-    std::atomic<bool> done{false};
-    std::thread picker(
-        [&picked, &done, before]
-        {
-            XSession own;
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-            while (own.IsOpen() && !picked && std::chrono::steady_clock::now() < until)
-            {
-                const unsigned long menu = FindMenu(own, before, 1);
-                if (menu == 0)
-                {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    continue;
-                }
-                juce::Rectangle<int> area;
-                for (const SXWindow& window : own.Tree(own.Root()))
-                {
-                    if (window.mId == menu)
-                    {
-                        area = window.mScreenBounds;
-                    }
-                }
-                // The first item's middle, below the menu's border; the
-                // highlight follows the pointer on the menu's own timer.
-                const juce::Point<int> item(area.getCentreX(), area.getY() + 14);
-                for (int click = 0; click < 4 && WindowShows(own, menu); ++click)
-                {
-                    own.MoveTo({item.x + click, item.y});
-                    std::this_thread::sleep_for(std::chrono::milliseconds(150 + 250 * click));
-                    own.Click({item.x + click, item.y});
-                    const auto closing = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-                    while (WindowShows(own, menu) && std::chrono::steady_clock::now() < closing)
-                    {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    }
-                }
-                picked = !WindowShows(own, menu);
-                break;
-            }
-            done = true;
-        });
-    x.Click(MapEntry(uiMap, "Toolbar_Settings_Button").mBounds.getCentre());
-    PluginHost::Pump(kPatienceMs + 12000, [&] { return done.load(); });
-    x.Flush();
-    PluginHost::Pump(300);
-    picker.join();
-    return picked;
+    SMenuChoice choice;
+    choice.mPath = {"Save Preset"};
+    choice.mFailureShot = juce::File(CORVANA_E2E_ARTEFACTS).getChildFile("row-icons-menu-failure.png");
+    const SMenuOutcome outcome = ChooseFromMenu(
+        x, uiMap, MapEntry(uiMap, "Toolbar_Settings_Button").mBounds.getCentre(), editor, choice);
+    EXPECT_TRUE(outcome.mChosen) << outcome.mReport;
+    return outcome.mChosen;
 }
 
 // The playlist entry (then a user preset of the library) loaded, maybe
@@ -628,7 +579,8 @@ TEST_F(RowIconsJourney, AnEditedEntryKeepsItsChangeThroughEachSaveAndANewStart)
         }
         else if (step.mSave == ESave::kMenu)
         {
-            ASSERT_TRUE(SaveFromSettingsMenu(mX, UiMap())) << "no settings menu took the click";
+            ASSERT_TRUE(SaveFromSettingsMenu(mX, UiMap(), mHost.EditorScreenBounds()))
+                << "no settings menu took the click";
         }
         else
         {

@@ -1,13 +1,14 @@
 // The preset bar's settings menu in the hosted editor, end to end: its
 // About, zoom and tour items do what the header, the footer and the welcome
-// question do. The menu is opened with a real click on its button and walked
-// with the arrow keys, from a thread of its own (the menu runs its own
-// message loop inside the click); each submenu's picture is an artefact.
+// question do. The menu is opened with a real click on its button and each
+// item is chosen with the pointer, by its text and its place on the screen,
+// from a thread of its own (the menu runs its own message loop inside the
+// click); each submenu's picture is an artefact.
 #include "EditorTestProcess.h"
 #include "JourneySteps.h"
-#include "MenuPicking.h"
 #include "testhost/EditorChecks.h"
 #include "testhost/EditorSteps.h"
+#include "testhost/MenuChoice.h"
 #include "testhost/PluginHost.h"
 #include "testhost/XSession.h"
 
@@ -16,79 +17,40 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
 
 using namespace Vantrel::TestSupport::Host;
 
-// How long a wait for the editor's answer may take on a loaded machine; the
+// How long a wait for the editor's answer may take at most: a failsafe, the
 // waits end as soon as the answer is there.
-constexpr int kPatienceMs = 10000;
-// How long a key may take to show its effect on the menu before the walk is
-// abandoned; a walk of the menu may take three patiences.
-constexpr int kKeyPatienceMs = 10000;
-constexpr int kWalkPatienceMs = 3 * kPatienceMs;
+constexpr int kPatienceMs = 60000;
 // The tour's first screen and its number of screens.
 constexpr const char* kTourFirstTitle = "Welcome to Corvana";
 constexpr const char* kTourFirstStep = "1/5";
 
-// Key walks from the closed menu: Up from nothing reaches the last item
-// (About), then Help, Tutorials and Resize Window; Right opens a submenu on
-// its first enabled item.
-const std::vector<std::string> kAbout{"Up", "Return"};
-const std::vector<std::string> kZoomOut{"Up", "Up", "Up", "Up", "Right", "Return"};
-const std::vector<std::string> kZoomIn{"Up", "Up", "Up", "Up", "Right", "Down", "Return"};
-const std::vector<std::string> kFirstTour{"Up", "Up", "Up", "Right", "Return"};
+// The items as the menu names them, from the menu down to the chosen one.
+const std::vector<std::string> kAbout{"About"};
+const std::vector<std::string> kZoomOut{"Resize Window", "Zoom Out (Ctrl+Num-)"};
+const std::vector<std::string> kZoomIn{"Resize Window", "Zoom In (Ctrl+Num+)"};
+const std::vector<std::string> kFirstTour{"Tutorials", "corvana_tour"};
 
-// The menu windows opened since before, viewable, top level.
-std::vector<SXWindow> NewMenus(XSession& x, const std::vector<unsigned long>& before)
+// A picture of the artefacts; a failure's own carries the process id, so
+// that runs side by side keep theirs.
+juce::File Artefact(const std::string& name)
 {
-    std::vector<SXWindow> out;
-    for (const SXWindow& window : x.Tree(x.Root()))
-    {
-        if (window.mDepth == 1 && window.mViewable && window.mScreenBounds.getHeight() >= 24 &&
-            std::find(before.begin(), before.end(), window.mId) == before.end())
-        {
-            out.push_back(window);
-        }
-    }
-    return out;
+    return juce::File(CORVANA_E2E_ARTEFACTS).getChildFile(name + ".png");
 }
-
-// The highlighted row's top in the menu window (its colour), -1 without one.
-int HighlightedRow(XSession& x, unsigned long menu)
+juce::File FailureShot(const std::string& name)
 {
-    const juce::Image shot = x.Screenshot(menu);
-    const juce::Colour highlight(0xFFE0A040);
-    for (int y = 0; y < shot.getHeight(); ++y)
-    {
-        for (int column = 0; column < shot.getWidth(); column += 4)
-        {
-            if (shot.getPixelAt(column, y).withAlpha(1.0f) == highlight)
-            {
-                return y;
-            }
-        }
-    }
-    return -1;
-}
-
-// What the keys change: the open menus and the row each highlights.
-std::vector<int> MenuState(XSession& x, const std::vector<unsigned long>& before)
-{
-    std::vector<int> rows;
-    for (const SXWindow& menu : NewMenus(x, before))
-    {
-        rows.push_back(HighlightedRow(x, menu.mId));
-    }
-    return rows;
+    return Artefact(name + "-" + std::to_string(getpid()));
 }
 
 class SettingsMenuJourney : public ::testing::Test
@@ -136,171 +98,43 @@ protected:
 
     juce::Rectangle<int> EditorSize() const { return mHost.EditorScreenBounds().withZeroOrigin(); }
 
-    // Opens the settings menu and presses the keys; before the last one, with
-    // a picture name, the screen over the editor and the open menus is saved.
-    // On a loaded machine a click can come before the button takes it: the
-    // menu is then asked for again.
-    bool WalkSettingsMenu(const std::vector<std::string>& keys, const std::string& picture = {})
-    {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            if (TryWalk(keys, picture) == PickOutcome::kPicked)
-            {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    PickOutcome TryWalk(const std::vector<std::string>& keys, const std::string& picture)
+    // Opens the settings menu with a click on its button and chooses the
+    // item at the end of path as a player does (by its text and its place on
+    // the screen), then waits for until(). A failure names the step, the
+    // choice and what the editor showed, a screenshot kept.
+    bool Choose(const std::vector<std::string>& path, const std::function<bool()>& until)
     {
         const SMapEntry button = Entry("Toolbar_Settings_Button");
         if (!button.mShowing)
         {
             ADD_FAILURE() << "the settings button does not show";
-            return PickOutcome::kNoMenu;
+            return false;
         }
-        std::vector<unsigned long> before;
-        for (const SXWindow& window : mX.Tree(mX.Root()))
+        const std::string name = "settings-menu-failure-" + std::to_string(++mChoices);
+        SMenuChoice choice;
+        choice.mPath = path;
+        choice.mFailureShot = FailureShot(name);
+        const SMenuOutcome outcome =
+            ChooseFromMenu(mX, UiMap(), button.mBounds.getCentre(), mHost.EditorScreenBounds(), choice);
+        if (!outcome.mChosen)
         {
-            before.push_back(window.mId);
+            ADD_FAILURE() << outcome.mReport;
+            return false;
         }
-        const juce::Rectangle<int> editor = mHost.EditorScreenBounds();
-        const auto submenus = static_cast<std::size_t>(std::count(keys.begin(), keys.end(), "Right"));
-        std::atomic<PickOutcome> outcome{PickOutcome::kNoMenu};
-        std::atomic<bool> done{false};
-        std::atomic<bool> released{false};
-        std::thread walker(
-            [&, before, editor, submenus]
-            {
-                XSession x;
-                outcome = Walk(x, before, keys, submenus, editor, picture);
-                done = true;
-                // The menu holds the click's own loop on the message thread
-                // until it closes, and on a loaded machine it can open after
-                // the walk gave up: until that thread is back, whatever menu
-                // opens is closed, with a click beside it when a key is lost.
-                for (int tries = 0; x.IsOpen() && !released; ++tries)
-                {
-                    const bool open = !NewMenus(x, before).empty();
-                    if (open && tries % 2 == 0)
-                    {
-                        x.Key("Escape", true);
-                        x.Key("Escape", false);
-                    }
-                    else if (open)
-                    {
-                        x.Click(editor.getTopLeft() + juce::Point<int>(4, 4));
-                    }
-                    x.Flush();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(open ? 500 : 50));
-                }
-            });
-        // The pointer stays on the button: off the menus, whose highlight
-        // it would otherwise take from the keys.
-        mX.Click(button.mBounds.getCentre());
-        PluginHost::Pump(kWalkPatienceMs + 2000, [&] { return done.load(); });
-        // A click the editor has not taken yet waits in its queue: the pump
-        // takes it while the walker still closes the menu it may open.
-        mX.Flush();
-        PluginHost::Pump(200);
-        released = true;
-        walker.join();
-        return outcome;
-    }
-
-    static PickOutcome Walk(XSession& x, const std::vector<unsigned long>& before,
-                            const std::vector<std::string>& keys, std::size_t submenus,
-                            juce::Rectangle<int> editor, const std::string& picture)
-    {
-        using Clock = std::chrono::steady_clock;
-        const auto walkEnd = Clock::now() + std::chrono::milliseconds(kWalkPatienceMs);
-        const auto waitFor = [&](int ms, const std::function<bool()>& condition)
+        if (!PluginHost::Pump(kPatienceMs, until))
         {
-            const auto end = std::min(walkEnd, Clock::now() + std::chrono::milliseconds(ms));
-            while (!condition())
-            {
-                if (Clock::now() >= end)
-                {
-                    return false;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            return true;
-        };
-        // Gives the key once and waits for its effect. A key given again
-        // could count twice when the menu is only slow to show it, so a walk
-        // whose key shows nothing is abandoned (and walked again from the
-        // start by the caller).
-        const auto press = [&](const std::string& key, const std::function<bool()>& effect)
-        {
-            x.Key(key, true);
-            x.Key(key, false);
-            x.Flush();
-            return waitFor(kKeyPatienceMs, effect);
-        };
-        // Keys reach the menu once it is painted.
-        if (!waitFor(kPatienceMs,
-                     [&]
-                     {
-                         const std::vector<SXWindow> menus = NewMenus(x, before);
-                         return !menus.empty() && ColourStats(x.Screenshot(menus.front().mId)).mDistinct > 4;
-                     }))
-        {
-            return NewMenus(x, before).empty() ? PickOutcome::kNoMenu : PickOutcome::kMenuStayedOpen;
+            SavePng(mX.Screenshot(mX.Root()), FailureShot(name));
+            ADD_FAILURE() << "chose \"" << path.back() << "\": no answer; the editor shows "
+                          << EditorSize().toString()
+                          << " (screenshot: " << FailureShot(name).getFullPathName() << "), its map:\n"
+                          << MapNames(UiMap());
+            return false;
         }
-        bool walked = true;
-        for (std::size_t i = 0; walked && i + 1 < keys.size(); ++i)
-        {
-            const std::vector<int> was = MenuState(x, before);
-            walked = press(keys[i], [&] { return MenuState(x, before) != was; });
-        }
-        // Every submenu the keys open shows, painted (more than its
-        // background), before its picture or the last key.
-        const bool opened =
-            walked &&
-            waitFor(kPatienceMs,
-                    [&]
-                    {
-                        const std::vector<SXWindow> menus = NewMenus(x, before);
-                        return menus.size() == submenus + 1 &&
-                               std::all_of(menus.begin(), menus.end(),
-                                           [&](const SXWindow& menu)
-                                           { return ColourStats(x.Screenshot(menu.mId)).mDistinct > 4; });
-                    });
-        if (opened && !picture.empty())
-        {
-            juce::Rectangle<int> area = editor;
-            for (const SXWindow& menu : NewMenus(x, before))
-            {
-                area = area.getUnion(menu.mScreenBounds);
-            }
-            const juce::Image screen = x.Screenshot(x.Root());
-            SavePng(screen.getClippedImage(area.getIntersection(screen.getBounds())),
-                    juce::File(CORVANA_E2E_ARTEFACTS).getChildFile(picture + ".png"));
-        }
-        const bool closed =
-            press(opened ? keys.back() : "Escape", [&] { return NewMenus(x, before).empty(); });
-        return opened && closed ? PickOutcome::kPicked : PickOutcome::kMenuStayedOpen;
-    }
-
-    // Walks the menu until the condition holds: a loaded machine can close
-    // the menu before the last key, and each choice here may come twice
-    // (About, a zoom step at the end of the range, a tour from its start).
-    bool ChooseUntil(const std::vector<std::string>& keys, const std::function<bool()>& until)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            if (WalkSettingsMenu(keys) && PluginHost::Pump(kPatienceMs, until))
-            {
-                return true;
-            }
-        }
-        return false;
+        return true;
     }
 
     // The pictures of the menu with each submenu open, nothing chosen, for a
-    // look by eye: only with CORVANA_E2E_MENU_PICTURES set (ten more walks).
+    // look by eye: only with CORVANA_E2E_MENU_PICTURES set.
     void PictureTheMenu(const std::string& size)
     {
         if (std::getenv("CORVANA_E2E_MENU_PICTURES") == nullptr)
@@ -308,16 +142,20 @@ protected:
             return;
         }
         const std::pair<const char*, std::vector<std::string>> walks[] = {
-            {"main", {"Up", "Escape"}},
-            {"export", {"Up", "Up", "Up", "Up", "Up", "Up", "Right", "Escape"}},
-            {"resize", {"Up", "Up", "Up", "Up", "Right", "Escape"}},
-            {"tutorials", {"Up", "Up", "Up", "Right", "Escape"}},
-            {"help", {"Up", "Up", "Right", "Escape"}},
+            {"main", {"About"}},       {"export", {"Export", "Export Preset..."}}, {"resize", kZoomOut},
+            {"tutorials", kFirstTour}, {"help", {"Help", "User Manual"}},
         };
-        // Escape closes the whole menu, from a submenu too.
-        for (const auto& [name, keys] : walks)
+        for (const auto& [name, path] : walks)
         {
-            EXPECT_TRUE(WalkSettingsMenu(keys, "settings-menu-Dark-" + size + "-" + name)) << name;
+            SMenuChoice choice;
+            choice.mPath = path;
+            choice.mDismiss = true;
+            choice.mPicture = Artefact("settings-menu-Dark-" + size + "-" + name);
+            choice.mFailureShot = FailureShot("settings-menu-failure-picture-" + std::string(name));
+            const SMenuOutcome outcome =
+                ChooseFromMenu(mX, UiMap(), Entry("Toolbar_Settings_Button").mBounds.getCentre(),
+                               mHost.EditorScreenBounds(), choice);
+            EXPECT_TRUE(outcome.mChosen) << name << ": " << outcome.mReport;
         }
     }
 
@@ -358,6 +196,7 @@ protected:
 
     PluginHost mHost;
     XSession mX;
+    int mChoices = 0;
 };
 
 TEST_F(SettingsMenuJourney, AboutTheZoomStepsAndTheTourAnswerFromTheMenuAlsoAfterARestart)
@@ -370,8 +209,7 @@ TEST_F(SettingsMenuJourney, AboutTheZoomStepsAndTheTourAnswerFromTheMenuAlsoAfte
 
     // 2. About opens the about panel, as the header does; a click closes it.
     ASSERT_FALSE(Entry("AboutPanel").mShowing);
-    ASSERT_TRUE(ChooseUntil(kAbout, [this] { return Entry("AboutPanel").mShowing; }))
-        << "About opened nothing";
+    ASSERT_TRUE(Choose(kAbout, [this] { return Entry("AboutPanel").mShowing; })) << "About opened nothing";
     // Its content takes the click where no text lies: the top right corner.
     const juce::Rectangle<int> about = Entry("AboutPanel").mBounds;
     ASSERT_TRUE(Vantrel::TestSupport::Host::ClickAtUntil(mX, {about.getRight() - 12, about.getY() + 12},
@@ -381,7 +219,7 @@ TEST_F(SettingsMenuJourney, AboutTheZoomStepsAndTheTourAnswerFromTheMenuAlsoAfte
 
     // 3. Zoom Out at 100 % and Zoom In at 75 % resize as the footer's icons do.
     const juce::Rectangle<int> full = EditorSize();
-    ASSERT_TRUE(ChooseUntil(kZoomOut, [&] { return EditorSize() != full; }))
+    ASSERT_TRUE(Choose(kZoomOut, [&] { return EditorSize() != full; }))
         << "Zoom Out at 100 % left the window at " << full.toString();
     const juce::Rectangle<int> small = EditorSize();
     EXPECT_EQ(small.getWidth(), full.getWidth() * 3 / 4);
@@ -393,13 +231,13 @@ TEST_F(SettingsMenuJourney, AboutTheZoomStepsAndTheTourAnswerFromTheMenuAlsoAfte
     EXPECT_EQ(EditorSize(), small) << "the footer's Zoom Out gives another size";
     WaitUntilMapSettles(UiMap());
     PictureTheMenu("75");
-    EXPECT_TRUE(ChooseUntil(kZoomIn, [&] { return EditorSize() == full; }))
+    EXPECT_TRUE(Choose(kZoomIn, [&] { return EditorSize() == full; }))
         << "Zoom In at 75 % left the window at " << EditorSize().toString();
     WaitUntilMapSettles(UiMap());
 
     // 4. The tour from the menu with the preset as loaded starts at once.
     const std::string unmodified = Entry("Toolbar_Preset_Preset").mText;
-    ASSERT_TRUE(ChooseUntil(kFirstTour, [this] { return Entry("tuto").mShowing; })) << MapNames(UiMap());
+    ASSERT_TRUE(Choose(kFirstTour, [this] { return Entry("tuto").mShowing; })) << MapNames(UiMap());
     ExpectTheTourAtItsFirstStep();
     EXPECT_FALSE(Entry("MessagePopup").mShowing);
     CloseTour();
@@ -420,7 +258,7 @@ TEST_F(SettingsMenuJourney, AboutTheZoomStepsAndTheTourAnswerFromTheMenuAlsoAfte
     } answers[] = {{"MessagePopup Buttons 2", false}, {"MessagePopup Buttons 1", true}};
     for (const auto& answer : answers)
     {
-        ASSERT_TRUE(ChooseUntil(kFirstTour, [this] { return Entry("MessagePopup").mShowing; }))
+        ASSERT_TRUE(Choose(kFirstTour, [this] { return Entry("MessagePopup").mShowing; }))
             << "no warning before the tour over a modified preset";
         EXPECT_EQ(Entry("MessagePopup Title").mText, "Warning");
         EXPECT_FALSE(Entry("tuto").mShowing);
@@ -443,7 +281,7 @@ TEST_F(SettingsMenuJourney, AboutTheZoomStepsAndTheTourAnswerFromTheMenuAlsoAfte
     mHost.Unload();
     LoadBundle();
     EXPECT_FALSE(OpenEditor()) << "the welcome question came again after No";
-    ASSERT_TRUE(ChooseUntil(kFirstTour, [this] { return Entry("tuto").mShowing; })) << MapNames(UiMap());
+    ASSERT_TRUE(Choose(kFirstTour, [this] { return Entry("tuto").mShowing; })) << MapNames(UiMap());
     ExpectTheTourAtItsFirstStep();
     CloseTour();
 }

@@ -96,6 +96,44 @@ void Describe(const juce::Component& component, std::string& out, bool& first)
     }
 }
 
+// The items of the open popup menus (JUCE's menu windows, each a window of
+// its own outside the editor), named "PopupMenu/<text>": what a player reads
+// and points at. "highlighted" is the item the menu would trigger now.
+void DescribeMenus(std::string& out, bool& first)
+{
+    juce::Desktop& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        juce::Component* window = desktop.getComponent(i);
+        juce::AccessibilityHandler* menu = window != nullptr ? window->getAccessibilityHandler() : nullptr;
+        if (menu == nullptr || menu->getRole() != juce::AccessibilityRole::popupMenu || !window->isShowing())
+        {
+            continue;
+        }
+        for (juce::Component* child : window->getChildren())
+        {
+            juce::AccessibilityHandler* item = child->getAccessibilityHandler();
+            const std::string text = item != nullptr ? item->getTitle().toStdString() : std::string();
+            if (text.empty())
+            {
+                continue;
+            }
+            const juce::Rectangle<int> bounds = child->getScreenBounds();
+            const juce::AccessibleState state = item->getCurrentState();
+            out += first ? "\n  " : ",\n  ";
+            first = false;
+            out += "{\"name\": " + Quoted("PopupMenu/" + text) + ", \"x\": " + std::to_string(bounds.getX()) +
+                   ", \"y\": " + std::to_string(bounds.getY()) +
+                   ", \"w\": " + std::to_string(bounds.getWidth()) +
+                   ", \"h\": " + std::to_string(bounds.getHeight()) +
+                   ", \"showing\": " + (child->isShowing() ? "true" : "false") + ", \"enabled\": " +
+                   (item->getRole() != juce::AccessibilityRole::ignored ? "true" : "false") +
+                   ", \"text\": " + Quoted(text) + ", \"toggle\": " + (state.isChecked() ? "true" : "false") +
+                   ", \"highlighted\": " + (item->hasFocus(false) ? "true" : "false") + "}";
+        }
+    }
+}
+
 } // namespace
 
 std::string DescribeUiMap(SmartComponent& root)
@@ -103,6 +141,7 @@ std::string DescribeUiMap(SmartComponent& root)
     std::string out = "[";
     bool first = true;
     Describe(root, out, first);
+    DescribeMenus(out, first);
     return out + (first ? "]\n" : "\n]\n");
 }
 

@@ -11,7 +11,8 @@ class SmartComponent;
 
 // The test aid behind CORVANA_UI_MAP: a JSON list of every named smart
 // component below the root (name, screen bounds, showing, enabled, text,
-// toggle state), written when it changes, at most every 100 ms.
+// toggle state) and every item of the open popup menus, written when it
+// changes, at most every 100 ms.
 namespace Vantrel::WrapperLib
 {
 

@@ -1,6 +1,6 @@
 // The player's JUCE side: letters to hardware codes, an opening menu and a
 // focus move out of the editor window turn the held notes off; the UI map's
-// list of named components.
+// list of named components and of the open menus' items.
 #include "GUI/ComputerKeyboard.h"
 #include "GUI/UiMap.h"
 
@@ -92,4 +92,58 @@ TEST(UiMap, ListsNamedComponentsWithTheirState)
         std::string::npos)
         << map;
     EXPECT_EQ(map.find("\"name\": \"\""), std::string::npos);
+}
+
+// An open menu's items are listed by their text with their bounds on the
+// screen, the disabled one as such, the one the menu would trigger as
+// highlighted; a closed menu leaves nothing behind.
+TEST(UiMap, ListsTheItemsOfAnOpenMenu)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.addToDesktop(0);
+    root.setVisible(true);
+    juce::PopupMenu sizes;
+    sizes.addItem(3, "Bigger");
+    juce::PopupMenu menu;
+    menu.addItem(1, "One");
+    menu.addItem(2, "Two", false);
+    menu.addSeparator();
+    menu.addSubMenu("Sizes", sizes);
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&root));
+    ASSERT_TRUE(Vantrel::TestSupport::Ui::RunDispatchLoopUntil(
+        [&] { return DescribeUiMap(root).find("PopupMenu/Sizes") != std::string::npos; }, 20000));
+
+    juce::Component* one = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && one == nullptr; ++i)
+    {
+        for (juce::Component* child : juce::Desktop::getInstance().getComponent(i)->getChildren())
+        {
+            auto* handler = child->getAccessibilityHandler();
+            if (handler != nullptr && handler->getTitle() == "One")
+            {
+                one = child;
+            }
+        }
+    }
+    ASSERT_NE(one, nullptr);
+    one->getAccessibilityHandler()->getActions().invoke(juce::AccessibilityActionType::focus);
+    const juce::Rectangle<int> bounds = one->getScreenBounds();
+    const std::string map = DescribeUiMap(root);
+    EXPECT_NE(map.find("{\"name\": \"PopupMenu/One\", \"x\": " + std::to_string(bounds.getX()) + ", \"y\": " +
+                       std::to_string(bounds.getY()) + ", \"w\": " + std::to_string(bounds.getWidth()) +
+                       ", \"h\": " + std::to_string(bounds.getHeight()) +
+                       ", \"showing\": true, \"enabled\": true, \"text\": \"One\", \"toggle\": false, "
+                       "\"highlighted\": true}"),
+              std::string::npos)
+        << map;
+    EXPECT_NE(map.find("\"name\": \"PopupMenu/Two\""), std::string::npos) << map;
+    EXPECT_NE(map.find("\"enabled\": false, \"text\": \"Two\""), std::string::npos) << map;
+    EXPECT_NE(map.find("\"text\": \"Sizes\", \"toggle\": false, \"highlighted\": false"), std::string::npos)
+        << map;
+    EXPECT_EQ(map.find("PopupMenu/Bigger"), std::string::npos) << "a closed sub-menu listed:\n" << map;
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE(Vantrel::TestSupport::Ui::RunDispatchLoopUntil(
+        [&] { return DescribeUiMap(root).find("PopupMenu/") == std::string::npos; }, 20000));
 }

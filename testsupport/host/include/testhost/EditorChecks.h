@@ -31,6 +31,7 @@ struct SMapEntry
     bool mEnabled = false;
     std::string mText;
     bool mToggled = false;
+    bool mHighlighted = false; // a menu item the menu would trigger now
 };
 // By component name; empty with error set when the file is missing or not a
 // list of named entries.
