@@ -80,7 +80,25 @@ TEST(UiMap, ListsNamedComponentsWithTheirState)
     SmartComponent unnamed("");
     root.addAndMakeVisible(unnamed);
     knob.setEnabled(false);
+    // A widget's own named labels and buttons, with their texts; unnamed
+    // ones stay out.
+    juce::Label field("Field", "CC# 7, Ch 1");
+    field.setBounds(50, 5, 60, 20);
+    root.addAndMakeVisible(field);
+    juce::ToggleButton relative("Is Relative");
+    relative.setName("Relative");
+    relative.setToggleState(true, juce::dontSendNotification);
+    root.addAndMakeVisible(relative);
+    juce::Label plain({}, "hidden text");
+    root.addAndMakeVisible(plain);
     const std::string map = DescribeUiMap(root);
+    EXPECT_NE(map.find("{\"name\": \"Field\", \"x\": 50, \"y\": 5, \"w\": 60, \"h\": 20, \"showing\": false, "
+                       "\"enabled\": true, \"text\": \"CC# 7, Ch 1\", \"toggle\": false}"),
+              std::string::npos)
+        << map;
+    EXPECT_NE(map.find("\"name\": \"Relative\""), std::string::npos) << map;
+    EXPECT_NE(map.find("\"text\": \"Is Relative\", \"toggle\": true}"), std::string::npos) << map;
+    EXPECT_EQ(map.find("hidden text"), std::string::npos) << map;
     EXPECT_NE(map.find("{\"name\": \"Root\", \"x\": 0, \"y\": 0, \"w\": 200, \"h\": 100, \"showing\": false, "
                        "\"enabled\": true, \"text\": \"\", \"toggle\": false}"),
               std::string::npos)
