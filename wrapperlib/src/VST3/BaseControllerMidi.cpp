@@ -154,7 +154,7 @@ tresult BaseController::HelperParamChanged(uint32_t id, float value, bool helper
                   value);
         return SelectBank(SaturatingRound<int32_t>(value * 127.0f)) ? kResultOk : kResultFalse;
     }
-    LearnIncomingController(controller, channel);
+    const bool learnt = LearnIncomingController(controller, channel);
     int32_t paramId = -1;
     float min = 0.0f;
     float max = 1.0f;
@@ -211,6 +211,25 @@ tresult BaseController::HelperParamChanged(uint32_t id, float value, bool helper
     }
     ParamValue posted;
     posted.SetFloat(v);
+    if (learnt)
+    {
+        // The component hears of the assignment after this move: it neither
+        // applied nor reported it. The move is the controller's edit for the
+        // host, one gesture.
+        juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
+        const bool gesture = messages != nullptr && messages->isThisTheMessageThread() &&
+                             !InternalParamIds::IsInternalParam(target);
+        if (gesture)
+        {
+            BeginParamEdit(target);
+        }
+        PostParamMessage(ParamMessageKind::kSetFromX, kOriginController, target, posted);
+        if (gesture)
+        {
+            EndParamEdit(target);
+        }
+        return kResultOk;
+    }
     // The controller's own view of the move: the component applies it and
     // reports it to the host, which passes it on (setParamNormalized).
     PostParamMessage(ParamMessageKind::kSetFromX, kOriginHostMidi, target, posted);
@@ -341,19 +360,19 @@ int32_t BaseController::GetAssignedParamId(int32_t cc, int32_t channel, bool con
     return slot.mAssigned != 0 ? slot.mParamId : -1;
 }
 
-void BaseController::LearnIncomingController(int32_t cc, int32_t channel)
+bool BaseController::LearnIncomingController(int32_t cc, int32_t channel)
 {
     const int32_t selected = GetSelectedForAssignment();
     if (selected == -1 || !IsMIDILearnActive())
     {
-        return;
+        return false;
     }
     int32_t oldCc = -1;
     int32_t oldChannel = -1;
     FindCCForParam(selected, oldCc, oldChannel, false);
     if (oldCc == cc && oldChannel == channel)
     {
-        return;
+        return false;
     }
     // One learn, one write of the user's file.
     const EditBatch batch(*this);
@@ -366,7 +385,7 @@ void BaseController::LearnIncomingController(int32_t cc, int32_t channel)
     {
         SetMIDICCAssigned(selected, -1, -1, false);
     }
-    SetMIDICCAssigned(selected, cc, channel, false);
+    return SetMIDICCAssigned(selected, cc, channel, false);
 }
 
 void BaseController::PostAssignmentRecord(int32_t paramId, int32_t cc, int32_t channel, bool controller)

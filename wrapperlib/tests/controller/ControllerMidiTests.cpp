@@ -416,11 +416,34 @@ TEST_F(MidiTest, TheLearnSwitchKeepsTheAssignModesExclusiveAndEndsLearning)
     EXPECT_FALSE(mController->IsMIDILearnActive());
     OnMessageThread([&] { mController->setParamNormalized(Helper(20, 0), 1.0); });
     EXPECT_EQ(mController->GetAssignedParamId(20, 0, false), -1);
-    // On again, the same pick learns the controller.
+    // On again, the same pick learns the controller. The audio component
+    // hears of the assignment after the learning move, so that move is the
+    // controller's own edit for the host, one gesture; the next ones are the
+    // component's to report.
     flip(1.0f);
     OnMessageThread([&] { mController->SetLastSelectedParameterId(tuning, false, false, nullptr); });
+    mHandler.Clear();
     OnMessageThread([&] { mController->setParamNormalized(Helper(20, 0), 0.0); });
+    SyncMessageThread();
     EXPECT_EQ(mController->GetAssignedParamId(20, 0, false), static_cast<int32_t>(tuning));
+    EXPECT_NEAR(Value(tuning), 0.0f, 1e-6);
+    const auto performs = mHandler.Performs(tuning);
+    ASSERT_EQ(performs.size(), 1u);
+    EXPECT_NEAR(performs[0].mValue, 0.0, 1e-6);
+    std::string gesture;
+    for (const auto& edit : mHandler.Edits())
+    {
+        if (edit.mId == tuning)
+        {
+            gesture += edit.mKind;
+        }
+    }
+    EXPECT_EQ(gesture, "bpe");
+    mHandler.Clear();
+    OnMessageThread([&] { mController->setParamNormalized(Helper(20, 0), 1.0); });
+    SyncMessageThread();
+    EXPECT_NEAR(Value(tuning), 1.0f, 1e-6);
+    EXPECT_TRUE(mHandler.Performs(tuning).empty());
     OnMessageThread([&] { mController->UnregisterController(learn, &listener); });
 }
 

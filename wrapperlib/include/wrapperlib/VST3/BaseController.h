@@ -257,7 +257,8 @@ public:
     virtual void HideMidiAssignDialog();
     // After an assignment of the parameter changed.
     void RefreshMidiAssignDialog(int32_t id);
-    void LearnIncomingController(int32_t cc, int32_t channel);
+    // True when the pair was assigned to the selected parameter by this call.
+    bool LearnIncomingController(int32_t cc, int32_t channel);
 
     // Display updates of the listened parameters: key states and colours
     // for the host, the split point, the hardware display and buttons, the
