@@ -691,6 +691,21 @@ void IPresetManager::MoveLoadedPresetFile(const std::string& from, const std::st
     }
 }
 
+void IPresetManager::MoveLoadedPresetFolder(const std::string& from, const std::string& to)
+{
+    if (mLoadedFile.empty() || from.empty() || to.empty())
+    {
+        return;
+    }
+    const fs::path inside =
+        fs::path(mLoadedFile).lexically_normal().lexically_relative(fs::path(from).lexically_normal());
+    if (inside.empty() || *inside.begin() == ".." || *inside.begin() == ".")
+    {
+        return;
+    }
+    mLoadedFile = (fs::path(to) / inside).string();
+}
+
 bool IPresetManager::RenameLoadedPreset(const std::string& from, const std::string& to,
                                         const std::string& name)
 {

@@ -111,6 +111,29 @@ inline std::string CatalogueReason(int result)
     }
 }
 
+// What the player is told when another window holds the catalogue's write
+// lock past the busy wait: nothing changed, and the same step may work later.
+constexpr char kCatalogueBusyTryAgain[] = "the catalogue is busy in another window: try again";
+
+// Whether a change of the catalogue can start now: "" when its write lock
+// was taken (and given back at once), else why not, in the player's words.
+inline std::string CatalogueChangeRefusal(Database& database)
+{
+    if (database.InTransaction())
+    {
+        return {};
+    }
+    CatalogueChange probe(database);
+    if (probe.Ok())
+    {
+        return {};
+    }
+    return DatabaseResult::IsBusy(probe.Result()) ? std::string(kCatalogueBusyTryAgain)
+                                                  : "the catalogue " + database.GetPath() +
+                                                        " cannot be changed (" + CatalogueReason(probe.Result()) +
+                                                        ")";
+}
+
 // The line of a change the catalogue refused.
 inline std::string CatalogueFailure(const std::string& change, const Database& database, int result)
 {

@@ -45,6 +45,45 @@ bool IsRegularFile(const std::string& path)
 
 // A concert file that may be set aside when it does not parse: a regular
 // file, not a link, a folder or a device that merely stands in its place.
+// Whether the folder of a playlist copy (<playlist>/<10 hex digits>) with
+// its file is in the folder of some playlist, the recorded one or another.
+bool CopyLivesOn(const std::string& recorded)
+{
+    std::string base = PlaylistController::GetPlaylistFolder();
+    while (base.size() > 1 && base.back() == '/')
+    {
+        base.pop_back();
+    }
+    if (recorded.empty() || base.empty())
+    {
+        return false;
+    }
+    const fs::path inside = fs::path(recorded).lexically_normal().lexically_relative(fs::path(base));
+    if (inside.empty() || *inside.begin() == ".." || *inside.begin() == ".")
+    {
+        return false;
+    }
+    fs::path rest;
+    for (auto part = std::next(inside.begin()); part != inside.end(); ++part)
+    {
+        rest /= *part;
+    }
+    std::error_code error;
+    if (rest.empty())
+    {
+        return false;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(base, error))
+    {
+        std::error_code entryError;
+        if (entry.is_directory(entryError) && fs::exists(fs::symlink_status(entry.path() / rest, entryError)))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsDamagedCandidate(const std::string& path)
 {
     std::error_code error;
@@ -247,19 +286,36 @@ void PlaylistController::Clear()
     }
 }
 
-bool PlaylistController::ResetPlaylists()
+bool PlaylistController::ResetPlaylists(std::string* failure)
 {
+    const std::string change = "The playlists were not removed";
+    // Refused before anything changes: the rows, the live entry and the
+    // concert file stay the concert's.
+    const std::string refusal = CatalogueChangeRefusal(mDatabase);
+    if (!refusal.empty())
+    {
+        CLog::GetInstance()->Log("gui", 4, "[Playlist] ", change, ": ", refusal);
+        if (failure != nullptr)
+        {
+            *failure = refusal;
+        }
+        return false;
+    }
     Clear();
     SaveToFile(false);
     // The rows go with the file's playlists or not at all: emptied tables
     // beside a file that still lists them would bring them back at the
     // next read of it (the editor opening again).
-    const std::string change = "The playlists were not removed";
     CatalogueChange reset(mDatabase);
     PlaylistFailures failures;
+    std::string reason;
     if (!reset.Ok())
     {
         failures.push_back(CatalogueFailure(change, mDatabase, reset.Result()));
+        if (DatabaseResult::IsBusy(reset.Result()))
+        {
+            reason = kCatalogueBusyTryAgain;
+        }
     }
     else
     {
@@ -272,9 +328,15 @@ bool PlaylistController::ResetPlaylists()
         }
     }
     Refresh();
-    for (const std::string& failure : failures)
+    std::string lines;
+    for (const std::string& line : failures)
     {
-        CLog::GetInstance()->Log("gui", 4, "[Playlist] ", failure);
+        CLog::GetInstance()->Log("gui", 4, "[Playlist] ", line);
+        lines += (lines.empty() ? "" : "; ") + line;
+    }
+    if (failure != nullptr)
+    {
+        *failure = failures.empty() ? std::string() : reason.empty() ? lines : reason;
     }
     return failures.empty();
 }
@@ -292,8 +354,11 @@ std::string PlaylistController::SaveModifiedPlaylistPreset()
     if (!IsPresetRow(mCurrentEntry))
     {
         // A copy whose entry was removed (or whose playlist was deleted)
-        // has nowhere to go: the concert is saved without it.
-        if (!IsPlaylistEntryFile(manager->GetLoadedPresetFile()))
+        // has nowhere to go: the concert is saved without it. One whose
+        // folder lives on in a playlist (renamed or moved where this window
+        // did not follow) is no such copy: its edit is not dropped.
+        const std::string loaded = manager->GetLoadedPresetFile();
+        if (loaded.empty() ? !CopyLivesOn(manager->GetRecordedPresetFile()) : !IsPlaylistEntryFile(loaded))
         {
             CLog::GetInstance()->Log("gui", 2, "[Playlist] ", edited,
                                      " is in no playlist any more: the concert is saved without it");
@@ -674,12 +739,17 @@ void PlaylistController::LoadPlaylistFile(bool resolvePaths)
     LoadConcert(resolvePaths, false);
 }
 
-void PlaylistController::ReloadProjectPlaylistFile()
+std::string PlaylistController::ReloadProjectPlaylistFile()
 {
-    LoadConcert(true, true);
+    return LoadConcert(true, true);
 }
 
-void PlaylistController::LoadConcert(bool resolvePaths, bool projectReload)
+std::string PlaylistController::CheckPlaylistsReplaceable()
+{
+    return CatalogueChangeRefusal(mDatabase);
+}
+
+std::string PlaylistController::LoadConcert(bool resolvePaths, bool projectReload)
 {
     const std::string folder = GetPlaylistFolder();
     if (!folder.empty() && !UserFolders::CreateFolders(folder))
@@ -691,6 +761,15 @@ void PlaylistController::LoadConcert(bool resolvePaths, bool projectReload)
     // catalogue's write lock and then the folder's (the order every concert
     // write takes them in): another instance never reads them half loaded,
     // and never writes the file from them.
+    // Refused before the copies get their rows: each would wait for the
+    // lock in vain.
+    const std::string refusal = CatalogueChangeRefusal(mDatabase);
+    if (!refusal.empty())
+    {
+        CLog::GetInstance()->Log("init", 4, "[Playlist] The concert file ", path, " is not loaded: ", refusal);
+        NotLoaded(projectReload);
+        return refusal;
+    }
     AddConcertCopyRows(resolvePaths);
     CatalogueChange loading(mDatabase);
     if (DatabaseResult::IsBusy(loading.Result()))
@@ -698,7 +777,7 @@ void PlaylistController::LoadConcert(bool resolvePaths, bool projectReload)
         CLog::GetInstance()->Log("init", 4, "[Playlist] The catalogue is busy: the concert file ", path,
                                  " is not loaded: ", CatalogueReason(loading.Result()));
         NotLoaded(projectReload);
-        return;
+        return kCatalogueBusyTryAgain;
     }
     ConcertFileLock lock(folder);
     std::vector<SPlaylistInfo> playlists;
@@ -723,8 +802,24 @@ void PlaylistController::LoadConcert(bool resolvePaths, bool projectReload)
         {
             CLog::GetInstance()->Log("init", 4, "Failed to parse playlist file.");
         }
-        NotLoaded(projectReload);
-        return;
+        if (present)
+        {
+            NotLoaded(projectReload);
+            return "its concert file " + path + " does not read";
+        }
+        // A concert without a concert file (the shipped demo) loads no
+        // playlist: the tables stay, untrusted, and the rows show none.
+        if (projectReload)
+        {
+            Clear();
+            mTablesTrusted = false;
+            mSyncedNames.clear();
+        }
+        else
+        {
+            NotLoaded(false);
+        }
+        return std::string();
     }
     // Loading writes the file again: one that is not this instance's own
     // keeps its bytes in ".bck".
@@ -732,7 +827,13 @@ void PlaylistController::LoadConcert(bool resolvePaths, bool projectReload)
     {
         BackupConcertFile(path);
     }
+    const std::string syncedBefore = mSyncedBytes;
     mSyncedBytes = bytes;
+    if (projectReload)
+    {
+        // The rows of the concert before go only now that its playlists do.
+        Clear();
+    }
     DeleteAllPlaylists();
     if (mLoadObserver)
     {
@@ -746,11 +847,21 @@ void PlaylistController::LoadConcert(bool resolvePaths, bool projectReload)
     bool complete = ReadTablePlaylists(stored);
     if (!loading.Commit())
     {
+        const std::string reason = DatabaseResult::IsBusy(loading.Result())
+                                       ? std::string(kCatalogueBusyTryAgain)
+                                       : CatalogueFailure("its playlists were not loaded", mDatabase,
+                                                          loading.Result());
         CLog::GetInstance()->Log("init", 4, "[Playlist] The playlists of the concert file ", path,
                                  " are not loaded: ", CatalogueReason(loading.Result()));
         loading.Rollback();
+        mSyncedBytes = syncedBefore;
         NotLoaded(projectReload);
-        return;
+        if (projectReload)
+        {
+            // The tables hold the concert before again; so do the rows.
+            Refresh();
+        }
+        return reason;
     }
     Refresh();
     // Only a playlist the tables took counts as one this instance holds: a
@@ -767,6 +878,7 @@ void PlaylistController::LoadConcert(bool resolvePaths, bool projectReload)
         }
     }
     mTablesTrusted = complete;
+    return std::string();
 }
 
 void PlaylistController::AddConcertCopyRows(bool resolvePaths)
@@ -798,15 +910,19 @@ void PlaylistController::AddConcertCopyRows(bool resolvePaths)
 
 void PlaylistController::NotLoaded(bool projectReload)
 {
+    // A concert's reload that did not take leaves the tables and rows the
+    // concert's before, whose folder the caller puts back: they stay as
+    // trusted as they were.
+    if (projectReload)
+    {
+        return;
+    }
     // The panel shows what the tables hold; as they were not read from the
     // file, closing leaves the file alone, and no write drops a playlist
     // of the file for not being in them.
     mTablesTrusted = false;
     mSyncedNames.clear();
-    if (!projectReload)
-    {
-        Refresh();
-    }
+    Refresh();
 }
 
 bool PlaylistController::ParseFromFileLegacy(SPlaylists& playlists, const std::string& path)
@@ -838,6 +954,15 @@ bool PlaylistController::ImportLegacyPlaylistFile()
     if (!ParseFromFileLegacy(playlists, path))
     {
         // Left in place: nothing was taken from it.
+        return true;
+    }
+    // Another window holding the catalogue would refuse every playlist:
+    // the file stays for the next start instead of going with nothing
+    // taken from it.
+    if (const std::string refusal = CatalogueChangeRefusal(mDatabase); !refusal.empty())
+    {
+        CLog::GetInstance()->Log("init", 3, "[Playlist] The old playlist file ", path,
+                                 " is kept for the next start: ", refusal);
         return true;
     }
     DeleteAllPlaylists();

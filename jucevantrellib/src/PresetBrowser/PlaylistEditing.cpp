@@ -635,7 +635,10 @@ PlaylistFailures PlaylistController::RenameStoredPlaylist(int64_t key, const std
         // Nothing to move: the name changes alone.
         LogWarning("internal", "There was an error on copy file while renaming the playlist (no folder " +
                                    oldFolder + "). The playlist may be corrupted.");
-        keep();
+        if (keep())
+        {
+            FollowRenamedPlaylist(oldName, name, std::string(), std::string());
+        }
         return failures;
     }
     bool copied = true;
@@ -680,6 +683,7 @@ PlaylistFailures PlaylistController::RenameStoredPlaylist(int64_t key, const std
     {
         return failures;
     }
+    FollowRenamedPlaylist(oldName, name, oldFolder, newFolder);
     fs::remove_all(oldFolder, error);
     if (error)
     {

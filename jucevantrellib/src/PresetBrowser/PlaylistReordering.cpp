@@ -95,6 +95,58 @@ WrapperLib::XmlNode* FindEntryElement(WrapperLib::XmlDocument& document, const s
 }
 } // namespace
 
+void PlaylistController::FollowRenamedPlaylist(const std::string& oldName, const std::string& name,
+                                               const std::string& from, const std::string& to)
+{
+    const auto moved = [&](std::string& path)
+    {
+        const std::string prefix = from + "/";
+        if (!from.empty() && path.compare(0, prefix.size(), prefix) == 0)
+        {
+            path = to + "/" + path.substr(prefix.size());
+        }
+    };
+    // The rows as the catalogue now holds them: the refresh finds the live
+    // entry again under the new name and file.
+    bool inside = false;
+    for (SPlaylistRow& row : mRows)
+    {
+        if (row.mIsPlaylist)
+        {
+            inside = row.mName == oldName;
+            if (inside)
+            {
+                row.mName = name;
+                for (SPresetInfo& preset : row.mPresets)
+                {
+                    moved(preset.mPath);
+                }
+            }
+        }
+        else if (inside)
+        {
+            moved(row.mFilePath);
+        }
+    }
+    for (SPlaylistInfo& playlist : mPlaylists)
+    {
+        if (playlist.mName == oldName)
+        {
+            playlist.mName = name;
+            for (SPresetInfo& preset : playlist.mPresets)
+            {
+                moved(preset.mPath);
+            }
+        }
+    }
+    // The loaded copy stays the loaded preset, in its new folder.
+    IPresetManager* manager = mOwner != nullptr ? mOwner->GetPresetManager() : nullptr;
+    if (manager != nullptr && !from.empty())
+    {
+        manager->MoveLoadedPresetFolder(from, to);
+    }
+}
+
 PlaylistFailures PlaylistController::MovePlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx,
                                                   bool refresh)
 {
@@ -316,6 +368,11 @@ PlaylistFailures PlaylistController::MoveEntryRow(int32_t source, int32_t target
     }
     if (!oldCopyFolder.empty())
     {
+        // The loaded copy stays the loaded preset, in the other playlist.
+        if (IPresetManager* manager = mOwner != nullptr ? mOwner->GetPresetManager() : nullptr)
+        {
+            manager->MoveLoadedPresetFolder(oldCopyFolder, newCopyFolder);
+        }
         fs::remove_all(oldCopyFolder, error);
         if (error)
         {

@@ -320,24 +320,29 @@ void ProjectPanel::NewProject()
     const std::string current = GetCurrentProjectName();
     if (Projects().size() >= 2 && !current.empty())
     {
-        AskToSave(
-            [this]
-            {
-                mNewProject();
-                SaveProjectAs();
-            },
-            [this]
-            {
-                if (SaveCurrent())
-                {
-                    mNewProject();
-                    SaveProjectAs();
-                }
-            });
+        AskToSave([this] { StartNewProject(); },
+                  [this]
+                  {
+                      if (SaveCurrent())
+                      {
+                          StartNewProject();
+                      }
+                  });
         return;
     }
+    StartNewProject();
+}
+
+void ProjectPanel::StartNewProject()
+{
+    // A new concert that was refused keeps the current one: no name is
+    // asked for.
+    ClearConcertFailure(mPresetManager);
     mNewProject();
-    SaveProjectAs();
+    if (!TellConcertFailure(mPresetManager, mMessagePopup, "Concert not started"))
+    {
+        SaveProjectAs();
+    }
 }
 
 } // namespace Vantrel::JuceVantrelLib

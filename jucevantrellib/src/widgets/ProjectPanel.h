@@ -59,6 +59,9 @@ private:
     // The question before the current concert is closed, then what follows.
     void AskToSave(std::function<void()> onNo, std::function<void()> onYes);
     void Load(const std::string& name);
+    // Emits "NewProject" and asks for the new concert's name, unless the
+    // new concert was refused (which the player is then told).
+    void StartNewProject();
     // Saves a named current concert (an unnamed one goes to save as); false
     // when that save failed, the player then told why.
     bool SaveCurrent();

@@ -553,6 +553,7 @@ bool ProjectManager::LoadProject(const std::string& name, bool force)
     {
         Log().Log("internal", 4, "Cannot load project ", name, ": ", error.what());
         failure = error.what();
+        PutBackModules(0, failure);
     }
     CleanTempFolder();
     SetLastFailure(failed + failure);
@@ -567,6 +568,15 @@ bool ProjectManager::LoadCheckedProject(const std::string& name, const std::stri
     {
         failure = "its archive is damaged or holds no concert";
         return false;
+    }
+    // Refused before a file moves: another window holding the catalogue
+    // would leave this concert's files beside the current one's playlists.
+    for (const std::unique_ptr<IProjectModule>& module : mModules)
+    {
+        if (!module->CanRestore(failure))
+        {
+            return false;
+        }
     }
     // Emptied first: leftovers of an earlier failed load are no part of
     // this concert.
@@ -590,12 +600,21 @@ bool ProjectManager::LoadCheckedProject(const std::string& name, const std::stri
     }
     if (!RestoreModules((fs::path(folder) / expected).string(), failure))
     {
+        PutBackModules(0, failure);
         return false;
     }
     CleanTempFolder();
+    for (std::size_t i = 0; i < mModules.size(); ++i)
+    {
+        if (!mModules[i]->ReloadData(failure))
+        {
+            PutBackModules(i, failure);
+            return false;
+        }
+    }
     for (const std::unique_ptr<IProjectModule>& module : mModules)
     {
-        module->ReloadData();
+        module->KeepRestored();
     }
     SetCurrentProject(name);
     UpdateProjectList(false);
@@ -630,6 +649,27 @@ bool ProjectManager::RestoreModules(const std::string& projectFolder, std::strin
     return true;
 }
 
+void ProjectManager::PutBackModules(std::size_t reloaded, std::string& failure)
+{
+    for (const std::unique_ptr<IProjectModule>& module : mModules)
+    {
+        std::string reason;
+        if (!module->PutBackPrevious(reason))
+        {
+            failure += "; " + reason;
+        }
+    }
+    // Those that took the concert in read the data before it again.
+    for (std::size_t i = 0; i < reloaded; ++i)
+    {
+        std::string reason;
+        if (!mModules[i]->ReloadData(reason))
+        {
+            failure += "; " + reason;
+        }
+    }
+}
+
 bool ProjectManager::ReloadCurrentProject()
 {
     return LoadProject(mCurrentProjectName, true);
@@ -637,6 +677,7 @@ bool ProjectManager::ReloadCurrentProject()
 
 bool ProjectManager::NewProject()
 {
+    SetLastFailure(std::string());
     if (mPresetManager == nullptr)
     {
         return false;
@@ -649,7 +690,12 @@ bool ProjectManager::NewProject()
     if (JuceVantrelLib::IPlaylistController* playlists =
             mPresetManager->GetPresetBrowserController().GetPlaylistController())
     {
-        playlists->ClearAll();
+        const std::string failure = playlists->ClearAll();
+        if (!failure.empty())
+        {
+            SetLastFailure("No new concert was started: " + failure);
+            return false;
+        }
     }
     mCurrentProjectName.clear();
     if (mFolderReady)
@@ -761,10 +807,10 @@ bool ProjectManager::LoadDemoProject()
         Log().Log("internal", 3, "Cannot copy the demo concert: ", reason);
         return false;
     }
-    LoadProject(kDemoName, false);
+    const bool loaded = LoadProject(kDemoName, false);
     std::error_code error;
     fs::remove(target, error);
-    return true;
+    return loaded;
 }
 
 } // namespace Vantrel::WrapperLib

@@ -150,6 +150,7 @@ bool IProjectModule::HasProjectCopy(const std::string& copyPath)
 
 bool IProjectModule::RestoreFromProject(const std::string& copyPath, std::string& failure)
 {
+    KeepRestored();
     const std::string target = GetDataPath();
     std::error_code error;
     const bool folderCopy = fs::is_directory(fs::symlink_status(copyPath, error));
@@ -174,7 +175,6 @@ bool IProjectModule::RestoreFromProject(const std::string& copyPath, std::string
                 movedAside = true;
             }
             fs::rename(staged, target);
-            fs::remove_all(previous, error);
         }
         catch (const std::exception& restoreError)
         {
@@ -192,16 +192,95 @@ bool IProjectModule::RestoreFromProject(const std::string& copyPath, std::string
             Log().Log("internal", 3, "Error while restoring project file: ", restoreError.what());
             return false;
         }
+        mRestored = true;
+        mPrevious = movedAside ? previous : std::string();
         return true;
     }
     // Through a checked temporary file: a failed copy keeps the live file.
     std::string reason;
+    const std::string previous = target + ".previous";
+    const bool hadFile = fs::is_regular_file(fs::symlink_status(target, error));
+    // A second name for the live file costs no space: the restore's rename
+    // replaces the name, never the bytes.
+    if (hadFile)
+    {
+        fs::remove(previous, error);
+        error.clear();
+        fs::create_hard_link(target, previous, error);
+    }
+    if (hadFile && error && !JuceVantrelLib::CopyFileAtomically(target, previous, reason))
+    {
+        Log().Log("internal", 3, "Error while restoring project file: ", reason);
+        failure = previous + ": " + reason;
+        return false;
+    }
     if (!JuceVantrelLib::CopyFileAtomically(copyPath, target, reason))
     {
         Log().Log("internal", 3, "Error while restoring project file: ", reason);
         failure = target + ": " + reason;
+        if (hadFile)
+        {
+            fs::remove(previous, error);
+        }
         return false;
     }
+    mRestored = true;
+    mPrevious = hadFile ? previous : std::string();
+    return true;
+}
+
+void IProjectModule::KeepRestored()
+{
+    if (mRestored && !mPrevious.empty())
+    {
+        std::error_code error;
+        fs::remove_all(mPrevious, error);
+        if (error)
+        {
+            Log().Log("internal", 3, "Cannot remove the previous project data ", mPrevious, ": ",
+                      error.message());
+        }
+    }
+    mRestored = false;
+    mPrevious.clear();
+}
+
+bool IProjectModule::PutBackPrevious(std::string& failure)
+{
+    if (!mRestored)
+    {
+        return true;
+    }
+    const std::string target = GetDataPath();
+    const std::string displaced = target + ".refused";
+    std::error_code error;
+    fs::remove_all(displaced, error);
+    error.clear();
+    if (fs::exists(fs::symlink_status(target, error)))
+    {
+        fs::rename(target, displaced, error);
+    }
+    if (!error && !mPrevious.empty())
+    {
+        fs::rename(mPrevious, target, error);
+        if (error)
+        {
+            std::error_code back;
+            fs::rename(displaced, target, back);
+        }
+    }
+    if (error)
+    {
+        failure = target + " could not be put back (" + error.message() + ")" +
+                  (mPrevious.empty() ? std::string() : ": it is kept as " + mPrevious);
+        Log().Log("internal", 4, "Cannot put back the project data: ", failure);
+        mRestored = false;
+        mPrevious.clear();
+        return false;
+    }
+    fs::remove_all(displaced, error);
+    mRestored = false;
+    mPrevious.clear();
     return true;
 }
 
@@ -211,10 +290,16 @@ PlaylistProjectModule::PlaylistProjectModule(const std::string& baseFolder,
 {
 }
 
-void PlaylistProjectModule::ReloadData()
+bool PlaylistProjectModule::ReloadData(std::string& failure)
 {
-    mPlaylists.ClearModel();
-    mPlaylists.ReloadProjectPlaylistFile();
+    failure = mPlaylists.ReloadProjectPlaylistFile();
+    return failure.empty();
+}
+
+bool PlaylistProjectModule::CanRestore(std::string& failure)
+{
+    failure = mPlaylists.CheckPlaylistsReplaceable();
+    return failure.empty();
 }
 
 bool PlaylistProjectModule::SaveData(std::string& failure)

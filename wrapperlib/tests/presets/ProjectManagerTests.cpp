@@ -59,7 +59,11 @@ public:
     std::string GetConcertFailure() const override { return mFileFailure; }
     void ClearModel() override { mCalls.push_back("clear model"); }
     void LoadPlaylistFile(bool inside) override { mCalls.push_back(inside ? "load inside" : "load"); }
-    void ClearAll() override { mCalls.push_back("clear all"); }
+    std::string ClearAll() override
+    {
+        mCalls.push_back("clear all");
+        return std::string();
+    }
     std::vector<std::string> mCalls;
     // What the next saves answer ("" for stored).
     std::string mLiveFailure;
@@ -153,7 +157,7 @@ class FileModule : public IProjectModule
 {
 public:
     explicit FileModule(const std::string& path) : IProjectModule(std::string()), mPath(path) {}
-    void ReloadData() override {}
+    bool ReloadData(std::string&) override { return true; }
     bool SaveData(std::string&) override { return true; }
     std::string GetDataPath() override { return mPath; }
     std::string GetFileName() override { return "settings.xml"; }

@@ -49,9 +49,21 @@ public:
     virtual std::string GetConcertFailure() const { return std::string(); }
     virtual void ClearModel() {}
     virtual void LoadPlaylistFile(bool /*insidePlaylistFolder*/) {}
-    // After a concert's playlist folder was copied into place.
-    virtual void ReloadProjectPlaylistFile() { LoadPlaylistFile(true); }
-    virtual void ClearAll() {}
+    // Whether the playlists can be replaced now: "" when they can, else why
+    // not (another window holding the catalogue), before any file is moved.
+    virtual std::string CheckPlaylistsReplaceable() { return std::string(); }
+    // After a concert's playlist folder was copied into place: "" when its
+    // playlists were loaded, else why not; the playlists shown and stored
+    // are then still the ones before.
+    virtual std::string ReloadProjectPlaylistFile()
+    {
+        ClearModel();
+        LoadPlaylistFile(true);
+        return std::string();
+    }
+    // An empty concert: "" when the playlists were removed, else why not;
+    // they then all stay.
+    virtual std::string ClearAll() { return std::string(); }
 };
 
 // What a hardware controller's display shows of a filter item: the value on

@@ -201,6 +201,13 @@ public:
     void SetLoadedPresetFile(const std::string& path);
     // Follows a rename of the loaded preset's file to the identity now current.
     void MoveLoadedPresetFile(const std::string& from, const std::string& to);
+    // Follows a move of a folder that holds the loaded preset's file (a
+    // playlist renamed): the file keeps its place inside the folder, and
+    // stays the loaded preset's.
+    void MoveLoadedPresetFolder(const std::string& from, const std::string& to);
+    // The file a load or save recorded, whether or not it still holds the
+    // preset; empty when none.
+    const std::string& GetRecordedPresetFile() const { return mLoadedFile; }
     // A rename of the loaded preset's file (a playlist entry's): the current
     // preset takes the new name and stays the file's preset. False when the
     // loaded file is another one.

@@ -152,8 +152,12 @@ public:
     // playlist folders), and the list view says so once.
     void LoadPlaylistFile(bool resolvePaths) override;
     // The same after a concert was copied into the playlist folder: the
-    // tables may hold the concert before it and are never a source.
-    void ReloadProjectPlaylistFile() override;
+    // tables may hold the concert before it and are never a source. The
+    // rows are emptied only once the load is under way; "" when the
+    // concert's playlists were loaded, else why not (the tables, the rows
+    // and the live entry then stay the concert's before).
+    std::string ReloadProjectPlaylistFile() override;
+    std::string CheckPlaylistsReplaceable() override;
     // Before a concert is saved: a modified playlist copy that is the live
     // entry is saved in place through the saver. Why an edit of the live
     // copy was not stored, or "".
@@ -161,13 +165,19 @@ public:
     // Empties the rows and both views; the selection stays.
     virtual void Clear();
     // An empty concert: this instrument's playlists deleted, the rows
-    // rebuilt and the concert file emptied. Always true.
-    bool ResetPlaylists();
+    // rebuilt and the concert file emptied. False, with every playlist
+    // kept and why in failure, when the catalogue or the file refused.
+    bool ResetPlaylists(std::string* failure = nullptr);
     // The concert module's names for the three above.
     std::string SaveEditedLivePreset() override { return SaveModifiedPlaylistPreset(); }
     std::string GetConcertFailure() const override { return mConcertFailure; }
     void ClearModel() override { Clear(); }
-    void ClearAll() override { ResetPlaylists(); }
+    std::string ClearAll() override
+    {
+        std::string failure;
+        ResetPlaylists(&failure);
+        return failure;
+    }
     // Reads the older playlist layout.
     bool ParseFromFileLegacy(SPlaylists& playlists, const std::string& path);
     // Takes over the older playlist file once: its playlists replace the
@@ -408,7 +418,8 @@ public:
 private:
     uint32_t InstrumentId() const;
     bool WriteConcert(bool storeCurrentIndex);
-    void LoadConcert(bool resolvePaths, bool projectReload);
+    // "" when the file's playlists were loaded, else why not.
+    std::string LoadConcert(bool resolvePaths, bool projectReload);
     void NotLoaded(bool projectReload);
     void AddConcertCopyRows(bool resolvePaths);
     int64_t RowOfPlaylistFile(const std::string& path, const std::string& presetRoot);
@@ -493,6 +504,11 @@ private:
     // is written before the rows are kept, and both are undone together.
     PlaylistFailures RenameStoredPlaylist(int64_t key, const std::string& oldName, const std::string& name,
                                           bool writeConcert);
+    // After a rename that was kept: the rows, the playlists and the loaded
+    // preset's file follow the new name and folder (from and to empty when
+    // no folder moved).
+    void FollowRenamedPlaylist(const std::string& oldName, const std::string& name, const std::string& from,
+                               const std::string& to);
     // Removes a playlist created here again: its rows and its folder.
     PlaylistFailures UndoCreatedPlaylist(const std::string& name, int32_t idx);
     // The failure line of a concert file that the last write left as it

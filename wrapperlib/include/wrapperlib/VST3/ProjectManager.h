@@ -73,6 +73,10 @@ private:
     bool LoadCheckedProject(const std::string& name, const std::string& archive, std::string& failure);
     // Every module's copy is looked for before any live data changes.
     bool RestoreModules(const std::string& projectFolder, std::string& failure);
+    // After a load that did not take: every module's data before it back in
+    // place, and the first reloaded modules read it again; what could not be
+    // put back is added to failure.
+    void PutBackModules(std::size_t reloaded, std::string& failure);
     // Logged, and kept where the concert page reads it; "" clears it.
     void SetLastFailure(const std::string& text) const;
     void SeedReservedFolder() const;

@@ -20,7 +20,13 @@ public:
     explicit IProjectModule(const std::string& baseFolder) : mBaseFolder(baseFolder) {}
     virtual ~IProjectModule() = default;
 
-    virtual void ReloadData() = 0;
+    // Reads the restored live data back into the running state; false, with
+    // the reason in failure, when it was not taken in (the running state is
+    // then still the one before).
+    virtual bool ReloadData(std::string& failure) = 0;
+    // Whether the live data can be replaced now; false, with the reason in
+    // failure, before anything is moved.
+    virtual bool CanRestore(std::string& /*failure*/) { return true; }
     // Writes the running state to the live data; false, with the reason in
     // failure, when it could not be written whole.
     virtual bool SaveData(std::string& failure) = 0;
@@ -39,13 +45,23 @@ public:
     // Puts the project's copy in place of the live data; false, with the
     // reason in failure, when it could not (the live data is then as it
     // was). A folder is copied beside the live one and swapped in, a file
-    // goes through a checked temporary file.
+    // goes through a checked temporary file. The live data before is kept
+    // aside until KeepRestored or PutBackPrevious.
     bool RestoreFromProject(const std::string& copyPath, std::string& failure);
+    // The restore stays: the data kept aside goes.
+    void KeepRestored();
+    // The live data before the restore back in place; false, with what is
+    // where in failure, when it could not be put back.
+    bool PutBackPrevious(std::string& failure);
 
     const std::string& GetBaseFolder() const { return mBaseFolder; }
 
 private:
     std::string mBaseFolder;
+    // Set by a restore until it is kept or put back: the live data before
+    // it ("" when there was none).
+    bool mRestored = false;
+    std::string mPrevious;
 };
 
 // The playlists of the live set: the playlist folder with its concert file
@@ -55,7 +71,8 @@ class PlaylistProjectModule : public IProjectModule
 public:
     PlaylistProjectModule(const std::string& baseFolder, JuceVantrelLib::IPlaylistController& playlists);
 
-    void ReloadData() override;
+    bool ReloadData(std::string& failure) override;
+    bool CanRestore(std::string& failure) override;
     bool SaveData(std::string& failure) override;
     std::string GetDataPath() override;
     std::string GetFileName() override { return std::string(); }
