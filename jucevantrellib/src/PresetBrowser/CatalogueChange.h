@@ -128,10 +128,10 @@ inline std::string CatalogueChangeRefusal(Database& database)
     {
         return {};
     }
-    return DatabaseResult::IsBusy(probe.Result()) ? std::string(kCatalogueBusyTryAgain)
-                                                  : "the catalogue " + database.GetPath() +
-                                                        " cannot be changed (" + CatalogueReason(probe.Result()) +
-                                                        ")";
+    return DatabaseResult::IsBusy(probe.Result())
+               ? std::string(kCatalogueBusyTryAgain)
+               : "the catalogue " + database.GetPath() + " cannot be changed (" +
+                     CatalogueReason(probe.Result()) + ")";
 }
 
 // The line of a change the catalogue refused.

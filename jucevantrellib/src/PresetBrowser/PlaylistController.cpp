@@ -766,7 +766,8 @@ std::string PlaylistController::LoadConcert(bool resolvePaths, bool projectReloa
     const std::string refusal = CatalogueChangeRefusal(mDatabase);
     if (!refusal.empty())
     {
-        CLog::GetInstance()->Log("init", 4, "[Playlist] The concert file ", path, " is not loaded: ", refusal);
+        CLog::GetInstance()->Log("init", 4, "[Playlist] The concert file ", path,
+                                 " is not loaded: ", refusal);
         NotLoaded(projectReload);
         return refusal;
     }
@@ -847,10 +848,10 @@ std::string PlaylistController::LoadConcert(bool resolvePaths, bool projectReloa
     bool complete = ReadTablePlaylists(stored);
     if (!loading.Commit())
     {
-        const std::string reason = DatabaseResult::IsBusy(loading.Result())
-                                       ? std::string(kCatalogueBusyTryAgain)
-                                       : CatalogueFailure("its playlists were not loaded", mDatabase,
-                                                          loading.Result());
+        const std::string reason =
+            DatabaseResult::IsBusy(loading.Result())
+                ? std::string(kCatalogueBusyTryAgain)
+                : CatalogueFailure("its playlists were not loaded", mDatabase, loading.Result());
         CLog::GetInstance()->Log("init", 4, "[Playlist] The playlists of the concert file ", path,
                                  " are not loaded: ", CatalogueReason(loading.Result()));
         loading.Rollback();

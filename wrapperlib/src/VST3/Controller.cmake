@@ -120,6 +120,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_preset_tests}/PresetExportTests.cpp
                 ${_corvana_preset_tests}/FolderArchiveTests.cpp
                 ${_corvana_preset_tests}/ProjectManagerTests.cpp
+                ${_corvana_preset_tests}/ConcertRefusalTests.cpp
             LIBS vst3component testsupport ZLIB::ZLIB)
         target_include_directories(pluginpresets_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
         target_include_directories(pluginpresets_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
