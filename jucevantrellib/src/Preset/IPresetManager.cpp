@@ -704,6 +704,9 @@ void IPresetManager::MoveLoadedPresetFolder(const std::string& from, const std::
         return;
     }
     mLoadedFile = (fs::path(to) / inside).string();
+    // The views that show the loaded preset (the information panel's record
+    // of its file) read it again.
+    PostPresetMessage(kCurrentPresetChanged);
 }
 
 bool IPresetManager::RenameLoadedPreset(const std::string& from, const std::string& to,

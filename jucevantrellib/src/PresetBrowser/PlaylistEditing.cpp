@@ -615,14 +615,18 @@ PlaylistFailures PlaylistController::RenameStoredPlaylist(int64_t key, const std
     PlaylistFailures failures;
     const int64_t writes = mConcertWrites;
     // The concert file with the rows, before they are kept; whatever fails
-    // takes the new folder, the rows and the file back.
-    const auto keep = [&]
+    // takes the new folder, the rows and the file back. The rows shown take
+    // the new name first: the refreshes on the way find the live entry.
+    const auto keep = [&](const std::string& from, const std::string& to)
     {
+        FollowRenamedPlaylist(oldName, name, from, to, false);
         SaveConcertThenCommit(stored, change, writeConcert, failures);
         if (failures.empty())
         {
+            FollowRenamedPlaylist(oldName, name, from, to, true);
             return true;
         }
+        FollowRenamedPlaylist(name, oldName, to, from, false);
         if (!newExisted)
         {
             RemoveMadeFolder(newFolder, failures);
@@ -635,10 +639,7 @@ PlaylistFailures PlaylistController::RenameStoredPlaylist(int64_t key, const std
         // Nothing to move: the name changes alone.
         LogWarning("internal", "There was an error on copy file while renaming the playlist (no folder " +
                                    oldFolder + "). The playlist may be corrupted.");
-        if (keep())
-        {
-            FollowRenamedPlaylist(oldName, name, std::string(), std::string());
-        }
+        keep(std::string(), std::string());
         return failures;
     }
     bool copied = true;
@@ -679,11 +680,10 @@ PlaylistFailures PlaylistController::RenameStoredPlaylist(int64_t key, const std
         }
         return failures;
     }
-    if (!keep())
+    if (!keep(oldFolder, newFolder))
     {
         return failures;
     }
-    FollowRenamedPlaylist(oldName, name, oldFolder, newFolder);
     fs::remove_all(oldFolder, error);
     if (error)
     {

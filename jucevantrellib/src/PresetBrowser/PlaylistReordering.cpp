@@ -96,7 +96,7 @@ WrapperLib::XmlNode* FindEntryElement(WrapperLib::XmlDocument& document, const s
 } // namespace
 
 void PlaylistController::FollowRenamedPlaylist(const std::string& oldName, const std::string& name,
-                                               const std::string& from, const std::string& to)
+                                               const std::string& from, const std::string& to, bool loaded)
 {
     const auto moved = [&](std::string& path)
     {
@@ -141,7 +141,7 @@ void PlaylistController::FollowRenamedPlaylist(const std::string& oldName, const
     }
     // The loaded copy stays the loaded preset, in its new folder.
     IPresetManager* manager = mOwner != nullptr ? mOwner->GetPresetManager() : nullptr;
-    if (manager != nullptr && !from.empty())
+    if (manager != nullptr && loaded && !from.empty())
     {
         manager->MoveLoadedPresetFolder(from, to);
     }

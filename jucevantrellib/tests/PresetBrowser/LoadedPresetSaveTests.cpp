@@ -9,6 +9,8 @@
 #include "PanelRecord.h"
 #include "ToolbarCommandFakes.h"
 
+#include "testsupport/QuietBrowserViews.h"
+
 #include "jucevantrellib/Preset/IPresetManager.h"
 #include "jucevantrellib/Preset/IPresetParamWrapper.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
@@ -20,6 +22,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -584,6 +587,181 @@ TEST(LoadedPresetDescription, EditsOutsideThePresetAndPlaylistFoldersAreRefused)
         EXPECT_NE(refused.find("outside the preset folder"), std::string::npos) << refused;
         EXPECT_EQ(Vantrel::TestSupport::TempFolder::ReadFile(outside + "/Stray"), bytes);
     }
+}
+
+// The preset bar's save behind the playlists' saver, as the bar is.
+class BarSaver : public IPlaylistPresetSaver
+{
+public:
+    explicit BarSaver(PresetToolbarCommands& commands) : mCommands(commands) {}
+    void SavePreset(bool saveAs, int32_t part) override { mCommands.Save(saveAs, part); }
+    PresetToolbarCommands& mCommands;
+};
+
+// Counts the manager's word that the current preset changed.
+class CurrentPresetListener : public IPresetManager::IListener
+{
+public:
+    void OnPresetManagerChanged() override {}
+    void OnCurrentPresetChanged() override { ++mChanged; }
+    int mChanged = 0;
+};
+
+// A world with a second playlist "Set" after "Gig".
+struct SMoveWorld : SSaveWorld
+{
+    SMoveWorld() { EXPECT_TRUE(Playlists().CreateOrRenamePlaylist("Set", 1, true).empty()); }
+    ~SMoveWorld() override
+    {
+        Playlists().SetPresetSaver(nullptr);
+        mController->SetPresetToolbar(nullptr);
+        mController->SetBrowserView(nullptr);
+        mManager.RemoveListener(&mListener);
+    }
+    // The information panel's Save: the panel reads the loaded preset's
+    // record as it does when told the current preset changed (its file
+    // from the current entry), applies it, then the bar saves.
+    void PanelSave()
+    {
+        const PresetDataId& current = mManager.GetCurrentEditedPreset();
+        PresetInfoFields record = CatalogueTest::PanelRecordOf(current, mPanel);
+        const SPlaylistEntry entry = Playlists().GetSelectedEntry();
+        if (!entry.mPath.empty() && entry.mName == current.mName)
+        {
+            record.mFilePath = entry.mPath;
+        }
+        mPanel.LoadFromRecord(record);
+        EXPECT_EQ(mPanel.WriteRecord(mPanel.GetRecord()), std::vector<std::string>{});
+        mCommands.Save(false, 0);
+    }
+    // The concert's Save of the edited live copy.
+    void ConcertSave()
+    {
+        mView.mManager = &mManager;
+        mController->SetBrowserView(&mView);
+        mController->SetPresetToolbar(&mToolbar);
+        Playlists().SetPresetSaver(&mSaver);
+        EXPECT_EQ(Playlists().SaveEditedLivePreset(), "");
+    }
+    Vantrel::TestSupport::QuietBrowserView mView;
+    Vantrel::TestSupport::RecordingToolbar mToolbar;
+    BarSaver mSaver{mCommands};
+    CurrentPresetListener mListener;
+};
+
+// The loaded copy of Alpha is edited, then its playlist is renamed, moved
+// to another number or the copy is moved into another playlist, here; then
+// the bar's, the information panel's or the concert's Save: the copy is
+// written in place in its new folder, no Save As opens, nothing else
+// changes and the copy stays the current entry.
+TEST(LoadedPresetDescription, ACopyWhosePlaylistChangedIsSavedInPlace)
+{
+    using Step = std::function<void(SMoveWorld&)>;
+    struct SChange
+    {
+        const char* mLabel;
+        Step mRun;
+        // The playlist folder the copy lies in afterwards.
+        std::string mFolder;
+        // Whether the copy's file moved, which the views are told.
+        bool mMoved;
+    };
+    const std::vector<SChange> changes{
+        {"its playlist renamed",
+         [](SMoveWorld& w) { EXPECT_TRUE(w.Playlists().RenameShownPlaylist(0, "Show").empty()); }, "Show",
+         true},
+        {"its playlist renumbered",
+         [](SMoveWorld& w)
+         {
+             EXPECT_TRUE(w.Playlists().MovePlaylist("Gig", 0, 1, true).empty());
+             w.Playlists().Refresh();
+             EXPECT_EQ(w.Playlists().GetRowModel()[0].mName, "Set");
+         },
+         "Gig", false},
+        {"the copy moved into another playlist",
+         [](SMoveWorld& w)
+         {
+             const auto rows = static_cast<int32_t>(w.Playlists().GetRowModel().size());
+             EXPECT_TRUE(w.Playlists().MoveEntryRow(1, rows).empty());
+         },
+         "Set", true},
+    };
+    const std::vector<std::pair<const char*, Step>> saves{
+        {"the bar's Save", [](SMoveWorld& w) { w.mCommands.Save(false, 0); }},
+        {"the panel's Save", [](SMoveWorld& w) { w.PanelSave(); }},
+        {"the concert's Save", [](SMoveWorld& w) { w.ConcertSave(); }},
+    };
+    for (const SChange& change : changes)
+    {
+        for (const auto& [saveLabel, save] : saves)
+        {
+            SCOPED_TRACE(std::string(change.mLabel) + ", then " + saveLabel);
+            SMoveWorld w;
+            w.mManager.AddListener(&w.mListener);
+            ASSERT_TRUE(w.Playlists().SelectPreset(1));
+            w.Knob() = 0.5F;
+            w.mManager.SetPresetModified(0);
+            const std::string tail =
+                w.mAlphaCopy.substr((PlaylistController::GetPlaylistFolder() + "Gig/").size());
+            const std::string moved = PlaylistController::GetPlaylistFolder() + change.mFolder + "/" + tail;
+            // What the load and the edit posted is delivered first.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+            w.mListener.mChanged = 0;
+            change.mRun(w);
+            ASSERT_EQ(w.mManager.GetLoadedPresetFile(), moved);
+            const int32_t current = w.Playlists().GetCurrentEntry();
+            ASSERT_GE(current, 0);
+            EXPECT_EQ(w.Playlists().GetRowModel()[static_cast<std::size_t>(current)].mFilePath, moved);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (change.mMoved && w.mListener.mChanged == 0 && std::chrono::steady_clock::now() < end)
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+            }
+            if (change.mMoved)
+            {
+                EXPECT_GT(w.mListener.mChanged, 0) << "the views were not told the loaded file moved";
+            }
+            const auto before = w.Snapshot();
+
+            save(w);
+
+            EXPECT_TRUE(w.mHost.mSavePopupOpens.empty()) << "Save As opened";
+            EXPECT_EQ(w.mManager.GetModifiedMarker(), "") << w.mManager.GetLastSaveFailure();
+            PresetData read;
+            ASSERT_TRUE(ReadPresetFile(moved, read, false, false));
+            EXPECT_EQ(read.mId.mName, "Alpha");
+            EXPECT_FLOAT_EQ(read.mParamValues.at("Volume"), 0.5F);
+            auto after = w.Snapshot();
+            after.erase(moved);
+            auto expected = before;
+            expected.erase(moved);
+            EXPECT_EQ(after, expected) << "a file other than " << moved << " changed";
+            EXPECT_EQ(w.Playlists().GetCurrentEntry(), current);
+        }
+    }
+}
+
+// Another window renames the playlist of this window's edited copy: the
+// concert's Save does not answer that it stored the edit; the edit stays.
+TEST(LoadedPresetDescription, AnEditTheConcertSaveCannotStoreIsNeverToldStored)
+{
+    SMoveWorld w;
+    ASSERT_TRUE(w.Playlists().SelectPreset(1));
+    w.Knob() = 0.5F;
+    w.mManager.SetPresetModified(0);
+    {
+        const auto other = Vantrel::TestSupport::MakeIdleController(w.mFolders.Catalogue(), nullptr);
+        other->GetPlaylists().Refresh();
+        ASSERT_TRUE(other->GetPlaylists().RenameShownPlaylist(0, "Show").empty());
+    }
+    w.Playlists().Refresh();
+    w.mView.mManager = &w.mManager;
+    w.mController->SetBrowserView(&w.mView);
+    w.mController->SetPresetToolbar(&w.mToolbar);
+    w.Playlists().SetPresetSaver(&w.mSaver);
+    const std::string told = w.Playlists().SaveEditedLivePreset();
+    EXPECT_NE(told, "");
+    EXPECT_TRUE(w.mManager.mPresetState.mModified) << told;
 }
 
 } // namespace

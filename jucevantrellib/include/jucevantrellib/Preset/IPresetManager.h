@@ -203,7 +203,8 @@ public:
     void MoveLoadedPresetFile(const std::string& from, const std::string& to);
     // Follows a move of a folder that holds the loaded preset's file (a
     // playlist renamed): the file keeps its place inside the folder, and
-    // stays the loaded preset's.
+    // stays the loaded preset's; the listeners are told the current preset
+    // changed.
     void MoveLoadedPresetFolder(const std::string& from, const std::string& to);
     // The file a load or save recorded, whether or not it still holds the
     // preset; empty when none.

@@ -504,11 +504,11 @@ private:
     // is written before the rows are kept, and both are undone together.
     PlaylistFailures RenameStoredPlaylist(int64_t key, const std::string& oldName, const std::string& name,
                                           bool writeConcert);
-    // After a rename that was kept: the rows, the playlists and the loaded
-    // preset's file follow the new name and folder (from and to empty when
-    // no folder moved).
+    // The rows and the playlists follow a rename to the new name and folder
+    // (from and to empty when no folder moved); with loaded, once the
+    // rename was kept, the loaded preset's file too.
     void FollowRenamedPlaylist(const std::string& oldName, const std::string& name, const std::string& from,
-                               const std::string& to);
+                               const std::string& to, bool loaded);
     // Removes a playlist created here again: its rows and its folder.
     PlaylistFailures UndoCreatedPlaylist(const std::string& name, int32_t idx);
     // The failure line of a concert file that the last write left as it
