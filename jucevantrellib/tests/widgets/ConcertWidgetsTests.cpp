@@ -93,6 +93,10 @@ public:
                         {
                             mPresets->mLastProjectFailure = mSaveFailure;
                         }
+                        if (mPresets != nullptr && std::string(name) == "NewProject")
+                        {
+                            mPresets->mLastProjectFailure = mRefusal;
+                        }
                     });
             }
         }
@@ -130,6 +134,8 @@ public:
     IPresetManager* mPresets = nullptr;
     std::string mSaveFailure;
     std::string mSaveAsFailure;
+    // New concerts and loads are refused with this reason; empty: they work.
+    std::string mRefusal;
     // A Save As that leaves no failure and adds no concert either.
     bool mSaveAsStoresNothing = false;
 
@@ -145,6 +151,10 @@ private:
         {
             AddConcert(argument);
             SetCurrent(argument);
+        }
+        else if (name == "LoadProject" && mPresets != nullptr && !mRefusal.empty())
+        {
+            mPresets->mLastProjectFailure = mRefusal;
         }
         else if (name == "LoadProject")
         {
@@ -511,6 +521,66 @@ TEST_F(ConcertWidgets, AFailedSaveStopsTheSwitch)
     Answer("Yes");
     EXPECT_TRUE(mSave->isVisible()) << "save-as for a new concert";
     EXPECT_TRUE(mSink.mLines.empty()) << mSink.mLines.front();
+}
+
+// A new concert or a load the project manager refused (another window
+// holding the catalogue) is told, and nothing follows it: no name is asked
+// for, no stage is entered, the concert page stays on the current concert.
+TEST_F(ConcertWidgets, ARefusedNewConcertOrLoadIsToldAndGoesNoFurther)
+{
+    mSink.AddConcert("Live");
+    mSink.AddConcert("Studio");
+    mSink.SetCurrent("Live");
+    ASSERT_TRUE(Build()) << mWidgets.LastError();
+    const std::string busy = "the catalogue is busy in another window: try again";
+    mSink.mPresets = &mWidgets.Presets();
+    struct SCase
+    {
+        const char* mLabel;
+        std::function<void()> mStep;
+        std::string mTitle;
+        std::vector<std::string> mLines;
+    };
+    const std::vector<SCase> cases = {
+        {"a new concert",
+         [&] { Ui::SlotOf<void()>(*mPanel, "NewProject")(); },
+         "Concert not started",
+         {"panel.NewProject"}},
+        {"the panel's load",
+         [&] { static_cast<IConcertPanel&>(*mPanel).SendLoadProject("Studio"); },
+         "Concert not loaded",
+         {"panel.LoadProject(Studio)"}},
+        {"the list's Go on Stage",
+         [&] { ClickRowButton(*Row("Studio"), true); },
+         "Concert not loaded",
+         {"list.LoadProject(Studio)", "list.LoadSent"}},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.mLabel);
+        mSink.mLines.clear();
+        mSink.mRefusal = "Refused: " + busy;
+        test.mStep();
+        ASSERT_TRUE(mPopup->isVisible());
+        Answer("No");
+        Drain();
+        EXPECT_TRUE(Ui::RunDispatchLoopUntil(
+            [&] { return mPopup->isVisible() && PopupMessage() == mSink.mRefusal; }, 5000))
+            << PopupMessage();
+        EXPECT_EQ(mPopup->GetTitle()->GetText(), test.mTitle);
+        EXPECT_EQ(mSink.mLines, test.mLines);
+        EXPECT_FALSE(mSave->isVisible()) << "a name asked for a concert that was not started";
+        EXPECT_EQ(mPanel->GetCurrentProjectName(), "Live");
+        Answer("Ok");
+    }
+
+    // Once the catalogue is free the same steps go on.
+    mSink.mRefusal.clear();
+    mSink.mLines.clear();
+    Ui::SlotOf<void()>(*mPanel, "NewProject")();
+    Answer("No");
+    EXPECT_EQ(mSink.mLines, std::vector<std::string>{"panel.NewProject"});
+    EXPECT_TRUE(mSave->isVisible());
 }
 
 // The list's Load and Go on Stage save as the concert page does: "Yes" for
