@@ -165,7 +165,7 @@ void PlaylistController::PlaceImportedPresets(const std::vector<PresetData>& sto
     if (!mImportedPlaylists.empty() && stored.size() == mImportedPresetPaths.size())
     {
         PlaceImportedEntries(&stored);
-        NormalizePlaylistIndices();
+        ReportFailures("Playlists not renumbered", NormalizePlaylistIndices());
         SaveToFile(false);
     }
     mImportedPlaylists.clear();
