@@ -75,6 +75,10 @@ void BaseController::OnParamChanged(uint32_t id, const ParamValue& value, int32_
 {
     try
     {
+        if (id == kMidiAssignParamId || id == kSelectedForAssignmentParamId)
+        {
+            UpdateLearnTarget();
+        }
         UpdateDisplays(id, value, origin);
     }
     catch (const std::exception& error)

@@ -164,6 +164,7 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
 
                 ForEachWatchedParameter([this](uint32_t id) { GetParamInterface(id)->AddListener(this); });
                 GetParamInterface(kMidiAssignParamId)->AddListener(this);
+                GetParamInterface(kSelectedForAssignmentParamId)->AddListener(this);
                 mWatching = true;
 
                 LoadControllersFile();

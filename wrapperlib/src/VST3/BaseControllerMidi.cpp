@@ -236,6 +236,23 @@ tresult BaseController::HelperParamChanged(uint32_t id, float value, bool helper
     return kResultOk;
 }
 
+// The component hears a move before this controller learns its pair: while
+// learning for a host parameter of slot 0, the component drives that one.
+void BaseController::UpdateLearnTarget()
+{
+    if (mMappedMoves == nullptr)
+    {
+        return;
+    }
+    const int32_t selected = IsMIDILearnActive() ? GetSelectedForAssignment() : -1;
+    uint32_t slot = 0;
+    const bool hostParam = selected >= 0 &&
+                           !InternalParamIds::IsInternalParam(static_cast<uint32_t>(selected)) &&
+                           mParamDescProxy.GetSlotIdFromParamId(static_cast<uint32_t>(selected), slot) &&
+                           slot == 0 && GetDescriptor(static_cast<uint32_t>(selected)).mMidiAssignable;
+    mMappedMoves->SetLearnTarget(hostParam ? selected : -1);
+}
+
 bool BaseController::IsMIDILearnActive()
 {
     BaseParameter* parameter = GetParameter(kMidiAssignParamId);

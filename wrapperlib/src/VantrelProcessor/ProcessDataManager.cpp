@@ -396,6 +396,7 @@ bool ProcessDataManager::ReadHostParameterChanges(const Steinberg::Vst::ProcessD
                 if (mIsSetUp.load(std::memory_order_acquire) && midi != nullptr)
                 {
                     midi->GetAssignment(controller, channel, target, minimum, maximum, relative, mode, true);
+                    LearnTarget(owner, controller, target, minimum, maximum, relative, mode);
                 }
                 if (target == -1)
                 {
@@ -434,6 +435,25 @@ bool ProcessDataManager::ReadHostParameterChanges(const Steinberg::Vst::ProcessD
         }
     }
     return result;
+}
+
+// While the controller learns for a host parameter, a controller's move
+// drives that parameter over its whole range, as the pair it teaches will
+// (controller 32 teaches nothing).
+void ProcessDataManager::LearnTarget(IProcessorOwner* owner, int32_t controller, int32_t& target,
+                                     float& minimum, float& maximum, bool& relative, int32_t& mode)
+{
+    const MappedMoveLedger* ledger = owner->GetMappedMoveLedger();
+    const int32_t learning = ledger != nullptr ? ledger->GetLearnTarget() : -1;
+    if (learning < 0 || controller == 32)
+    {
+        return;
+    }
+    target = learning;
+    minimum = 0.0f;
+    maximum = 1.0f;
+    relative = false;
+    mode = 0;
 }
 
 // Every point of one host queue: the value (a learned move scaled, made
@@ -716,6 +736,7 @@ void ProcessDataManager::FlushParameterChanges(const Steinberg::Vst::ProcessData
             {
                 midi->GetAssignment(controller, static_cast<int32_t>((paramId - firstHelper) / 130), target,
                                     minimum, maximum, relative, mode, true);
+                LearnTarget(owner, controller, target, minimum, maximum, relative, mode);
             }
             if (target == -1 || relative)
             {

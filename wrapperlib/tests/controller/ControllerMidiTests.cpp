@@ -226,6 +226,35 @@ TEST_F(MidiTest, TheHostsPassOfTheNewestLearnedMoveIsOneGestureInsideItsCall)
     }
 }
 
+// The component hears a move before the controller learns its pair from it:
+// while learning for a host parameter, the controller tells the component
+// which parameter the moves drive.
+TEST_F(MidiTest, LearningForAHostParameterTellsTheComponentWhichOneMovesDrive)
+{
+    Create();
+    const uint32_t tuning = IdOf("Tuning");
+    const std::shared_ptr<MappedMoveLedger> ledger = ControllerChannel::FindLedger(mPeer.ChannelToken());
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->GetLearnTarget(), -1);
+    const struct
+    {
+        float mLearn;
+        uint32_t mSelected;
+        int32_t mTarget;
+    } rows[] = {
+        {1.0f, tuning, static_cast<int32_t>(tuning)},
+        {0.0f, tuning, -1},
+        {1.0f, BaseController::kMidiChannelParamId, -1},
+        {1.0f, tuning, static_cast<int32_t>(tuning)},
+    };
+    for (const auto& row : rows)
+    {
+        SetInternal(BaseController::kSelectedForAssignmentParamId, static_cast<float>(row.mSelected));
+        SetInternal(BaseController::kMidiAssignParamId, row.mLearn);
+        EXPECT_EQ(ledger->GetLearnTarget(), row.mTarget) << row.mLearn << " " << row.mSelected;
+    }
+}
+
 TEST_F(MidiTest, IgnoredAndUnavailableControllers)
 {
     Create();

@@ -598,6 +598,8 @@ private:
     bool IsLearnedMove(uint32_t id, double value) const;
     // Inside the host's call: the newest learned move, once, as a gesture.
     void TellLearnedMove(uint32_t id, double value);
+    // The parameter MIDI learn teaches now, for the component.
+    void UpdateLearnTarget();
     // Off the message thread: the host's value waits for the message thread,
     // which is asked once to apply everything waiting. False when it cannot
     // wait (no room for the id, no message thread).

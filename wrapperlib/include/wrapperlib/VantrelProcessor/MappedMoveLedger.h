@@ -42,6 +42,12 @@ public:
     // return of a taken move that a newer move overtook: it is dropped.
     bool AcceptHostValue(uint32_t index, float value);
 
+    // The controller's MIDI learn: while it learns for a host parameter,
+    // every controller move teaches its pair to that parameter and drives
+    // it, so the component drives it too. -1 while it learns for none.
+    void SetLearnTarget(int32_t id) { mLearnTarget.store(id); }
+    int32_t GetLearnTarget() const { return mLearnTarget.load(); }
+
 private:
     struct SEntry
     {
@@ -54,6 +60,7 @@ private:
 
     std::unique_ptr<SEntry[]> mEntries;
     uint32_t mCount = 0;
+    std::atomic<int32_t> mLearnTarget{-1};
 };
 
 } // namespace Vantrel::WrapperLib

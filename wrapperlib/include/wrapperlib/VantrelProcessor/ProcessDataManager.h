@@ -166,6 +166,8 @@ private:
     bool ReadHostParameterChanges(const Steinberg::Vst::ProcessData& host, Processor::ProcessData& data,
                                   uint32_t slot, PlugInsManager& manager, InstrumentParamDescProxy* proxy,
                                   IProcessorOwner* owner);
+    static void LearnTarget(IProcessorOwner* owner, int32_t controller, int32_t& target, float& minimum,
+                            float& maximum, bool& relative, int32_t& mode);
     void ApplyParameterPoints(const Steinberg::Vst::ProcessData& host,
                               Steinberg::Vst::IParamValueQueue& parameterQueue, const SParamRoute& route,
                               bool mappable, Processor::ProcessData& data, uint32_t slot,
