@@ -2,7 +2,9 @@
 
 // Picking an item of a drop-down menu from a thread of its own, over an X
 // connection of its own: the menu runs its own message loop inside the click
-// that opened it, so the message thread cannot.
+// that opened it, so the message thread cannot. By the menu window's rows and
+// with fixed patience; testhost/MenuChoice.h chooses by the item's text and
+// bounds and waits on conditions, and the journeys use it.
 #include "testhost/XSession.h"
 
 #include <juce_graphics/juce_graphics.h>

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -98,12 +99,28 @@ protected:
 
     juce::Rectangle<int> EditorSize() const { return mHost.EditorScreenBounds().withZeroOrigin(); }
 
+    // After a resize the UI map is written anew a while later: the places
+    // it gives hold once its footer spans the window.
+    void WaitUntilTheMapFollowsTheSize()
+    {
+        const auto follows = [this]
+        {
+            const SMapEntry footer = Entry("Footer");
+            return footer.mShowing && std::abs(footer.mBounds.getWidth() - EditorSize().getWidth()) <= 2;
+        };
+        EXPECT_TRUE(PluginHost::Pump(kPatienceMs, follows))
+            << "the UI map's footer is at " << Entry("Footer").mBounds.toString() << " in a window of "
+            << EditorSize().toString();
+        WaitUntilMapSettles(UiMap());
+    }
+
     // Opens the settings menu with a click on its button and chooses the
     // item at the end of path as a player does (by its text and its place on
     // the screen), then waits for until(). A failure names the step, the
     // choice and what the editor showed, a screenshot kept.
     bool Choose(const std::vector<std::string>& path, const std::function<bool()>& until)
     {
+        WaitUntilTheMapFollowsTheSize();
         const SMapEntry button = Entry("Toolbar_Settings_Button");
         if (!button.mShowing)
         {
@@ -223,17 +240,18 @@ TEST_F(SettingsMenuJourney, AboutTheZoomStepsAndTheTourAnswerFromTheMenuAlsoAfte
         << "Zoom Out at 100 % left the window at " << full.toString();
     const juce::Rectangle<int> small = EditorSize();
     EXPECT_EQ(small.getWidth(), full.getWidth() * 3 / 4);
+    WaitUntilTheMapFollowsTheSize();
     ASSERT_TRUE(Vantrel::TestSupport::Host::ClickUntil(mX, UiMap(), "Footer_ZoomIn", kPatienceMs,
                                                        [&] { return EditorSize() == full; }));
-    WaitUntilMapSettles(UiMap());
+    WaitUntilTheMapFollowsTheSize();
     ASSERT_TRUE(Vantrel::TestSupport::Host::ClickUntil(mX, UiMap(), "Footer_ZoomOut", kPatienceMs,
                                                        [&] { return EditorSize() != full; }));
     EXPECT_EQ(EditorSize(), small) << "the footer's Zoom Out gives another size";
-    WaitUntilMapSettles(UiMap());
+    WaitUntilTheMapFollowsTheSize();
     PictureTheMenu("75");
     EXPECT_TRUE(Choose(kZoomIn, [&] { return EditorSize() == full; }))
         << "Zoom In at 75 % left the window at " << EditorSize().toString();
-    WaitUntilMapSettles(UiMap());
+    WaitUntilTheMapFollowsTheSize();
 
     // 4. The tour from the menu with the preset as loaded starts at once.
     const std::string unmodified = Entry("Toolbar_Preset_Preset").mText;
