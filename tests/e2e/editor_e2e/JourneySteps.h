@@ -62,11 +62,12 @@ inline bool ClickAtUntil(XSession& x, juce::Point<int> at, int patienceMs, const
     return false;
 }
 
-// Clicks the named component's centre until until() holds; a failure when
-// it does not show.
+// Clicks the named component's centre until until() holds, once the map
+// shows it; a failure when it does not show.
 inline bool ClickUntil(XSession& x, const juce::File& uiMap, const std::string& name, int patienceMs,
                        const std::function<bool()>& until)
 {
+    PluginHost::Pump(patienceMs, [&] { return MapEntry(uiMap, name).mShowing; });
     const SMapEntry entry = MapEntry(uiMap, name);
     if (!entry.mShowing)
     {

@@ -37,7 +37,9 @@ namespace
 
 using namespace Vantrel::TestSupport::Host;
 
-constexpr int kPatienceMs = 10000;
+// The failsafe of a wait for the editor's answer (each ends once it holds;
+// a retried click gets a third of it): a new start on a loaded machine is slow.
+constexpr int kPatienceMs = 30000;
 const char* const kPlaylist = "Gig Set";
 const char* const kPreset = "Warm Tine";
 // Typed key by key, without the shift key.
