@@ -1234,6 +1234,8 @@ protected:
                 return true;
             }
             const std::string button = forward ? "Toolbar_Preset_Next" : "Toolbar_Preset_Previous";
+            // A new editor's first maps can come before its preset bar.
+            PluginHost::Pump(kPatienceMs, [&] { return Entry(button).mShowing; });
             const SMapEntry step = Entry(button);
             if (!step.mShowing)
             {
