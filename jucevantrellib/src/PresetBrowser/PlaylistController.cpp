@@ -808,19 +808,15 @@ std::string PlaylistController::LoadConcert(bool resolvePaths, bool projectReloa
             NotLoaded(projectReload);
             return "its concert file " + path + " does not read";
         }
-        // A concert without a concert file (the shipped demo) loads no
-        // playlist: the tables stay, untrusted, and the rows show none.
-        if (projectReload)
-        {
-            Clear();
-            mTablesTrusted = false;
-            mSyncedNames.clear();
-        }
-        else
+        if (!projectReload)
         {
             NotLoaded(false);
+            return std::string();
         }
-        return std::string();
+        // A concert without a concert file (the shipped demo) is one of no
+        // playlists: the tables of the concert before go as well, or the
+        // next write would store them under its name.
+        CLog::GetInstance()->Log("init", 2, "[Playlist] The concert has no concert file: no playlist loaded");
     }
     // Loading writes the file again: one that is not this instance's own
     // keeps its bytes in ".bck".

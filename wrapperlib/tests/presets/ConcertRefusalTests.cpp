@@ -381,3 +381,41 @@ TEST_F(ConcertRefusal, ALoadRefusedAfterItsFilesWereInPlacePutsThemBack)
                     .empty());
     EXPECT_EQ(world.State().mFilePlaylists, (std::vector<std::string>{"Show", "After"}));
 }
+
+#ifdef CORVANA_PROJECTS_RESOURCES
+// The shipped demo concert holds preset copies but no concert file: loaded
+// over "B", it is a concert of no playlists, never B's under its name, and
+// the next playlist write names none of B's in its file.
+TEST_F(ConcertRefusal, TheDemoConcertLoadsNoneOfThePlaylistsBefore)
+{
+    ConcertWorld world;
+    const std::string reserved = world.mProjects->GetProjectsFolder() + "/reserved";
+    fs::create_directories(reserved);
+    fs::copy_file(std::string(CORVANA_PROJECTS_RESOURCES) + "/reserved/Demo Concert.svconcert",
+                  reserved + "/Demo Concert.svconcert");
+    const std::string archiveB = ReadAll(world.mProjects->GetProjectsFolder() + "/B.svconcert");
+    ASSERT_TRUE(world.mProjects->LoadDemoProject()) << mLog.All();
+    EXPECT_EQ(world.mPresetManager->GetLastProjectFailure(), "");
+    EXPECT_EQ(world.mProjects->GetCurrentProjectName(), "Demo Concert");
+    EXPECT_EQ(world.Playlists().ListPlaylists().size(), 0U);
+    EXPECT_TRUE(fs::exists(world.mLive + "/Demo/Init")) << Snapshot(world.mLive);
+    EXPECT_FALSE(fs::exists(world.mLive + "/Show")) << "the demo replaces the live playlists";
+    EXPECT_EQ(world.Leftovers(), std::vector<std::string>{});
+
+    ASSERT_TRUE(world.Playlists()
+                    .CreateOrRenamePlaylist("After", world.Playlists().GetNewPlaylistNumber(), true)
+                    .empty());
+    const SConcertState after = world.State();
+    EXPECT_EQ(after.mName, "Demo Concert");
+    EXPECT_EQ(after.mTables, std::vector<std::string>{"After"});
+    EXPECT_EQ(after.mRows, std::vector<std::string>{"After"});
+    EXPECT_EQ(after.mFilePlaylists, std::vector<std::string>{"After"});
+    EXPECT_EQ(ReadAll(world.mProjects->GetProjectsFolder() + "/B.svconcert"), archiveB);
+
+    // B comes back whole, without the demo's playlist.
+    ASSERT_TRUE(world.mProjects->LoadProject("B", false)) << world.mPresetManager->GetLastProjectFailure();
+    const SConcertState back = world.State();
+    EXPECT_EQ(back.mTables, std::vector<std::string>{"Show"});
+    EXPECT_EQ(back.mFilePlaylists, std::vector<std::string>{"Show"});
+}
+#endif
