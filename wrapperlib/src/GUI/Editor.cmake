@@ -17,6 +17,8 @@ set(CORVANA_EDITOR_PARAMS_SOURCES
 set(CORVANA_EDITOR_VIEW_SOURCES
     "${_corvana_editor_dir}/VuzurBaseView.cpp"
     "${_corvana_editor_dir}/platform/linux/LinuxPlatform.cpp")
+# It asks JUCE for its X11 declarations before JUCE's headers.
+corvana_source_before_pch("${_corvana_editor_dir}/platform/linux/LinuxPlatform.cpp")
 set(CORVANA_EDITOR_ROOT_SOURCES
     "${_corvana_editor_dir}/VuzurViewComp.cpp"
     "${_corvana_editor_dir}/VuzurRootView.cpp"
