@@ -174,8 +174,9 @@ TEST_F(RunLoopBridgeTest, TheQueuedInputDispatcherRunsAfterEachDispatch)
     RunLoopBridge::SetQueuedInputDispatcher(
         []
         {
-            ++gQueuedInputCalls;
+            // The thread first: a caller that sees the count sees the thread.
             gQueuedInputThread = std::this_thread::get_id();
+            ++gQueuedInputCalls;
         });
     ASSERT_TRUE(Attach());
     std::atomic<int> seen{-1};
@@ -194,8 +195,9 @@ TEST_F(RunLoopBridgeTest, TheQueuedInputDispatcherRunsInsideANestedLoop)
     RunLoopBridge::SetQueuedInputDispatcher(
         []
         {
-            ++gQueuedInputCalls;
+            // The thread first: a caller that sees the count sees the thread.
             gQueuedInputThread = std::this_thread::get_id();
+            ++gQueuedInputCalls;
         });
     ASSERT_TRUE(Attach());
     bool ran = false;
