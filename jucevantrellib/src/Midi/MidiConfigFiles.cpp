@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -88,12 +89,15 @@ std::string FitName(std::string name)
     return name;
 }
 
+// The "takeover" attribute's values, by take-over mode.
+constexpr const char* kTakeoverNames[] = {"none", "hook", "scale", "legacy_relative", "knob", "global"};
+constexpr int32_t kTakeoverNameCount = static_cast<int32_t>(std::size(kTakeoverNames));
+
 bool ParseTakeover(const std::string& text, int32_t& mode)
 {
-    static const char* const kNames[] = {"none", "hook", "scale", "legacy_relative", "knob", "global"};
-    for (int32_t k = 0; k < 6; ++k)
+    for (int32_t k = 0; k < kTakeoverNameCount; ++k)
     {
-        if (text == kNames[k])
+        if (text == kTakeoverNames[k])
         {
             mode = k;
             return true;
@@ -273,6 +277,12 @@ void WriteMidiConfigToXml(rapidxml::xml_document<char>* document, Node* parent,
             WrapperLib::AddAttribute(document, assignment, "min", MidiValueText(slot.mMin).c_str());
             WrapperLib::AddAttribute(document, assignment, "max", MidiValueText(slot.mMax).c_str());
             WrapperLib::AddAttribute(document, assignment, "isrelative", slot.mIsRelative == 1 ? "1" : "0");
+            // "none" is what a missing attribute reads as.
+            if (slot.mTakeoverMode > kTakeoverNone && slot.mTakeoverMode < kTakeoverNameCount)
+            {
+                WrapperLib::AddAttribute(document, assignment, "takeover",
+                                         kTakeoverNames[slot.mTakeoverMode]);
+            }
         }
     }
 }

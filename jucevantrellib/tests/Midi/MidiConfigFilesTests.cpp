@@ -215,7 +215,7 @@ TEST_F(MidiConfigFiles, AssignmentAttributes)
     EXPECT_EQ(Slot(bare.GetMIDIConfig("Live"), 3, 15).mAssigned, 0);
 }
 
-TEST_F(MidiConfigFiles, SavedFileIsGoldenAndLosesTakeover)
+TEST_F(MidiConfigFiles, SavedFileIsGoldenAndKeepsTakeover)
 {
     ASSERT_TRUE(LoadMIDIConfigFile(
         mManager,
@@ -233,20 +233,121 @@ TEST_F(MidiConfigFiles, SavedFileIsGoldenAndLosesTakeover)
         "\t\t<assignment controller=\"129\" channel=\"0\" paramid=\"7\" min=\"0.000000\" max=\"1.000000\" "
         "isrelative=\"0\"/>\n"
         "\t\t<assignment controller=\"3\" channel=\"1\" paramid=\"12\" min=\"0.503937\" max=\"0.748031\" "
-        "isrelative=\"1\"/>\n"
+        "isrelative=\"1\" takeover=\"hook\"/>\n"
         "\t</midiconfig>\n"
         "\t<midiconfig name=\"Empty\"/>\n"
         "</rootnode>\n");
     MidiConfigManager reloaded;
     ASSERT_TRUE(LoadMIDIConfigFile(reloaded, saved));
     const SMidiAssignment& slot = Slot(reloaded.GetMIDIConfig("Live"), 3, 1);
-    EXPECT_EQ(slot.mTakeoverMode, kTakeoverNone);
+    EXPECT_EQ(slot.mTakeoverMode, kTakeoverHook);
+    EXPECT_EQ(Slot(reloaded.GetMIDIConfig("Live"), 129, 0).mTakeoverMode, kTakeoverNone);
     EXPECT_EQ(slot.mMin, 64);
     EXPECT_EQ(slot.mMax, 95);
     EXPECT_EQ(slot.mIsRelative, 1);
     EXPECT_EQ(slot.mParamId, 12);
 
     EXPECT_FALSE(SaveMIDIConfigs(mManager, mFolder / "no-such-folder/saved.xml"));
+}
+
+// Every take-over mode the reader knows, in every configuration of a file
+// of several, is read back after each way a list is written: a save of the
+// whole list, a save of the user's file after one learn (the configurations
+// nothing touched come from the file), an export and its import.
+TEST_F(MidiConfigFiles, EveryTakeoverModeIsReadBackAfterEverySave)
+{
+    const struct
+    {
+        const char* mName;
+        int32_t mMode;
+    } modes[] = {{"none", kTakeoverNone},   {"hook", kTakeoverHook},
+                 {"scale", kTakeoverScale}, {"legacy_relative", kTakeoverLegacyRelative},
+                 {"knob", kTakeoverKnob},   {"global", kTakeoverGlobal}};
+    const char* const configs[] = {"Live", "Studio", "Rig"};
+    // Configuration c gives controller 20 + m on channel c the mode c + m,
+    // and the same controller on channel c + 3 the mode after it.
+    std::string body;
+    const auto mode = [&](int c, int m, int shift)
+    { return modes[static_cast<size_t>(c + m + shift) % std::size(modes)]; };
+    for (int c = 0; c < 3; ++c)
+    {
+        std::string assignments;
+        for (int m = 0; m < static_cast<int>(std::size(modes)); ++m)
+        {
+            for (int shift : {0, 1})
+            {
+                assignments += "<assignment controller=\"" + std::to_string(20 + m) + "\" channel=\"" +
+                               std::to_string(c + 3 * shift) + "\" paramid=\"" + std::to_string(100 + m) +
+                               "\" isrelative=\"" + std::to_string(m % 2) + "\" takeover=\"" +
+                               mode(c, m, shift).mName + "\"/>";
+            }
+        }
+        body += Config(configs[c], assignments);
+    }
+    const auto expectModes = [&](MidiConfigManager& manager, const std::vector<std::string>& names)
+    {
+        for (size_t c = 0; c < names.size(); ++c)
+        {
+            SCOPED_TRACE(names[c]);
+            const MidiAssignmentConfig* config = manager.GetMIDIConfig(names[c]);
+            for (int m = 0; m < static_cast<int>(std::size(modes)); ++m)
+            {
+                for (int shift : {0, 1})
+                {
+                    const SMidiAssignment& slot = Slot(config, 20 + m, static_cast<int>(c) + 3 * shift);
+                    EXPECT_EQ(slot.mAssigned, 1) << m << " " << shift;
+                    EXPECT_EQ(slot.mParamId, 100 + m);
+                    EXPECT_EQ(slot.mIsRelative, m % 2);
+                    EXPECT_EQ(slot.mTakeoverMode, mode(static_cast<int>(c), m, shift).mMode)
+                        << mode(static_cast<int>(c), m, shift).mName;
+                }
+            }
+        }
+    };
+    const std::string user = Write("user.xml", File("Live", body));
+    ASSERT_TRUE(LoadMIDIConfigFile(mManager, user));
+    ASSERT_NO_FATAL_FAILURE(expectModes(mManager, {"Live", "Studio", "Rig"}));
+
+    const struct
+    {
+        const char* mCase;
+        bool mLearns;
+        std::function<bool(const std::string&)> mSave;
+    } saves[] = {
+        {"the whole list saved", false,
+         [&](const std::string& path) { return SaveMIDIConfigs(mManager, path); }},
+        {"the user's file after one learn", true,
+         [&](const std::string& path)
+         {
+             // A learn: a new pair in one configuration, the others as the file has them.
+             mManager.SetMIDICCAssigned(7, 90, 9, false);
+             std::string reason;
+             return SaveUserMIDIConfigs(mManager, path, reason);
+         }},
+    };
+    for (const auto& save : saves)
+    {
+        SCOPED_TRACE(save.mCase);
+        ASSERT_TRUE(save.mSave(user));
+        MidiConfigManager reread;
+        ASSERT_TRUE(LoadMIDIConfigFile(reread, user));
+        expectModes(reread, {"Live", "Studio", "Rig"});
+        EXPECT_EQ(Slot(reread.GetMIDIConfig("Live"), 90, 9).mAssigned, save.mLearns ? 1 : 0);
+        // Written again by what read it: the same file.
+        const std::string again = mFolder / "again.xml";
+        ASSERT_TRUE(SaveMIDIConfigs(reread, again));
+        EXPECT_EQ(TestSupport::TempFolder::ReadFile(again), TestSupport::TempFolder::ReadFile(user));
+    }
+
+    const std::string exported = mFolder / "exported.xml";
+    ASSERT_TRUE(ExportCurrentMIDIConfigOnFile(mManager, exported, "Studio"));
+    MidiConfigManager imported;
+    ASSERT_TRUE(ImportMIDIConfigFromFile(imported, exported));
+    // The export is a copy of "Live" under the new name.
+    const SMidiAssignment& hooked = Slot(imported.GetMIDIConfig("Studio"), 21, 0);
+    EXPECT_EQ(hooked.mTakeoverMode, kTakeoverHook);
+    EXPECT_EQ(Slot(imported.GetMIDIConfig("Studio"), 25, 3).mTakeoverMode, kTakeoverNone);
+    EXPECT_EQ(Slot(imported.GetMIDIConfig("Studio"), 24, 3).mTakeoverMode, kTakeoverGlobal);
 }
 
 // Names read as text: what is not UTF-8 is read as Latin-1, a long name is

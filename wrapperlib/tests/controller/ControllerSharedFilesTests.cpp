@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -368,6 +369,57 @@ TEST_F(SharedFilesTest, AConfigurationNamedInLatin1IsSavedWithEverythingElse)
     ExpectKept(restarted, EChange::kLearn, 0);
     EXPECT_TRUE(HasConfig(restarted, kDeletedConfigs[0]));
     EXPECT_TRUE(HasConfig(restarted, kDeletedConfigs[1]));
+}
+
+// Take-over modes come from the user's own file only: a learn rewrites the
+// file, and every mode of every configuration in it reads back, those of the
+// configurations the learn did not touch too. (The ids are no parameter's:
+// the learn moves nothing of them.)
+TEST_F(SharedFilesTest, ALearnKeepsEveryTakeoverModeOfTheUsersFile)
+{
+    const char* const modes[] = {"none", "hook", "scale", "legacy_relative", "knob", "global"};
+    const int count = static_cast<int>(std::size(modes));
+    const char* const names[] = {"Stage", "Studio", "Currently Used"};
+    std::string file =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode><defaultmidiconfig name=\"Studio\"/>";
+    for (int c = 0; c < 3; ++c)
+    {
+        file += std::string("<midiconfig name=\"") + names[c] + "\">";
+        for (int m = 0; m < count; ++m)
+        {
+            file += "<assignment controller=\"" + std::to_string(40 + m) + "\" channel=\"1\" paramid=\"" +
+                    std::to_string(1000 + m) + "\" takeover=\"" + modes[(c + m) % count] + "\"/>";
+        }
+        file += "</midiconfig>";
+    }
+    file += "</rootnode>\n";
+    fs::create_directories(fs::path(MidiPath()).parent_path());
+    std::ofstream(MidiPath()) << file;
+
+    BaseController* controller = Create();
+    Learn(controller, "Tuning", 30);
+    jvl::MidiConfigManager reread;
+    ASSERT_TRUE(jvl::LoadMIDIConfigFile(reread, MidiPath()));
+    for (int c = 0; c < 3; ++c)
+    {
+        SCOPED_TRACE(names[c]);
+        ASSERT_TRUE(reread.HasMIDIConfig(names[c]));
+        const jvl::MidiAssignmentConfig* config = reread.GetMIDIConfig(names[c]);
+        for (int m = 0; m < count; ++m)
+        {
+            const jvl::SMidiAssignment& slot =
+                config->mAssignments[jvl::MidiAssignmentConfig::SlotIndexOf(40 + m, 1)];
+            EXPECT_EQ(slot.mParamId, 1000 + m);
+            // The learn went into a copy of "Studio".
+            const int expected = (c == 2 ? 1 + m : c + m) % count;
+            EXPECT_EQ(slot.mTakeoverMode, expected) << modes[expected];
+        }
+    }
+    EXPECT_EQ(reread.GetCurrentMIDIConfigName(), "Currently Used");
+    EXPECT_EQ(reread.GetMIDIConfig("Currently Used")
+                  ->mAssignments[jvl::MidiAssignmentConfig::SlotIndexOf(30, 0)]
+                  .mParamId,
+              static_cast<int32_t>(Id(controller, "Tuning")));
 }
 
 // A learn that cannot be written is told where the MIDI configurations are
