@@ -79,6 +79,10 @@ void BaseController::OnParamChanged(uint32_t id, const ParamValue& value, int32_
         {
             UpdateLearnTarget();
         }
+        if (id == kMidiChannelParamId)
+        {
+            OnMidiChannelChanged();
+        }
         UpdateDisplays(id, value, origin);
     }
     catch (const std::exception& error)

@@ -165,6 +165,8 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
                 ForEachWatchedParameter([this](uint32_t id) { GetParamInterface(id)->AddListener(this); });
                 GetParamInterface(kMidiAssignParamId)->AddListener(this);
                 GetParamInterface(kSelectedForAssignmentParamId)->AddListener(this);
+                GetParamInterface(kMidiChannelParamId)->AddListener(this);
+                mMappedChannelItem = ChannelItemIndex(kMidiChannelParamId);
                 mWatching = true;
 
                 LoadControllersFile();

@@ -46,6 +46,23 @@ int32_t BaseController::ChannelItemIndex(uint32_t id)
     return SaturatingCast<int32_t>(position * static_cast<float>(count), 0, count - 1);
 }
 
+bool BaseController::IsMappedChannel(int32_t channel)
+{
+    const int32_t k = ChannelItemIndex(kMidiChannelParamId);
+    return k <= 0 || k - 1 == channel;
+}
+
+void BaseController::OnMidiChannelChanged()
+{
+    const int32_t item = ChannelItemIndex(kMidiChannelParamId);
+    if (item == mMappedChannelItem)
+    {
+        return;
+    }
+    mMappedChannelItem = item;
+    RestartComponent(Steinberg::Vst::kMidiCCAssignmentChanged);
+}
+
 tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinberg::int32 busIndex,
                                                                Steinberg::int16 channel,
                                                                Steinberg::Vst::CtrlNumber controller,
@@ -54,9 +71,9 @@ tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinberg::int32 
     try
     {
         Log().Log("midi", 1, "BaseController::getMidiControllerAssignment : Move a midi controller");
-        const int32_t k = ChannelItemIndex(kMidiChannelParamId);
-        if (k > 0 && k - 1 != channel)
+        if (!IsMappedChannel(channel))
         {
+            const int32_t k = ChannelItemIndex(kMidiChannelParamId);
             Log().Log("midi", 3, "getMidiControllerAssignment", "[", __LINE__,
                       "] MidiChannel not enabled : received = ", channel, " midichannel activated : ", k);
             return kResultFalse;
@@ -144,6 +161,13 @@ tresult BaseController::HelperParamChanged(uint32_t id, float value, bool helper
     const int32_t controller = static_cast<int32_t>((id - first) % kMidiControllerCount);
     Log().Log("midi", 1, "setParamNormalized", "[", __LINE__, "] MidiAssignment Parameter: midi cc ",
               controller, " chan ", channel, " val ", value);
+    // A host may keep a helper from before "MIDI Channel" changed: what the
+    // mapping refuses now moves nothing.
+    if (!IsMappedChannel(channel))
+    {
+        Log().Log("midi", 1, " midi cc ", controller, " chan ", channel, " not on the MIDI channel: ignored");
+        return kResultOk;
+    }
     if (controller == 32)
     {
         return kResultOk;

@@ -37,6 +37,22 @@ void FreePayload(const Processor::DataMessage& message)
     std::free(const_cast<void*>(message.mData));
 }
 
+// The "MIDI Channel" item: 0 takes every channel, k channel k - 1 only.
+int32_t SelectedChannelItem(IProcessorOwner& owner)
+{
+    float value = 0.0f;
+    owner.GetInternalFloat(kMidiChannelParamId, value);
+    return SaturatingCast<int32_t>(value * 16.0f);
+}
+
+// A host may keep a MIDI helper from a mapping made before "MIDI Channel"
+// changed: a helper of a channel the mapping refuses now moves nothing.
+bool IsSelectedChannel(IProcessorOwner& owner, int32_t channel)
+{
+    const int32_t selected = SelectedChannelItem(owner);
+    return selected == 0 || channel == selected - 1;
+}
+
 } // namespace
 
 ProcessDataManager::SlotQueues::SlotQueues()
@@ -389,7 +405,7 @@ bool ProcessDataManager::ReadHostParameterChanges(const Steinberg::Vst::ProcessD
             {
                 controller = static_cast<int32_t>((id - firstHelper) % 130);
                 channel = static_cast<int32_t>((id - firstHelper) / 130);
-                if (JuceVantrelLib::IsBankSelectController(controller))
+                if (JuceVantrelLib::IsBankSelectController(controller) || !IsSelectedChannel(*owner, channel))
                 {
                     continue;
                 }
@@ -624,9 +640,7 @@ void ProcessDataManager::ReadHostEvents(const Steinberg::Vst::ProcessData& host,
                 continue;
             }
             const uint32_t eventChannel = packet.mData & 0x0F;
-            float channelValue = 0.0f;
-            owner->GetInternalFloat(kMidiChannelParamId, channelValue);
-            const int32_t selected = SaturatingCast<int32_t>(channelValue * 16.0f);
+            const int32_t selected = SelectedChannelItem(*owner);
             if (AudioLogGate::Passes(AudioLogGate::kMidi, 1))
             {
                 CLog::GetInstance()->Log("midi", 1, "Note on channel ", eventChannel,
@@ -723,7 +737,8 @@ void ProcessDataManager::FlushParameterChanges(const Steinberg::Vst::ProcessData
             // A controller moves its parameter within its range; a bank
             // select moves none.
             const auto controller = static_cast<int32_t>((paramId - firstHelper) % 130);
-            if (JuceVantrelLib::IsBankSelectController(controller))
+            if (JuceVantrelLib::IsBankSelectController(controller) ||
+                !IsSelectedChannel(*owner, static_cast<int32_t>((paramId - firstHelper) / 130)))
             {
                 continue;
             }

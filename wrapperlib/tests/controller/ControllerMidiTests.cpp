@@ -2,6 +2,15 @@
 #include "ControllerHarness.h"
 
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetLoader.h"
+
+#include <public.sdk/source/common/memorystream.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
 
 #include <cmath>
 #include <cstring>
@@ -111,6 +120,95 @@ TEST_F(MidiTest, MidiChannelFilter)
     EXPECT_TRUE(mLog->Contains("MidiChannel not enabled : received = 3"));
     SetInternal(BaseController::kMidiChannelParamId, 0.0f);
     EXPECT_EQ(mController->getMidiControllerAssignment(1, 3, 7, id), Steinberg::kResultOk);
+}
+
+// "MIDI Channel" decides what the host's MIDI mapping answers: each change
+// of it, by the editor, a preset or a state, tells the host that the mapping
+// changed, once, inside a host call (a change on the message thread waits
+// for the next one); a value that leaves the channel as it was tells nothing.
+// A helper of a channel the mapping refuses now, that a host kept from an
+// earlier mapping, moves nothing.
+TEST_F(MidiTest, AMidiChannelChangeTellsTheHostItsMappingChangedAndRefusedMovesAreInert)
+{
+    Create();
+    const uint32_t channel = BaseController::kMidiChannelParamId;
+    const uint32_t tuning = IdOf("Tuning");
+    Assign(tuning, 7, 0);
+    Assign(IdOf("Dynamics"), 7, 2);
+    const auto item = [](int k) { return static_cast<float>(k) / 16.0f; };
+    // A record holding "MIDI Channel" on item k, as a state and a preset file hold it.
+    const auto record = [&](int k)
+    {
+        SetInternal(channel, item(k));
+        Steinberg::MemoryStream stream;
+        EXPECT_EQ(mController->getState(&stream), Steinberg::kResultOk);
+        Vantrel::JuceVantrelLib::PresetData data;
+        std::istringstream text(std::string(stream.getData(), static_cast<size_t>(stream.getSize())));
+        Vantrel::JuceVantrelLib::ReadPresetArchive(data, text);
+        EXPECT_EQ(data.mParamValues.count("MIDI Channel"), 1u);
+        return data;
+    };
+    const auto state = [&](const Vantrel::JuceVantrelLib::PresetData& data)
+    {
+        std::ostringstream archive;
+        Vantrel::JuceVantrelLib::WritePresetArchive(archive, data);
+        auto stream = Steinberg::owned(new Steinberg::MemoryStream());
+        const std::string bytes = archive.str();
+        stream->write(const_cast<char*>(bytes.data()), static_cast<Steinberg::int32>(bytes.size()), nullptr);
+        stream->seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+        EXPECT_EQ(mController->setState(stream), Steinberg::kResultOk);
+    };
+    const auto preset = [&](const Vantrel::JuceVantrelLib::PresetData& data)
+    {
+        const std::string file = mFolder / "channel.vpreset";
+        ASSERT_TRUE(Vantrel::JuceVantrelLib::WritePresetFile(file, data));
+        EXPECT_EQ(LoadPresetFileNow(*mController->GetPresetManager(), file),
+                  Vantrel::JuceVantrelLib::PresetLoader::kPending);
+        SyncMessageThread();
+    };
+    const Vantrel::JuceVantrelLib::PresetData onThree = record(3);
+    const Vantrel::JuceVantrelLib::PresetData onAll = record(0);
+    const struct
+    {
+        const char* mCase;
+        std::function<void()> mChange;
+        int mItem;
+        bool mTold;
+    } rows[] = {
+        {"the editor chooses channel 3", [&] { SetInternal(channel, item(3)); }, 3, true},
+        {"the editor chooses channel 3 again", [&] { SetInternal(channel, item(3)); }, 3, false},
+        {"a state on \"All\"", [&] { state(onAll); }, 0, true},
+        {"a preset on channel 3", [&] { preset(onThree); }, 3, true},
+        {"a preset on \"All\"", [&] { preset(onAll); }, 0, true},
+        {"a state on channel 3", [&] { state(onThree); }, 3, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mCase);
+        mHandler.Clear();
+        row.mChange();
+        // The host's next call: anything waiting is made inside it.
+        mController->getParamNormalized(tuning);
+        const auto restarts = mHandler.Restarts();
+        EXPECT_EQ(std::count(restarts.begin(), restarts.end(), Steinberg::Vst::kMidiCCAssignmentChanged),
+                  row.mTold ? 1 : 0);
+        Steinberg::Vst::ParamID id = 0;
+        EXPECT_EQ(mController->getMidiControllerAssignment(1, 0, 7, id),
+                  row.mItem == 0 ? Steinberg::kResultOk : Steinberg::kResultFalse);
+        EXPECT_EQ(mController->getMidiControllerAssignment(1, 2, 7, id), Steinberg::kResultOk);
+
+        // A helper the host kept from the mapping on "All".
+        const float before = Value(tuning);
+        const float moved = before < 0.5f ? 0.9f : 0.1f;
+        EXPECT_EQ(mController->setParamNormalized(Helper(7, 0), moved), Steinberg::kResultOk);
+        SyncMessageThread();
+        EXPECT_NEAR(Value(tuning), row.mItem == 0 ? moved : before, 1e-6);
+        // Channel 3 is taken either way.
+        const float dynamics = Value(IdOf("Dynamics")) < 0.5f ? 0.8f : 0.2f;
+        EXPECT_EQ(mController->setParamNormalized(Helper(7, 2), dynamics), Steinberg::kResultOk);
+        SyncMessageThread();
+        EXPECT_NEAR(Value(IdOf("Dynamics")), dynamics, 1e-6);
+    }
 }
 
 TEST_F(MidiTest, AssignedControllerMovesItsParameter)

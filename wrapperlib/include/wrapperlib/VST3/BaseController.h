@@ -626,6 +626,10 @@ private:
     void PostAssignmentRecord(int32_t paramId, int32_t cc, int32_t channel, bool controller);
     bool IsAaxWrapperHost() const { return mHostName == kAaxWrapperHostName; }
     int32_t ChannelItemIndex(uint32_t id);
+    // Whether the host's MIDI mapping takes this channel now.
+    bool IsMappedChannel(int32_t channel);
+    // The host reads the MIDI mapping again when "MIDI Channel" changed it.
+    void OnMidiChannelChanged();
     void ApplyPreloadedPreset(bool install);
     void FinishPresetDataApply();
     bool SendStateSynchronisation(int32_t step);
@@ -741,6 +745,8 @@ private:
     std::unique_ptr<PreferencesTimer> mPreferencesTimer;
     // Subscriptions made by initialize, undone by terminate.
     bool mWatching = false;
+    // The "MIDI Channel" item the host's mapping was last told of.
+    int32_t mMappedChannelItem = 0;
     bool mHardwareListening = false;
     // What setStateFromPresetData leaves for the end of the record's
     // application on the message thread: finish the load, follow the
