@@ -46,7 +46,8 @@ include("${PROJECT_SOURCE_DIR}/platform/vst3/JuceHosting.cmake")
 if(TARGET corvana_test_host AND TARGET audioanalysis)
     corvana_add_gtest(vst3_hosting_tests LABEL integration XVFB
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/JuceHostingTests.cpp"
-        LIBS corvana_test_host audioanalysis)
+                "${CMAKE_CURRENT_LIST_DIR}/JuceHostingMidiChannelTests.cpp"
+        LIBS corvana_test_host audioanalysis presetmodel)
     target_include_directories(vst3_hosting_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
     add_dependencies(vst3_hosting_tests Corvana)
     target_compile_definitions(vst3_hosting_tests PRIVATE CORVANA_BUNDLE_DIR="${CORVANA_BUNDLE_DIR}")
