@@ -18,6 +18,7 @@ corvana_add_gtest(actions_tests LABEL unit XVFB
         "${_act_tests}/CopyTests.cpp"
         "${_act_tests}/ScrollTests.cpp"
         "${_act_tests}/ProductActionsTests.cpp"
+        "${_act_tests}/TourVeilTests.cpp"
     LIBS declarativeui ui_test_support)
 target_include_directories(actions_tests PRIVATE "${_act_tests}")
 

@@ -426,8 +426,10 @@ void TutoFocusComp::LayoutChildren()
 void TutoFocusComp::DrawContent(juce::Graphics& g)
 {
     // With a live context the OpenGL pass draws the veil; painting it here
-    // too would darken the view twice.
-    if (GetRenderState() != nullptr && !IsSnapshotMode())
+    // too would darken the view twice. A render state without one (the
+    // editor painting in software) leaves the veil to this painting.
+    const OpenGLRenderState* renderState = GetRenderState();
+    if (renderState != nullptr && renderState->GetContext() != nullptr && !IsSnapshotMode())
     {
         return;
     }

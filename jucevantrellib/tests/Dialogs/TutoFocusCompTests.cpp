@@ -132,15 +132,24 @@ TEST(TutoFocusComp, SoftwarePaintAndHitTest)
 
     EXPECT_FALSE(tree.overlay->hitTest(250, 120));
     EXPECT_TRUE(tree.overlay->hitTest(50, 50));
-    const juce::Image image = Render(*tree.overlay);
-    EXPECT_EQ(Pixel(image, 50, 50).getAlpha(), 125);
-    EXPECT_EQ(Pixel(image, 250, 120).getAlpha(), 0);
-    // The glow just outside the hole is yellow.
-    const juce::Colour glow = Pixel(image, 250, 98);
-    EXPECT_GT(glow.getRed(), 100);
-    EXPECT_GT(glow.getGreen(), 100);
-    EXPECT_LT(glow.getBlue(), 60);
-    Vantrel::TestSupport::Ui::SavePng(image, "/tmp/corvana-tuto-overlay.png");
+    // Painted in software with or without the view's render state (the
+    // editor's state stays attached when it paints without OpenGL).
+    OpenGLRenderState withoutContext;
+    for (OpenGLRenderState* state : {static_cast<OpenGLRenderState*>(nullptr), &withoutContext})
+    {
+        SCOPED_TRACE(state == nullptr ? "no render state" : "a render state without context");
+        tree.overlay->SetRenderState(state);
+        const juce::Image image = Render(*tree.overlay);
+        EXPECT_EQ(Pixel(image, 50, 50).getAlpha(), 125);
+        EXPECT_EQ(Pixel(image, 250, 120).getAlpha(), 0);
+        // The glow just outside the hole is yellow.
+        const juce::Colour glow = Pixel(image, 250, 98);
+        EXPECT_GT(glow.getRed(), 100);
+        EXPECT_GT(glow.getGreen(), 100);
+        EXPECT_LT(glow.getBlue(), 60);
+        Vantrel::TestSupport::Ui::SavePng(image, "/tmp/corvana-tuto-overlay.png");
+    }
+    tree.overlay->SetRenderState(nullptr);
 
     // Clipped to a viewport with a visible scroll bar: outside it the overlay
     // takes the clicks, the scroll bar lets them through.

@@ -75,6 +75,10 @@ void BaseController::OnParamChanged(uint32_t id, const ParamValue& value, int32_
 {
     try
     {
+        if (id == kMidiAssignParamId)
+        {
+            DropPickOnLearnSwitch();
+        }
         if (id == kMidiAssignParamId || id == kSelectedForAssignmentParamId)
         {
             UpdateLearnTarget();
@@ -88,6 +92,23 @@ void BaseController::OnParamChanged(uint32_t id, const ParamValue& value, int32_
     catch (const std::exception& error)
     {
         Log().Log("internal", 4, "display update of ", id, " failed: ", error.what());
+    }
+}
+
+// Learn switched on or off starts with nothing picked: a controller moved
+// before the next click learns nothing and takes no pair from its holder.
+void BaseController::DropPickOnLearnSwitch()
+{
+    const bool on = IsMIDILearnActive();
+    if (on == mLearnWasOn)
+    {
+        return;
+    }
+    mLearnWasOn = on;
+    if (GetSelectedForAssignment() != -1)
+    {
+        PostParamMessage(ParamMessageKind::kSetValue, kOriginController, kSelectedForAssignmentParamId,
+                         FloatValue(-1.0f));
     }
 }
 

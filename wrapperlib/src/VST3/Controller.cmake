@@ -64,6 +64,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_controller_tests}/HostChangeQueueTests.cpp
                 ${_corvana_controller_tests}/ControllerStepQueueTests.cpp
                 ${_corvana_controller_tests}/ControllerMidiTests.cpp
+                ${_corvana_controller_tests}/ControllerLearnTests.cpp
                 ${_corvana_controller_tests}/ControllerStateTests.cpp
                 ${_corvana_controller_tests}/ControllerPresetTests.cpp
                 ${_corvana_controller_tests}/ControllerActionsTests.cpp

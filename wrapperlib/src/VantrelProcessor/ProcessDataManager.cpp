@@ -455,13 +455,14 @@ bool ProcessDataManager::ReadHostParameterChanges(const Steinberg::Vst::ProcessD
 
 // While the controller learns for a host parameter, a controller's move
 // drives that parameter over its whole range, as the pair it teaches will
-// (controller 32 teaches nothing).
+// (controller 32 teaches nothing). The pair already learnt for it keeps its
+// own range, relative mode and take-over.
 void ProcessDataManager::LearnTarget(IProcessorOwner* owner, int32_t controller, int32_t& target,
                                      float& minimum, float& maximum, bool& relative, int32_t& mode)
 {
     const MappedMoveLedger* ledger = owner->GetMappedMoveLedger();
     const int32_t learning = ledger != nullptr ? ledger->GetLearnTarget() : -1;
-    if (learning < 0 || controller == 32)
+    if (learning < 0 || controller == 32 || target == learning)
     {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "wrapperlib/VantrelProcessor/AudioThreadEvents.h"
 #include "wrapperlib/VantrelProcessor/IProcessorOwner.h"
+#include "wrapperlib/VantrelProcessor/MappedMoveLedger.h"
 #include "wrapperlib/VantrelProcessor/ProcessorDescriptors.h"
 
 #include "jucevantrellib/Midi/MidiConfigManager.h"
@@ -328,6 +329,7 @@ public:
     {
         mEngineValuesSent.push_back({slot, paramId});
     }
+    MappedMoveLedger* GetMappedMoveLedger() override { return &mLedger; }
 
     InstrumentParamDescProxy mProxy;
     Vantrel::JuceVantrelLib::MidiConfigManager mMidi;
@@ -339,6 +341,7 @@ public:
     int32_t mSyncStep = 0;
     bool mConnected = false;
     bool mFirstBlock = true;
+    MappedMoveLedger mLedger{8};
 };
 
 // The stub's six parameters as an instrument; internal "PresetLoading" and

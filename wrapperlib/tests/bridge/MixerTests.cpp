@@ -441,6 +441,54 @@ TEST(ProcessDataManagerTest, RelativeControllerAroundTheCentre)
     }
 }
 
+// While the controller learns for a parameter, a controller's move drives
+// it over its whole range, as the pair about to be learnt will; the pair
+// already learnt for it keeps the range and relative mode it was given.
+TEST(ProcessDataManagerTest, WhileLearningALearntPairKeepsItsRangeAndRelativeMode)
+{
+    Bridge bridge;
+    const uint32_t gain = bridge.owner.Id(0, "Gain");
+    auto& midi = bridge.owner.mMidi;
+    ASSERT_TRUE(midi.SetMIDICCAssigned(static_cast<int32_t>(gain), 7, 0, false));
+    // The range as the file keeps it, in MIDI steps.
+    const float low = 32.0f / 127.0f;
+    const float high = 64.0f / 127.0f;
+    midi.SetMIDICCRange(7, 0, false, low, high);
+    midi.SetCurrentMIDIConfig("");
+    const uint32_t first = bridge.owner.mProxy.GetFirstMIDICCHelperVstIndex(0);
+    const struct
+    {
+        const char* mCase;
+        int32_t mLearning;
+        bool mRelative;
+        uint32_t mController;
+        double mValue;
+        float mStart;
+        float mExpected;
+    } rows[] = {
+        {"not learning, the learnt pair", -1, false, 7, 1.0, 0.1f, high},
+        {"learning, the learnt pair", static_cast<int32_t>(gain), false, 7, 1.0, 0.1f, high},
+        {"learning, the learnt pair at its minimum", static_cast<int32_t>(gain), false, 7, 0.0, 0.9f, low},
+        {"learning, the learnt pair relative at the centre", static_cast<int32_t>(gain), true, 7,
+         64.0 / 127.0, 0.4f, 0.4f},
+        {"learning, a pair not learnt yet", static_cast<int32_t>(gain), false, 8, 1.0, 0.1f, 1.0f},
+        {"not learning, a pair not learnt", -1, false, 8, 1.0, 0.1f, 0.1f},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mCase);
+        midi.SetMIDICCRelative(row.mRelative, 7, 0, false);
+        bridge.owner.mLedger.SetLearnTarget(row.mLearning);
+        bridge.owner.mVst[gain] = row.mStart;
+        HostBlock block(64);
+        ParameterChanges changes;
+        changes.Add(first + row.mController, 0, row.mValue);
+        block.mData.inputParameterChanges = &changes;
+        ASSERT_TRUE(bridge.mixer.Process(block.mData));
+        EXPECT_NEAR(bridge.owner.mVst[gain], row.mExpected, 1e-6f);
+    }
+}
+
 TEST(ProcessDataManagerTest, TimerDeliversValuesButNeverTheSynchronisationPacket)
 {
     // "Processor state loaded" goes inside the host's calls, never from the

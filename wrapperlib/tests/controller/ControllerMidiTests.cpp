@@ -347,8 +347,9 @@ TEST_F(MidiTest, LearningForAHostParameterTellsTheComponentWhichOneMovesDrive)
     };
     for (const auto& row : rows)
     {
-        SetInternal(BaseController::kSelectedForAssignmentParamId, static_cast<float>(row.mSelected));
+        // A switch of learn drops the pick: the pick comes after.
         SetInternal(BaseController::kMidiAssignParamId, row.mLearn);
+        SetInternal(BaseController::kSelectedForAssignmentParamId, static_cast<float>(row.mSelected));
         EXPECT_EQ(ledger->GetLearnTarget(), row.mTarget) << row.mLearn << " " << row.mSelected;
     }
 }

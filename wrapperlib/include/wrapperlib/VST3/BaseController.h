@@ -600,6 +600,8 @@ private:
     void TellLearnedMove(uint32_t id, double value);
     // The parameter MIDI learn teaches now, for the component.
     void UpdateLearnTarget();
+    // Message thread: a switch of MIDI learn, on or off, clears the pick.
+    void DropPickOnLearnSwitch();
     // Off the message thread: the host's value waits for the message thread,
     // which is asked once to apply everything waiting. False when it cannot
     // wait (no room for the id, no message thread).
@@ -791,6 +793,9 @@ private:
     uint64_t mChannelToken = 0;
     // The component's learned moves of slot 0's host parameters.
     std::shared_ptr<MappedMoveLedger> mMappedMoves;
+    // Whether MIDI learn was on at the last change of "MIDI Assign": a switch
+    // either way drops the pick.
+    bool mLearnWasOn = false;
 };
 
 } // namespace Vantrel::WrapperLib

@@ -1,0 +1,216 @@
+// MIDI learn learns only the control the player picked: nothing is picked
+// until a click, a switch of Learn drops the pick, and neither Learn nor the
+// pick is part of a preset or a host state or marks the preset modified.
+#include "ControllerHarness.h"
+
+#include "VantrelProcessor/ThisInstrument.h"
+#include "jucevantrellib/Preset/PresetData.h"
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+
+#include <public.sdk/source/common/memorystream.h>
+
+#include <sstream>
+#include <string>
+
+using namespace Vantrel::WrapperLib;
+using namespace ControllerTest;
+
+namespace
+{
+
+constexpr const char* kLearnName = "MIDI Assign";
+constexpr const char* kPickName = "CurrentParamIdSelectedForMidiCCAssignment";
+
+class LearnTest : public ControllerFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (mSwitchCode != 0)
+        {
+            OnMessageThread(
+                [&] { mController->UnregisterController(BaseController::kMidiAssignParamId, &mSwitch); });
+        }
+        ControllerFixture::TearDown();
+    }
+
+    uint32_t Helper(uint32_t cc) const { return mController->GetFirstMidiHelperId() + cc; }
+
+    // The editor's Learn switch: a bound control's write, inside an edit.
+    void SwitchLearn(bool on)
+    {
+        const uint32_t learn = BaseController::kMidiAssignParamId;
+        OnMessageThread(
+            [&]
+            {
+                if (mSwitchCode == 0)
+                {
+                    mSwitchCode = mController->RegisterController(learn, &mSwitch);
+                }
+                ParamValue written;
+                written.SetFloat(on ? 1.0f : 0.0f);
+                mController->BeginParamEdit(learn);
+                mController->SetParamFromX(static_cast<int32_t>(mSwitchCode), learn, written);
+                mController->EndParamEdit(learn);
+            });
+        ASSERT_EQ(mController->IsMIDILearnActive(), on);
+    }
+
+    void Pick(uint32_t id)
+    {
+        OnMessageThread([&] { mController->SetLastSelectedParameterId(id, false, false, nullptr); });
+        ASSERT_EQ(mController->MIDICCAssignmentParamChanged(), static_cast<int32_t>(id));
+    }
+
+    void MoveController(uint32_t cc, double value)
+    {
+        OnMessageThread([&] { mController->setParamNormalized(Helper(cc), value); });
+        SyncMessageThread();
+    }
+
+    void ExpectNothingPickedAndLearnOff()
+    {
+        EXPECT_FALSE(mController->IsMIDILearnActive());
+        EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), -1);
+    }
+
+    struct SListener : IParamListener
+    {
+        void OnParamChanged(uint32_t, const ParamValue&, int32_t) override {}
+    } mSwitch;
+    uint32_t mSwitchCode = 0;
+};
+
+// A fresh start picks nothing; switching Learn on or off drops the pick, so
+// only a click picks a control, and an earlier learn changes only when its
+// control is picked again.
+TEST_F(LearnTest, OnlyAClickPicksAndASwitchOfLearnDropsThePick)
+{
+    Create();
+    const uint32_t tuning = IdOf("Tuning");
+    const uint32_t hammer = IdOf("Hammer Hardness");
+    OnMessageThread([&] { mController->SetMIDICCAssigned(static_cast<int32_t>(hammer), 74, 0, false); });
+    EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), -1) << "a fresh start picks nothing";
+    const uint32_t pickupId = IdOf("Pickup Distance");
+    const float pickup = Value(pickupId);
+
+    // Learn on, controllers moved before any click: nothing learnt, nothing
+    // but the linked knob moved, the link of CC 74 kept.
+    SwitchLearn(true);
+    MoveController(20, 1.0);
+    MoveController(74, 0.0);
+    EXPECT_EQ(mController->GetAssignedParamId(20, 0, false), -1);
+    EXPECT_EQ(mController->GetAssignedParamId(74, 0, false), static_cast<int32_t>(hammer));
+    EXPECT_FLOAT_EQ(Value(pickupId), pickup);
+
+    // Picked and learnt on CC 20.
+    Pick(tuning);
+    MoveController(20, 1.0);
+    EXPECT_EQ(mController->GetAssignedParamId(20, 0, false), static_cast<int32_t>(tuning));
+
+    const struct
+    {
+        const char* mCase;
+        bool mSwitchOffFirst;
+    } rows[] = {{"Learn off, then on", true}, {"Learn off and on with the dialog's pick", false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mCase);
+        if (row.mSwitchOffFirst)
+        {
+            SwitchLearn(false);
+            EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), -1) << "Learn off keeps a pick";
+        }
+        else
+        {
+            Pick(tuning);
+            SwitchLearn(false);
+            EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), -1);
+        }
+        SwitchLearn(true);
+        EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), -1) << "Learn on keeps a pick";
+        const float tuningBefore = Value(tuning);
+        MoveController(21, 0.0);
+        EXPECT_EQ(mController->GetAssignedParamId(21, 0, false), -1);
+        EXPECT_EQ(mController->GetAssignedParamId(20, 0, false), static_cast<int32_t>(tuning))
+            << "the earlier learn was lost";
+        EXPECT_FLOAT_EQ(Value(tuning), tuningBefore);
+    }
+}
+
+// Learn and its pick are the editor's: switching Learn marks nothing, a
+// preset or a state saved while learning holds neither, and one written
+// with them (an older one) restores neither.
+TEST_F(LearnTest, LearnAndThePickAreNeitherSavedNorRestoredAndMarkNothing)
+{
+    namespace jvl = Vantrel::JuceVantrelLib;
+    mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
+    Create();
+    PresetManager* manager = mController->GetPresetManager();
+    const uint32_t tuning = IdOf("Tuning");
+    OnMessageThread([&] { mController->SetPresetModified(false); });
+    mHandler.Clear();
+    SwitchLearn(true);
+    SwitchLearn(false);
+    SwitchLearn(true);
+    Pick(tuning);
+    EXPECT_FALSE(mController->IsPresetModified());
+    EXPECT_EQ(mHandler.DirtyCount(), 0u);
+
+    // Saved while learning: neither key.
+    jvl::PresetData saved;
+    saved.mId.mName = "Learnt";
+    saved.mId.mPack = "Gig";
+    saved.mId.mInstrumentId = static_cast<int32_t>(GetThisInstrumentId());
+    bool ok = false;
+    OnMessageThread([&] { ok = manager->SavePreset(saved, 0); });
+    ASSERT_TRUE(ok) << mLog->All();
+    const std::string folder =
+        manager->mPresetsFolder + "/" + jvl::GetInstrumentFullName(GetThisInstrumentId());
+    jvl::PresetData stored;
+    ASSERT_TRUE(jvl::ReadPresetFile(jvl::GetPresetFilePath(saved.mId, folder), stored, true, true));
+    Steinberg::MemoryStream stream;
+    ASSERT_EQ(mController->getState(&stream), Steinberg::kResultOk);
+    jvl::PresetData state;
+    std::istringstream stateText(std::string(stream.getData(), static_cast<size_t>(stream.getSize())));
+    jvl::ReadPresetArchive(state, stateText);
+    for (const jvl::PresetData* written : {&stored, &state})
+    {
+        EXPECT_EQ(written->mParamValues.count(kLearnName), 0u);
+        EXPECT_EQ(written->mParamValues.count(kPickName), 0u);
+        EXPECT_FALSE(written->mParamValues.empty());
+    }
+
+    // The same written with Learn on and Tuning picked, loaded with Learn off.
+    jvl::PresetData older = stored;
+    older.mId.mName = "Learnt Before";
+    older.mParamValues[kLearnName] = 1.0f;
+    older.mParamValues[kPickName] = static_cast<float>(tuning);
+    const std::string file = jvl::GetPresetFilePath(older.mId, folder);
+    ASSERT_TRUE(jvl::WritePresetFile(file, older));
+    SwitchLearn(false);
+    ASSERT_EQ(LoadPresetFileNow(*manager, file), jvl::PresetLoader::kPending);
+    SyncMessageThread();
+    EXPECT_EQ(manager->mPresetState.mPreset.mId.mName, "Learnt Before");
+    ExpectNothingPickedAndLearnOff();
+
+    std::ostringstream olderText;
+    jvl::WritePresetArchive(olderText, older);
+    const std::string olderBytes = olderText.str();
+    Steinberg::MemoryStream olderState;
+    Steinberg::int32 written = 0;
+    olderState.write(const_cast<char*>(olderBytes.data()), static_cast<Steinberg::int32>(olderBytes.size()),
+                     &written);
+    olderState.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+    EXPECT_EQ(mController->setState(&olderState), Steinberg::kResultOk);
+    SyncMessageThread();
+    ExpectNothingPickedAndLearnOff();
+    const float tuningBefore = Value(tuning);
+    MoveController(20, 1.0);
+    EXPECT_EQ(mController->GetAssignedParamId(20, 0, false), -1);
+    EXPECT_FLOAT_EQ(Value(tuning), tuningBefore);
+    EXPECT_FALSE(mController->IsPresetModified());
+}
+
+} // namespace
