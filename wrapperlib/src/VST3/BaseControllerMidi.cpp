@@ -20,7 +20,6 @@ using Steinberg::tresult;
 
 constexpr int32_t kTypeFloat = Processor::ParamInfo::kType_Float;
 // Centre of a 7-bit relative encoder.
-constexpr float kRelativeCentre = 64.0f / 127.0f;
 
 CLog& Log()
 {
@@ -195,7 +194,8 @@ tresult BaseController::HelperParamChanged(uint32_t id, float value, bool helper
     int32_t browseFilter = -1;
     GetHelperParamId(kBrowsePreset, browsePreset, 0);
     GetHelperParamId(kBrowseFilter, browseFilter, 0);
-    if (paramId == browsePreset || paramId == browseFilter)
+    const bool browsing = paramId == browsePreset || paramId == browseFilter;
+    if (browsing)
     {
         if (Steinberg::Vst::Parameter* helper = parameters.getParameter(id))
         {
@@ -203,9 +203,14 @@ tresult BaseController::HelperParamChanged(uint32_t id, float value, bool helper
         }
     }
     float v = min + (max - min) * value;
+    // The component applies such a move to its own value and reports the
+    // result, which the host passes on here: the controller takes the value
+    // from that report, so a step or a take-over is counted once, whichever
+    // of the two the host passes on first.
+    const bool reported = !learnt && !browsing && IsReportedMove(target);
     if (takeover == JuceVantrelLib::kTakeoverLegacyRelative)
     {
-        ApplyTakeover(controller, channel, takeover, &v, value);
+        ApplyTakeover(controller, channel, takeover, &v, v);
     }
     if (relative || takeover != JuceVantrelLib::kTakeoverLegacyRelative)
     {
@@ -215,23 +220,34 @@ tresult BaseController::HelperParamChanged(uint32_t id, float value, bool helper
             return kResultFalse;
         }
         float current = parameter->GetValue().GetFloat();
+        if (relative && reported)
+        {
+            return kResultOk;
+        }
         if (relative)
         {
-            v = std::clamp(current + (value - kRelativeCentre) * (max - min), std::min(min, max),
-                           std::max(min, max));
+            v = JuceVantrelLib::RelativeControllerValue(current, value, min, max);
         }
         else
         {
             ParamValue shown;
             shown.SetFloat(v);
             const bool caught = ApplyTakeover(controller, channel, takeover, &current, v);
-            PostParamMessage(ParamMessageKind::kSetFromX, kOriginTakeoverDisplay, target, shown);
+            // The control's position shows until it catches the parameter.
+            if (!caught || !reported)
+            {
+                PostParamMessage(ParamMessageKind::kSetFromX, kOriginTakeoverDisplay, target, shown);
+            }
             if (!caught)
             {
                 return kResultOk;
             }
             v = current;
         }
+    }
+    if (reported)
+    {
+        return kResultOk;
     }
     ParamValue posted;
     posted.SetFloat(v);
@@ -254,10 +270,20 @@ tresult BaseController::HelperParamChanged(uint32_t id, float value, bool helper
         }
         return kResultOk;
     }
-    // The controller's own view of the move: the component applies it and
-    // reports it to the host, which passes it on (setParamNormalized).
+    // A move no component reports (a parameter of another slot, an
+    // internal one, or no component here): the controller's own view of it.
     PostParamMessage(ParamMessageKind::kSetFromX, kOriginHostMidi, target, posted);
     return kResultOk;
+}
+
+// Whether a component in this process applies a learned move of target
+// itself and reports it to the host (an ordinary host parameter of slot 0).
+bool BaseController::IsReportedMove(uint32_t target)
+{
+    uint32_t slot = 0;
+    return mMappedMoves != nullptr && mMappedMoves->AreMovesReported() &&
+           !InternalParamIds::IsInternalParam(target) && mParamDescProxy.GetSlotIdFromParamId(target, slot) &&
+           slot == 0 && GetDescriptor(target).mMidiAssignable;
 }
 
 // The component hears a move before this controller learns its pair: while

@@ -401,6 +401,8 @@ tresult PLUGIN_API BaseProcessor::terminate()
         mControllerSearch.Stop();
         mConnectedFound.store(false);
         mInitialized = false;
+        // No more moves of this component reach the host.
+        AdoptLedger(nullptr);
         // The data manager's timer reads the values cleared below.
         if (mProcessDataManager)
         {

@@ -660,7 +660,15 @@ void BaseProcessor::AdoptLedger(std::shared_ptr<MappedMoveLedger> ledger)
     {
         mLedgers.push_back(ledger);
     }
-    mLedger.store(ledger.get());
+    MappedMoveLedger* previous = mLedger.exchange(ledger.get());
+    if (previous != nullptr && previous != ledger.get())
+    {
+        previous->SetReported(false);
+    }
+    if (ledger != nullptr)
+    {
+        ledger->SetReported(true);
+    }
 }
 
 tresult PLUGIN_API BaseProcessor::notify(IMessage* message)

@@ -28,8 +28,15 @@ uint32_t ValueBits(uint64_t packed)
 } // namespace
 
 MappedMoveLedger::MappedMoveLedger(uint32_t count)
-    : mEntries(std::make_unique<SEntry[]>(count)), mCount(count)
+    : mEntries(std::make_unique<SEntry[]>(count)), mMoves(std::make_unique<SMove[]>(kMoveCount)),
+      mCount(count)
 {
+}
+
+void MappedMoveLedger::AdvanceBlock(uint32_t frames)
+{
+    ++mBlock;
+    mFrame += frames;
 }
 
 void MappedMoveLedger::Report(uint32_t index, float value)
@@ -45,6 +52,10 @@ void MappedMoveLedger::Report(uint32_t index, float value)
         sequence = 1;
     }
     entry.mReported.store((static_cast<uint64_t>(sequence) << 32) | Bits(value));
+    entry.mBlock = mBlock;
+    entry.mFrame = mFrame;
+    mMoves[mNextMove] = SMove{index, sequence, Bits(value), false, mBlock, mFrame};
+    mNextMove = (mNextMove + 1) % kMoveCount;
 }
 
 bool MappedMoveLedger::TakeNewest(uint32_t index, float value)
@@ -86,17 +97,32 @@ bool MappedMoveLedger::AcceptHostValue(uint32_t index, float value)
     {
         return true;
     }
-    SEntry& entry = mEntries[index];
-    const uint64_t taken = entry.mTaken.load();
-    const uint32_t sequence = Sequence(taken);
-    if (sequence == 0 || entry.mReturned.load() == sequence || ValueBits(taken) != Bits(value))
+    const SEntry& entry = mEntries[index];
+    const uint64_t newest = entry.mReported.load();
+    // The newest move's value stands, and so does every value long after.
+    if (Sequence(newest) == 0 || ValueBits(newest) == Bits(value) || !MayReturn(entry.mBlock, entry.mFrame))
     {
         return true;
     }
-    // The host returns a taken move once.
-    entry.mReturned.store(sequence);
-    const uint32_t newest = Sequence(entry.mReported.load());
-    return static_cast<int32_t>(newest - sequence) <= 0;
+    // Each move comes back once, the latest moves looked at first.
+    for (uint32_t i = 1; i <= kMoveCount; ++i)
+    {
+        SMove& move = mMoves[(mNextMove + kMoveCount - i) % kMoveCount];
+        if (move.mSequence == 0 || !MayReturn(move.mBlock, move.mFrame))
+        {
+            break;
+        }
+        if (move.mIndex == index && move.mBits == Bits(value) && move.mSequence != Sequence(newest))
+        {
+            if (move.mReturned)
+            {
+                continue;
+            }
+            move.mReturned = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace Vantrel::WrapperLib

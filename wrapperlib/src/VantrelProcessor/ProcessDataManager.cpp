@@ -28,7 +28,6 @@ namespace
 
 constexpr const char* kSourceName = "ProcessDataManager.cpp";
 constexpr uint32_t kMidiChannelParamId = 0x80000003u;
-constexpr float kRelativeCentre = 64.0f / 127.0f;
 // The engine's id of an output that names no parameter.
 constexpr uint32_t kNoEngineParam = 0xFFFFFFFFu;
 
@@ -89,6 +88,8 @@ ProcessDataManager::SlotQueues::SlotQueues()
 
 ProcessDataManager::ProcessDataManager() : mSlotQueues(std::make_unique<SlotQueues>())
 {
+    mRoutes.reserve(kBlockRoutes);
+    mPoints.reserve(kBlockParameterPackets);
     mMappedValues.reserve(100);
     mLinkedParamIds.reserve(100);
     mKeyboardNoteOutputs.fill(Processor::ParameterPacket{0xFFFFFFFFu, 0, 0.0f});
@@ -370,7 +371,11 @@ void ProcessDataManager::TakeQueuedInput(const Steinberg::Vst::ProcessData& host
 
 // The host's parameter changes for the slot, MIDI-learn helpers resolved to
 // their learned parameter; false when one names no parameter or one the
-// engine does not know.
+// engine does not know. The points of every queue are taken in the order of
+// their frames, as the processor takes them, so the later of two changes of
+// one parameter in a block (host automation and a controller, say) is the
+// one kept and heard, whatever the order of the queues. In a block of no
+// frames a plain value's last point is its change.
 bool ProcessDataManager::ReadHostParameterChanges(const Steinberg::Vst::ProcessData& host,
                                                   Processor::ProcessData& data, uint32_t slot,
                                                   PlugInsManager& manager, InstrumentParamDescProxy* proxy,
@@ -378,79 +383,131 @@ bool ProcessDataManager::ReadHostParameterChanges(const Steinberg::Vst::ProcessD
 {
     using namespace Steinberg;
     using namespace Steinberg::Vst;
+    MappedMoveLedger* ledger = owner->GetMappedMoveLedger();
+    if (slot == 0 && ledger != nullptr)
+    {
+        ledger->AdvanceBlock(static_cast<uint32_t>(std::max(0, host.numSamples)));
+    }
+    if (host.inputParameterChanges == nullptr)
+    {
+        return true;
+    }
     bool result = true;
     JuceVantrelLib::MidiConfigManager* midi = owner->GetMidiConfigManager();
-    if (host.inputParameterChanges != nullptr)
+    IParameterChanges& changes = *host.inputParameterChanges;
+    const int32 queueCount = changes.getParameterCount();
+    const uint32_t firstHelper = queueCount > 0 ? proxy->GetFirstMIDICCHelperVstIndex(0) : 0;
+    const bool flush = host.numSamples <= 0;
+    mRoutes.clear();
+    mPoints.clear();
+    for (int32 q = 0; q < queueCount; ++q)
     {
-        IParameterChanges& changes = *host.inputParameterChanges;
-        const int32 queueCount = changes.getParameterCount();
-        const uint32_t firstHelper = queueCount > 0 ? proxy->GetFirstMIDICCHelperVstIndex(0) : 0;
-        for (int32 q = 0; q < queueCount; ++q)
+        IParamValueQueue* queue = changes.getParameterData(q);
+        SParamRoute route{};
+        if (queue == nullptr || queue->getPointCount() <= 0 ||
+            !RouteQueue(queue->getParameterId(), firstHelper, slot, manager, *proxy, owner, midi, route,
+                        result))
         {
-            IParamValueQueue* queue = changes.getParameterData(q);
-            if (queue == nullptr || queue->getPointCount() <= 0)
+            continue;
+        }
+        if (mRoutes.size() == mRoutes.capacity())
+        {
+            CountAudioEvent(eAudioEvent::kParamInputOverflow, route.mParamId);
+            continue;
+        }
+        mRoutes.push_back(route);
+        const int32 points = queue->getPointCount();
+        for (int32 p = flush && !route.mHelper ? points - 1 : 0; p < points; ++p)
+        {
+            int32 offset = 0;
+            Steinberg::Vst::ParamValue read = 0.0;
+            if (queue->getPoint(p, offset, read) == kResultFalse)
             {
+                CountAudioEvent(eAudioEvent::kEventReadError);
                 continue;
             }
-            const uint32_t id = queue->getParameterId();
-            const bool helper = IsMIDICCHelperParam(firstHelper, id);
-            int32_t target = -1;
-            float minimum = 0.0f;
-            float maximum = 1.0f;
-            bool relative = false;
-            int32_t mode = 0;
-            int32_t controller = 0;
-            int32_t channel = 0;
-            if (helper)
+            if (mPoints.size() == mPoints.capacity())
             {
-                controller = static_cast<int32_t>((id - firstHelper) % 130);
-                channel = static_cast<int32_t>((id - firstHelper) / 130);
-                if (JuceVantrelLib::IsBankSelectController(controller) || !IsSelectedChannel(*owner, channel))
-                {
-                    continue;
-                }
-                if (mIsSetUp.load(std::memory_order_acquire) && midi != nullptr)
-                {
-                    midi->GetAssignment(controller, channel, target, minimum, maximum, relative, mode, true);
-                    LearnTarget(owner, controller, target, minimum, maximum, relative, mode);
-                }
-                if (target == -1)
-                {
-                    continue;
-                }
+                CountAudioEvent(eAudioEvent::kParamInputOverflow, route.mParamId);
+                break;
             }
-            const uint32_t paramId = helper ? static_cast<uint32_t>(target) : id;
-            const SParamDescriptor& desc = proxy->GetDescriptor(paramId);
-            if (desc.mName.empty())
-            {
-                CountAudioEvent(eAudioEvent::kParamUnknown, paramId);
-                result = false;
-                continue;
-            }
-            if (desc.mShouldBeSentToEngine)
-            {
-                if (desc.mProcessorInstanceId != manager.GetSlotProcessorId(slot))
-                {
-                    continue;
-                }
-                if (desc.mEngineParamIndex == -1)
-                {
-                    CountAudioEvent(eAudioEvent::kParamNotConnected, paramId);
-                    result = false;
-                    continue;
-                }
-            }
-            else if (slot != 0 && desc.mProcessorInstanceId == -1)
-            {
-                continue;
-            }
-            const SParamRoute route{paramId,  helper, target,     minimum, maximum,
-                                    relative, mode,   controller, channel};
-            ApplyParameterPoints(host, *queue, route, desc.mMappable, data, slot, manager, *proxy, *owner,
-                                 midi);
+            mPoints.push_back(SPoint{flush ? 0 : offset, static_cast<uint32_t>(mRoutes.size() - 1),
+                                     static_cast<uint32_t>(p), static_cast<float>(read)});
         }
     }
+    // Frame, then queue, then point: a total order, so the sort keeps the
+    // host's order among changes of one frame.
+    std::sort(mPoints.begin(), mPoints.end(),
+              [](const SPoint& a, const SPoint& b)
+              {
+                  return a.mOffset != b.mOffset
+                             ? a.mOffset < b.mOffset
+                             : (a.mRoute != b.mRoute ? a.mRoute < b.mRoute : a.mPoint < b.mPoint);
+              });
+    for (const SPoint& point : mPoints)
+    {
+        ApplyParameterPoint(host, mRoutes[point.mRoute], point.mOffset, point.mValue, data, slot, manager,
+                            *proxy, *owner, midi);
+    }
     return result;
+}
+
+// Where one host queue goes for the slot: false when it is not the slot's,
+// not assigned, or names no parameter (result then false).
+bool ProcessDataManager::RouteQueue(uint32_t id, uint32_t firstHelper, uint32_t slot, PlugInsManager& manager,
+                                    InstrumentParamDescProxy& proxy, IProcessorOwner* owner,
+                                    JuceVantrelLib::MidiConfigManager* midi, SParamRoute& route, bool& result)
+{
+    const bool helper = IsMIDICCHelperParam(firstHelper, id);
+    route = SParamRoute{id, helper, -1, 0.0f, 1.0f, false, 0, 0, 0, false};
+    if (helper)
+    {
+        route.mController = static_cast<int32_t>((id - firstHelper) % 130);
+        route.mChannel = static_cast<int32_t>((id - firstHelper) / 130);
+        if (JuceVantrelLib::IsBankSelectController(route.mController) ||
+            !IsSelectedChannel(*owner, route.mChannel))
+        {
+            return false;
+        }
+        if (mIsSetUp.load(std::memory_order_acquire) && midi != nullptr)
+        {
+            midi->GetAssignment(route.mController, route.mChannel, route.mTarget, route.mMinimum,
+                                route.mMaximum, route.mRelative, route.mMode, true);
+            LearnTarget(owner, route.mController, route.mTarget, route.mMinimum, route.mMaximum,
+                        route.mRelative, route.mMode);
+        }
+        if (route.mTarget == -1)
+        {
+            return false;
+        }
+        route.mParamId = static_cast<uint32_t>(route.mTarget);
+    }
+    const SParamDescriptor& desc = proxy.GetDescriptor(route.mParamId);
+    if (desc.mName.empty())
+    {
+        CountAudioEvent(eAudioEvent::kParamUnknown, route.mParamId);
+        result = false;
+        return false;
+    }
+    if (desc.mShouldBeSentToEngine)
+    {
+        if (desc.mProcessorInstanceId != manager.GetSlotProcessorId(slot))
+        {
+            return false;
+        }
+        if (desc.mEngineParamIndex == -1)
+        {
+            CountAudioEvent(eAudioEvent::kParamNotConnected, route.mParamId);
+            result = false;
+            return false;
+        }
+    }
+    else if (slot != 0 && desc.mProcessorInstanceId == -1)
+    {
+        return false;
+    }
+    route.mMappable = desc.mMappable;
+    return true;
 }
 
 // While the controller learns for a host parameter, a controller's move
@@ -473,118 +530,104 @@ void ProcessDataManager::LearnTarget(IProcessorOwner* owner, int32_t controller,
     mode = 0;
 }
 
-// Every point of one host queue: the value (a learned move scaled, made
-// relative or taken over), the host's report of a learned move, the linked
-// slots' and the mapped parameters' packets.
-void ProcessDataManager::ApplyParameterPoints(const Steinberg::Vst::ProcessData& host,
-                                              Steinberg::Vst::IParamValueQueue& parameterQueue,
-                                              const SParamRoute& route, bool mappable,
-                                              Processor::ProcessData& data, uint32_t slot,
-                                              PlugInsManager& manager, InstrumentParamDescProxy& proxyRef,
-                                              IProcessorOwner& ownerRef,
-                                              JuceVantrelLib::MidiConfigManager* midi)
+// The value a controller's point gives its parameter: a relative step, a
+// value scaled into the range and taken over. False when the take-over
+// leaves the parameter where it is.
+bool ProcessDataManager::ControllerValue(const SParamRoute& route, float v, IProcessorOwner& owner,
+                                         JuceVantrelLib::MidiConfigManager* midi, float& value)
+{
+    const auto target = static_cast<uint32_t>(route.mTarget);
+    if (route.mRelative)
+    {
+        value = JuceVantrelLib::RelativeControllerValue(owner.GetVstParameterValue(target), v, route.mMinimum,
+                                                        route.mMaximum);
+        return true;
+    }
+    float scaled = route.mMinimum + (route.mMaximum - route.mMinimum) * v;
+    if (midi == nullptr)
+    {
+        value = scaled;
+        return true;
+    }
+    if (route.mMode == JuceVantrelLib::kTakeoverLegacyRelative)
+    {
+        midi->ApplyTakeover(route.mController, route.mChannel, route.mMode, &scaled, scaled);
+        value = scaled;
+        return true;
+    }
+    float current = owner.GetVstParameterValue(target);
+    if (!midi->ApplyTakeover(route.mController, route.mChannel, route.mMode, &current, scaled))
+    {
+        return false;
+    }
+    value = current;
+    return true;
+}
+
+// One point of a host queue: the value (a learned move made relative, scaled
+// or taken over), the host's report of a learned move, the linked slots' and
+// the mapped parameters' packets.
+void ProcessDataManager::ApplyParameterPoint(const Steinberg::Vst::ProcessData& host,
+                                             const SParamRoute& route, int32_t offset, float v,
+                                             Processor::ProcessData& data, uint32_t slot,
+                                             PlugInsManager& manager, InstrumentParamDescProxy& proxy,
+                                             IProcessorOwner& owner, JuceVantrelLib::MidiConfigManager* midi)
 {
     using namespace Steinberg;
     using namespace Steinberg::Vst;
-    Steinberg::Vst::IParamValueQueue* queue = &parameterQueue;
-    InstrumentParamDescProxy* proxy = &proxyRef;
-    IProcessorOwner* owner = &ownerRef;
     const uint32_t paramId = route.mParamId;
-    const bool helper = route.mHelper;
-    const int32_t target = route.mTarget;
-    const float minimum = route.mMinimum;
-    const float maximum = route.mMaximum;
-    const bool relative = route.mRelative;
-    const int32_t mode = route.mMode;
-    const int32_t controller = route.mController;
-    const int32_t channel = route.mChannel;
-    MappedMoveLedger* ledger = owner->GetMappedMoveLedger();
-    const int32 points = queue->getPointCount();
-    for (int32 p = 0; p < points; ++p)
+    MappedMoveLedger* ledger = owner.GetMappedMoveLedger();
+    float value = v;
+    // A host parameter's value: the host's return of a learned move a newer
+    // move overtook is dropped, the newer one stands.
+    const bool hostParam = slot == 0 && (paramId & kInternalParamBit) == 0;
+    if (!route.mHelper && hostParam && ledger != nullptr && !ledger->AcceptHostValue(paramId, v))
     {
-        int32 offset = 0;
-        Steinberg::Vst::ParamValue read = 0.0;
-        if (queue->getPoint(p, offset, read) == Steinberg::kResultFalse)
+        return;
+    }
+    if (route.mHelper && !ControllerValue(route, v, owner, midi, value))
+    {
+        return;
+    }
+    AddParameterPacketOnAudioEngineQueue(data, manager, paramId, offset, false, value);
+    // A MIDI-learned move is the host's parameter too: reported in this
+    // block, so that its control and automation follow, and the host passes
+    // it on to the controller.
+    if (route.mHelper && hostParam && host.outputParameterChanges != nullptr)
+    {
+        int32 index = 0;
+        if (IParamValueQueue* reported =
+                host.outputParameterChanges->addParameterData(static_cast<ParamID>(paramId), index))
         {
-            CountAudioEvent(eAudioEvent::kEventReadError);
-            continue;
-        }
-        const float v = static_cast<float>(read);
-        float value = v;
-        // A host parameter's value: the host's return of a learned move a
-        // newer move overtook is dropped, the newer one stands.
-        const bool hostParam = slot == 0 && (paramId & kInternalParamBit) == 0;
-        if (!helper && hostParam && ledger != nullptr && !ledger->AcceptHostValue(paramId, v))
-        {
-            continue;
-        }
-        if (helper)
-        {
-            float scaled = minimum + (maximum - minimum) * v;
-            if (mode == 3)
+            if (reported->addPoint(offset, static_cast<Steinberg::Vst::ParamValue>(value), index) ==
+                    kResultOk &&
+                ledger != nullptr)
             {
-                midi->ApplyTakeover(controller, channel, 3, &scaled, scaled);
-            }
-            if (relative)
-            {
-                const float current = owner->GetVstParameterValue(static_cast<uint32_t>(target));
-                value = (v - kRelativeCentre) * (maximum - minimum) + current;
-                value = value < minimum ? minimum : (value > maximum ? maximum : value);
-            }
-            else if (mode == 3)
-            {
-                value = scaled;
-            }
-            else
-            {
-                float current = owner->GetVstParameterValue(static_cast<uint32_t>(target));
-                if (!midi->ApplyTakeover(controller, channel, mode, &current, scaled))
-                {
-                    continue;
-                }
-                value = current;
+                ledger->Report(paramId, value);
             }
         }
-        AddParameterPacketOnAudioEngineQueue(data, manager, paramId, offset, false, value);
-        // A MIDI-learned move is the host's parameter too: reported in
-        // this block, so that its control and automation follow, and the
-        // host passes it on to the controller.
-        if (helper && hostParam && host.outputParameterChanges != nullptr)
+    }
+    IBridgeMapping* mapping = owner.GetParamMapping();
+    if (mapping != nullptr && !mapping->IsFirstSlotSelectHeld() && !mapping->IsSecondSlotSelectHeld() &&
+        !mapping->IsThirdSlotSelectHeld())
+    {
+        mLinkedParamIds.clear();
+        owner.SlotTransfer(paramId, mLinkedParamIds);
+        for (uint32_t linked : mLinkedParamIds)
         {
-            int32 index = 0;
-            if (IParamValueQueue* reported =
-                    host.outputParameterChanges->addParameterData(static_cast<ParamID>(paramId), index))
-            {
-                if (reported->addPoint(offset, static_cast<Steinberg::Vst::ParamValue>(value), index) ==
-                        kResultOk &&
-                    ledger != nullptr)
-                {
-                    ledger->Report(paramId, value);
-                }
-            }
+            AddParameterPacketOnAudioEngineQueue(data, manager, linked, offset, true, value);
         }
-        IBridgeMapping* mapping = owner->GetParamMapping();
-        if (mapping != nullptr && !mapping->IsFirstSlotSelectHeld() && !mapping->IsSecondSlotSelectHeld() &&
-            !mapping->IsThirdSlotSelectHeld())
+    }
+    if (route.mMappable && mapping != nullptr)
+    {
+        mMappedValues.clear();
+        mapping->ComputeMappedUpdates(paramId, value, mMappedValues);
+        for (const auto& [mappedId, mappedValue] : mMappedValues)
         {
-            mLinkedParamIds.clear();
-            owner->SlotTransfer(paramId, mLinkedParamIds);
-            for (uint32_t linked : mLinkedParamIds)
+            uint32_t mappedSlot = 0;
+            if (proxy.GetSlotIdFromParamId(mappedId, mappedSlot) && mappedSlot == slot)
             {
-                AddParameterPacketOnAudioEngineQueue(data, manager, linked, offset, true, value);
-            }
-        }
-        if (mappable && mapping != nullptr)
-        {
-            mMappedValues.clear();
-            mapping->ComputeMappedUpdates(paramId, value, mMappedValues);
-            for (const auto& [mappedId, mappedValue] : mMappedValues)
-            {
-                uint32_t mappedSlot = 0;
-                if (proxy->GetSlotIdFromParamId(mappedId, mappedSlot) && mappedSlot == slot)
-                {
-                    AddParameterPacketOnAudioEngineQueue(data, manager, mappedId, offset, false, mappedValue);
-                }
+                AddParameterPacketOnAudioEngineQueue(data, manager, mappedId, offset, false, mappedValue);
             }
         }
     }
@@ -702,104 +745,20 @@ bool ProcessDataManager::SetUpVantrelProcessData(const Steinberg::Vst::ProcessDa
 void ProcessDataManager::FlushParameterChanges(const Steinberg::Vst::ProcessData& host,
                                                PlugInsManager& manager)
 {
-    using namespace Steinberg;
-    using namespace Steinberg::Vst;
     InstrumentParamDescProxy* proxy = GetInstrumentParamDescProxy();
     IProcessorOwner* owner = GetParametersModifier();
-    if (proxy == nullptr || owner == nullptr || host.inputParameterChanges == nullptr)
+    if (proxy == nullptr || owner == nullptr)
     {
         return;
     }
-    IParameterChanges& changes = *host.inputParameterChanges;
-    const int32 queueCount = changes.getParameterCount();
-    const uint32_t firstHelper = queueCount > 0 ? proxy->GetFirstMIDICCHelperVstIndex(0) : 0;
-    JuceVantrelLib::MidiConfigManager* midi = owner->GetMidiConfigManager();
-    MappedMoveLedger* ledger = owner->GetMappedMoveLedger();
-    for (int32 q = 0; q < queueCount; ++q)
+    // Read as a block that plays reads them, slot by slot: a record that
+    // names no block of packets stages every packet for the slot's next block.
+    const auto slots =
+        static_cast<uint32_t>(std::min<size_t>(std::max<size_t>(manager.GetSlotCount(), 1), kSlotCount));
+    for (uint32_t slot = slots; slot-- > 0;)
     {
-        IParamValueQueue* queue = changes.getParameterData(q);
-        const int32 points = queue != nullptr ? queue->getPointCount() : 0;
-        if (points <= 0)
-        {
-            continue;
-        }
-        int32 offset = 0;
-        Steinberg::Vst::ParamValue read = 0.0;
-        if (queue->getPoint(points - 1, offset, read) != kResultTrue)
-        {
-            CountAudioEvent(eAudioEvent::kEventReadError);
-            continue;
-        }
-        uint32_t paramId = queue->getParameterId();
-        float value = static_cast<float>(read);
-        const bool learned = IsMIDICCHelperParam(firstHelper, paramId);
-        if (learned)
-        {
-            // A controller moves its parameter within its range; a bank
-            // select moves none.
-            const auto controller = static_cast<int32_t>((paramId - firstHelper) % 130);
-            if (JuceVantrelLib::IsBankSelectController(controller) ||
-                !IsSelectedChannel(*owner, static_cast<int32_t>((paramId - firstHelper) / 130)))
-            {
-                continue;
-            }
-            int32_t target = -1;
-            float minimum = 0.0f;
-            float maximum = 1.0f;
-            bool relative = false;
-            int32_t mode = 0;
-            if (midi != nullptr && mIsSetUp.load(std::memory_order_acquire))
-            {
-                midi->GetAssignment(controller, static_cast<int32_t>((paramId - firstHelper) / 130), target,
-                                    minimum, maximum, relative, mode, true);
-                LearnTarget(owner, controller, target, minimum, maximum, relative, mode);
-            }
-            if (target == -1 || relative)
-            {
-                continue;
-            }
-            paramId = static_cast<uint32_t>(target);
-            value = minimum + (maximum - minimum) * value;
-        }
-        const SParamDescriptor& desc = proxy->GetDescriptor(paramId);
-        uint32_t slot = 0;
-        if (desc.mName.empty() || !proxy->GetSlotIdFromParamId(paramId, slot) || slot >= kSlotCount)
-        {
-            CountAudioEvent(eAudioEvent::kParamUnknown, paramId);
-            continue;
-        }
-        // As in a block that plays: the host's return of an overtaken move is
-        // dropped, and a learned move is reported to the host.
-        const bool hostParam = slot == 0 && (paramId & kInternalParamBit) == 0;
-        if (!learned && hostParam && ledger != nullptr && !ledger->AcceptHostValue(paramId, value))
-        {
-            continue;
-        }
-        owner->SetVstValue(paramId, ComponentOrigin::kProcessor, value);
-        if (learned && hostParam && host.outputParameterChanges != nullptr)
-        {
-            int32 index = 0;
-            IParamValueQueue* reported =
-                host.outputParameterChanges->addParameterData(static_cast<ParamID>(paramId), index);
-            if (reported != nullptr &&
-                reported->addPoint(0, static_cast<Steinberg::Vst::ParamValue>(value), index) == kResultOk &&
-                ledger != nullptr)
-            {
-                ledger->Report(paramId, value);
-            }
-        }
-        Processor::ParameterPacket packet{0xFFFFFFFFu, 0, 0.0f};
-        if (!desc.mShouldBeSentToEngine || desc.mEngineParamIndex == -1 ||
-            !manager.CreateParameterPacket(slot, desc, packet, value))
-        {
-            continue;
-        }
-        uint32_t& staged = mSlotQueues->mStagedCount[slot];
-        if (staged < kStagedPackets)
-        {
-            mSlotQueues->mStagedPackets[slot][staged++] =
-                Processor::ParameterPacket{static_cast<uint32_t>(desc.mEngineParamIndex), 0, packet.mValue};
-        }
+        Processor::ProcessData staged{};
+        ReadHostParameterChanges(host, staged, slot, manager, proxy, owner);
     }
 }
 

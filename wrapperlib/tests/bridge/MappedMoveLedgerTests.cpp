@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -75,6 +76,67 @@ TEST(MappedMoveLedgerTest, TheHostsReturnOfAnOvertakenEditIsDroppedOnce)
     EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(64)));
     EXPECT_TRUE(ledger.TakeNewest(kTarget, Cc(0)));
     EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(0)));
+}
+
+// A host hands each reported move back lag blocks later (its echo of the
+// report, or the controller's edit of it): in every block the component
+// holds the newest move. Values the host sends long after are its own.
+TEST(MappedMoveLedgerTest, ReturnsOfOvertakenMovesAreDroppedWhateverTheLag)
+{
+    const std::vector<int> knob = {100, 90, 30, 60, 10};
+    const std::vector<int> button = {127, 0};
+    for (const int lag : {0, 1, 2, 5})
+    {
+        for (const auto* moves : {&knob, &button})
+        {
+            for (const uint32_t frames : {512u, 0u})
+            {
+                SCOPED_TRACE(std::to_string(lag) + " blocks late, " + std::to_string(frames) + " frames");
+                MappedMoveLedger ledger(8);
+                float held = 0.5f;
+                const size_t blocks = moves->size() + static_cast<size_t>(lag) + 1;
+                for (size_t b = 0; b < blocks; ++b)
+                {
+                    ledger.AdvanceBlock(frames);
+                    if (b < moves->size())
+                    {
+                        held = Cc((*moves)[b]);
+                        ledger.Report(kTarget, held);
+                    }
+                    if (b >= static_cast<size_t>(lag) && b - static_cast<size_t>(lag) < moves->size())
+                    {
+                        const float returned = Cc((*moves)[b - static_cast<size_t>(lag)]);
+                        if (ledger.AcceptHostValue(kTarget, returned))
+                        {
+                            held = returned;
+                        }
+                    }
+                    EXPECT_EQ(held, Cc((*moves)[std::min(b, moves->size() - 1)])) << "block " << b;
+                }
+            }
+        }
+    }
+
+    // Long after the last move the host's value equal to an older move is
+    // the host's own: after 64 blocks and a second's frames, or 1024 blocks.
+    const struct
+    {
+        uint32_t mFrames;
+        int mBlocks;
+        bool mAccepted;
+    } windows[] = {{1024, 65, true}, {0, 65, false}, {0, 1025, true}, {32, 1025, true}, {32, 1000, false}};
+    for (const auto& window : windows)
+    {
+        MappedMoveLedger ledger(8);
+        ledger.Report(kTarget, Cc(127));
+        ledger.Report(kTarget, Cc(0));
+        for (int b = 0; b < window.mBlocks; ++b)
+        {
+            ledger.AdvanceBlock(window.mFrames);
+        }
+        EXPECT_EQ(ledger.AcceptHostValue(kTarget, Cc(127)), window.mAccepted)
+            << window.mBlocks << " blocks of " << window.mFrames << " frames";
+    }
 }
 
 // An audio thread sweeps while a host thread passes the reports on late and

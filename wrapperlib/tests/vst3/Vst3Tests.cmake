@@ -84,6 +84,7 @@ if(TARGET audioanalysis)
     corvana_add_gtest(vst3_sdkhost_tests LABEL integration
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/SdkHostTests.cpp"
                 "${CMAKE_CURRENT_LIST_DIR}/SdkHostMidiChannelTests.cpp"
+                "${CMAKE_CURRENT_LIST_DIR}/SdkHostControllerTests.cpp"
                 "${CMAKE_CURRENT_LIST_DIR}/SdkHostResetSoundTests.cpp"
                 "${CMAKE_CURRENT_LIST_DIR}/StateWhilePlayingTests.cpp"
         LIBS vst3host vst3sdk audioanalysis presetmodel wrapperlib)

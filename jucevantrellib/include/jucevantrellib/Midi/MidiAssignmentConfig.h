@@ -76,6 +76,19 @@ inline bool IsBankSelectController(int32_t cc)
     return cc == 0 || cc == 32;
 }
 
+// A relative encoder's value: each step away from 64 moves current by one
+// step of the range, (maximum - minimum) / 127, so a range whose minimum is
+// the higher end turns the other way; the result stays inside the range
+// whichever end is higher.
+inline float RelativeControllerValue(float current, float value, float minimum, float maximum)
+{
+    constexpr float kCentre = 64.0f / 127.0f;
+    const float moved = current + (value - kCentre) * (maximum - minimum);
+    const float low = minimum < maximum ? minimum : maximum;
+    const float high = minimum < maximum ? maximum : minimum;
+    return moved < low ? low : (moved > high ? high : moved);
+}
+
 // Reads a record that arrives as bytes from the other component: false for a
 // wrong size or numbers outside the table (cc -1 with channel -1 unassigns).
 bool ReadMidiAssignmentInfo(const void* bytes, uint32_t size, SMidiAssignmentInfo& info);

@@ -590,6 +590,7 @@ private:
     static void RunOnMessageThreadAndWait(const std::function<void()>& function);
     // helperHeld: the helper took the value already, when the host set it.
     Steinberg::tresult HelperParamChanged(uint32_t id, float value, bool helperHeld = false);
+    bool IsReportedMove(uint32_t target);
     // A host value that the parameter already holds, applied on the message
     // thread as the host's change; previous is what it held before the host
     // wrote it (for the modified mark).

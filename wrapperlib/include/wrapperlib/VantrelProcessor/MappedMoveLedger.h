@@ -15,12 +15,16 @@ namespace Vantrel::WrapperLib
 // changes; the host passes the value on to the controller on its own thread.
 // This ledger lets the controller tell such a value from any other host
 // value, and tell the newest move from one a newer move overtook: only the
-// newest becomes the controller's edit for the host. The host hands that
-// edit back to the component in a later block; the component drops it when a
-// newer move came meanwhile, so an older value never sets back a newer one.
+// newest becomes the controller's edit for the host. A host hands the
+// component's reports or the controller's edits back to it some blocks
+// later; the component drops each value of a move a newer move overtook
+// when it comes back, however many blocks late (within 64 blocks, or a
+// second when these are short), so an older value never sets back a newer
+// one. Each move is dropped once: after that the value is the host's own.
 //
 // No lock, allocation or wait: one entry per host parameter index, each a
-// few atomics. Report and AcceptHostValue are the audio thread's; the other
+// few atomics, and a ring of the latest moves the audio thread alone reads.
+// Report, AcceptHostValue and AdvanceBlock are the audio thread's; the other
 // operations any thread's.
 class MappedMoveLedger
 {
@@ -39,8 +43,16 @@ public:
     bool IsNewest(uint32_t index, float value) const;
 
     // Audio thread: a host value for index. False when it is the host's
-    // return of a taken move that a newer move overtook: it is dropped.
+    // return of a move that a newer move overtook: it is dropped.
     bool AcceptHostValue(uint32_t index, float value);
+    // Audio thread: a process call of frames (0 for a parameter flush)
+    // begins; the moves' age is counted in these.
+    void AdvanceBlock(uint32_t frames);
+
+    // Whether a component applies and reports the moves (it holds this
+    // ledger): only then does the controller leave them to its reports.
+    void SetReported(bool reported) { mReportedMoves.store(reported); }
+    bool AreMovesReported() const { return mReportedMoves.load(); }
 
     // The controller's MIDI learn: while it learns for a host parameter,
     // every controller move teaches its pair to that parameter and drives
@@ -54,13 +66,41 @@ private:
         // Sequence number (high half, 0 = none) and the value's bits.
         std::atomic<uint64_t> mReported{0};
         std::atomic<uint64_t> mTaken{0};
-        // The sequence of the taken move whose return has been seen.
-        std::atomic<uint32_t> mReturned{0};
+        // Audio thread: when the newest move was reported.
+        uint64_t mBlock = 0;
+        uint64_t mFrame = 0;
     };
+    // A reported move, while the host may still hand it back.
+    struct SMove
+    {
+        uint32_t mIndex = 0;
+        uint32_t mSequence = 0; // 0 = none
+        uint32_t mBits = 0;
+        bool mReturned = false;
+        uint64_t mBlock = 0;
+        uint64_t mFrame = 0;
+    };
+    static constexpr uint32_t kMoveCount = 512;
+    static constexpr uint64_t kReturnBlocks = 64;
+    static constexpr uint64_t kReturnFrames = 48000;
+    static constexpr uint64_t kLongestReturnBlocks = 1024;
+
+    // Whether a move reported at (block, frame) may still come back: for
+    // 64 blocks, or while a second's frames have not played, at most 1024.
+    bool MayReturn(uint64_t block, uint64_t frame) const
+    {
+        const uint64_t blocks = mBlock - block;
+        return blocks <= kReturnBlocks || (mFrame - frame <= kReturnFrames && blocks <= kLongestReturnBlocks);
+    }
 
     std::unique_ptr<SEntry[]> mEntries;
+    std::unique_ptr<SMove[]> mMoves;
+    uint32_t mNextMove = 0;
+    uint64_t mBlock = 0;
+    uint64_t mFrame = 0;
     uint32_t mCount = 0;
     std::atomic<int32_t> mLearnTarget{-1};
+    std::atomic<bool> mReportedMoves{false};
 };
 
 } // namespace Vantrel::WrapperLib

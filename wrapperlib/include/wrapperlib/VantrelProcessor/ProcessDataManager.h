@@ -157,7 +157,18 @@ private:
         int32_t mMode;
         int32_t mController;
         int32_t mChannel;
+        bool mMappable;
     };
+    // One point of a block's parameter changes, in the route of its queue.
+    struct SPoint
+    {
+        int32_t mOffset;
+        uint32_t mRoute;
+        uint32_t mPoint;
+        float mValue;
+    };
+    // Queues of one block beyond this many are dropped (and counted).
+    static constexpr uint32_t kBlockRoutes = 8192;
 
     // The parts of SetUpVantrelProcessData, in its order.
     static void MapHostBuses(const Steinberg::Vst::ProcessData& host, Processor::ProcessData& data);
@@ -166,13 +177,17 @@ private:
     bool ReadHostParameterChanges(const Steinberg::Vst::ProcessData& host, Processor::ProcessData& data,
                                   uint32_t slot, PlugInsManager& manager, InstrumentParamDescProxy* proxy,
                                   IProcessorOwner* owner);
+    bool RouteQueue(uint32_t id, uint32_t firstHelper, uint32_t slot, PlugInsManager& manager,
+                    InstrumentParamDescProxy& proxy, IProcessorOwner* owner,
+                    JuceVantrelLib::MidiConfigManager* midi, SParamRoute& route, bool& result);
     static void LearnTarget(IProcessorOwner* owner, int32_t controller, int32_t& target, float& minimum,
                             float& maximum, bool& relative, int32_t& mode);
-    void ApplyParameterPoints(const Steinberg::Vst::ProcessData& host,
-                              Steinberg::Vst::IParamValueQueue& parameterQueue, const SParamRoute& route,
-                              bool mappable, Processor::ProcessData& data, uint32_t slot,
-                              PlugInsManager& manager, InstrumentParamDescProxy& proxyRef,
-                              IProcessorOwner& ownerRef, JuceVantrelLib::MidiConfigManager* midi);
+    static bool ControllerValue(const SParamRoute& route, float v, IProcessorOwner& owner,
+                                JuceVantrelLib::MidiConfigManager* midi, float& value);
+    void ApplyParameterPoint(const Steinberg::Vst::ProcessData& host, const SParamRoute& route,
+                             int32_t offset, float v, Processor::ProcessData& data, uint32_t slot,
+                             PlugInsManager& manager, InstrumentParamDescProxy& proxy, IProcessorOwner& owner,
+                             JuceVantrelLib::MidiConfigManager* midi);
     void ReadHostEvents(const Steinberg::Vst::ProcessData& host, Processor::ProcessData& data, uint32_t slot,
                         InstrumentParamDescProxy* proxy, IProcessorOwner* owner);
 
@@ -190,6 +205,9 @@ private:
     std::atomic<bool> mProcessingActive{false};
     std::vector<std::pair<uint32_t, float>> mMappedValues;
     std::vector<uint32_t> mLinkedParamIds;
+    // The block's routes and points, sized once: the audio thread's alone.
+    std::vector<SParamRoute> mRoutes;
+    std::vector<SPoint> mPoints;
     std::array<Processor::ParameterPacket, 128> mKeyboardNoteOutputs{};
     std::array<std::array<uint8_t, 128>, kSlotCount> mTransposedNotes{};
 

@@ -1,0 +1,444 @@
+// Controllers assigned in a user MIDI configuration of every mode, moved
+// through the SDK host: in blocks that play and in blocks of no frames, the
+// component's value, the host's report and the controller's value agree
+// after every move and the sound follows them; a controller and the host's
+// automation in one block leave the later one; a host that returns values
+// late never sets a newer move back.
+#include "SdkHostFixture.h"
+
+#include "wrapperlib/VantrelProcessor/ContentLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace BundleTest;
+using namespace SdkHostTest;
+
+namespace
+{
+
+double Cc(int value)
+{
+    return static_cast<double>(value) / 127.0;
+}
+
+// One assignment of the user's configuration, on channels 1 to 4 alike: one
+// channel for each way of moving it, so that no way inherits another's
+// take-over.
+struct SMode
+{
+    const char* mCase;
+    int mController;
+    const char* mParameter;
+    const char* mAttributes;
+    double mStart;
+    std::vector<int> mMoves;
+    // The parameter after each move; none where it depends on settings.
+    std::vector<double> mExpected;
+};
+
+// The range 0.8 .. 0.2 as the file stores it: 102 / 127 .. 25 / 127.
+const double kHigh = Cc(102);
+const double kLow = Cc(25);
+const double kInvertedStep = (kLow - kHigh) / 127.0;
+// Scale from 0.8: the first value anchors, the second moves the parameter
+// by its room over the controller's room times 0.8 of the move.
+const double kScaled = 0.8 + 0.2 / (1.0 - Cc(38)) * (Cc(38) - Cc(25)) * 0.8;
+
+const std::vector<SMode>& Modes()
+{
+    static const std::vector<SMode> modes = {
+        {"absolute", 20, "Pickup Distance", "", 0.5, {20, 100}, {Cc(20), Cc(100)}},
+        {"relative, five steps of +8",
+         21,
+         "Tuning",
+         "isrelative=\"1\"",
+         0.5,
+         {72, 72, 72, 72, 72},
+         {0.5 + Cc(8), 0.5 + 2 * Cc(8), 0.5 + 3 * Cc(8), 0.5 + 4 * Cc(8), 0.5 + 5 * Cc(8)}},
+        {"hook: waits until the control crosses the value",
+         22,
+         "Hammer Hardness",
+         "takeover=\"hook\"",
+         0.5,
+         {13, 25, 38, 76},
+         {0.5, 0.5, 0.5, Cc(76)}},
+        {"scale", 23, "Dynamics", "takeover=\"scale\"", 0.8, {25, 38}, {0.8, kScaled}},
+        {"legacy_relative: +1, +1, -1",
+         24,
+         "Tonebar Resonance",
+         "takeover=\"legacy_relative\"",
+         0.3,
+         {1, 1, 65},
+         {Cc(65), Cc(65), Cc(63)}},
+        {"knob", 25, "Pickup Alignment", "takeover=\"knob\"", 0.5, {30, 70, 90}, {}},
+        {"global", 26, "Damper Distance", "takeover=\"global\"", 0.5, {30, 70, 90}, {}},
+        {"absolute, inverted range",
+         27,
+         "Hammer Noise",
+         "min=\"0.8\" max=\"0.2\"",
+         0.5,
+         {0, 127, 64},
+         {kHigh, kLow, kHigh + (kLow - kHigh) * Cc(64)}},
+        {"relative, inverted range: one step up, one more, one down",
+         28,
+         "Hammer Hardness",
+         "isrelative=\"1\" min=\"0.8\" max=\"0.2\"",
+         0.5,
+         {65, 65, 63},
+         {0.5 + kInvertedStep, 0.5 + 2 * kInvertedStep, 0.5 + kInvertedStep}},
+    };
+    return modes;
+}
+
+// The controller the late-host rows move.
+constexpr int kLateController = 29;
+const char* const kLateParameter = "Pickup Distance";
+
+uint32_t ParameterId(const std::string& name)
+{
+    static bool parsed = []
+    {
+        Vantrel::WrapperLib::ContentLoader loader(0, {});
+        return loader.Init(CORVANA_CONTENT_XML, "") != 3;
+    }();
+    uint32_t id = 0xFFFFFFFFu;
+    if (parsed)
+    {
+        Vantrel::WrapperLib::InstrumentParamDescArray::GetInstance()->Get(0).FindParamIdByName(name, id);
+    }
+    return id;
+}
+
+std::string UserMidiConfiguration()
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+                       "<defaultmidiconfig name=\"Modes\"/>\n<midiconfig name=\"Modes\">\n";
+    const auto add = [&](int controller, const char* parameter, const std::string& attributes)
+    {
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            text += "<assignment controller=\"" + std::to_string(controller) + "\" channel=\"" +
+                    std::to_string(channel) + "\" paramid=\"" + std::to_string(ParameterId(parameter)) +
+                    "\" " + attributes + "/>\n";
+        }
+    };
+    for (const SMode& mode : Modes())
+    {
+        add(mode.mController, mode.mParameter, mode.mAttributes);
+    }
+    add(kLateController, kLateParameter, "");
+    return text + "</midiconfig>\n</rootnode>\n";
+}
+
+class SdkHostControllerModes : public SdkHostFixture
+{
+protected:
+    void SetUp() override
+    {
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        ASSERT_NE(config, nullptr);
+        const std::filesystem::path folder = std::filesystem::path(config) / "Vantrel" / "Corvana";
+        std::filesystem::create_directories(folder);
+        mFile = folder / "plugin.prefmidi.xml";
+        std::ofstream(mFile, std::ios::trunc) << UserMidiConfiguration();
+        ASSERT_NO_FATAL_FAILURE(SdkHostFixture::SetUp());
+    }
+    void TearDown() override
+    {
+        SdkHostFixture::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove(mFile, ignored);
+    }
+
+    ParamID Helper(int controller, int channel)
+    {
+        FUnknownPtr<IMidiMapping> mapping(mController);
+        ParamID id = 0;
+        EXPECT_EQ(mapping->getMidiControllerAssignment(0, static_cast<int16>(channel),
+                                                       static_cast<int16>(controller), id),
+                  kResultOk);
+        return id;
+    }
+
+    double Stored(const std::string& name)
+    {
+        const auto values = RecordOf(ComponentState()).mParamValues;
+        const auto found = values.find(name);
+        return found != values.end() ? static_cast<double>(found->second) : -1.0;
+    }
+
+    // What the host does with a block's reports: pass them on to the
+    // controller with the controller's value (in either order), and hand
+    // the controller's edits back to the component in its next block.
+    void PassOn(Block& block, ParamID helper, double cc, bool helperFirst,
+                std::vector<std::pair<ParamID, double>>& returned, double& hosts)
+    {
+        std::vector<std::pair<ParamID, double>> reports;
+        for (int32 i = 0; i < block.mOutChanges.getParameterCount(); ++i)
+        {
+            IParamValueQueue* queue = block.mOutChanges.getParameterData(i);
+            for (int32 p = 0; p < queue->getPointCount(); ++p)
+            {
+                int32 offset = 0;
+                ParamValue value = -1.0;
+                queue->getPoint(p, offset, value);
+                reports.emplace_back(queue->getParameterId(), value);
+            }
+        }
+        reports.insert(helperFirst ? reports.begin() : reports.end(), {helper, cc});
+        const size_t before = mHandler.Calls().size();
+        for (const auto& [id, value] : reports)
+        {
+            EXPECT_EQ(mController->setParamNormalized(id, value), kResultOk);
+            if (id != helper)
+            {
+                hosts = value;
+            }
+        }
+        const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
+        for (size_t c = before; c < calls.size(); ++c)
+        {
+            if (calls[c].mCall == ThreadRecordingHandler::eCall::kPerform)
+            {
+                returned.emplace_back(calls[c].mId, calls[c].mValue);
+                hosts = calls[c].mValue;
+            }
+        }
+    }
+
+    // A chord after a reset of the sound: the same samples for the same
+    // values.
+    std::vector<float> Chord()
+    {
+        Stop();
+        Start();
+        std::vector<float> left;
+        Block block(kBlock);
+        for (int i = 0; i < 12; ++i)
+        {
+            block.mEvents.Clear();
+            if (i == 0)
+            {
+                for (const int16 pitch : {57, 61, 64})
+                {
+                    block.mEvents.AddNoteOn(0, 0, pitch, 0.8f);
+                }
+            }
+            block.Mark(0.0f);
+            EXPECT_EQ(mProcessor->process(block.Data()), kResultOk);
+            left.insert(left.end(), block.Channel(0).begin(), block.Channel(0).begin() + kBlock);
+        }
+        return left;
+    }
+
+    // What plays is what the host's automation plays when it moves the
+    // parameter from start to the component's value in a block of frames
+    // (a block of no frames stages the value for the next block that plays).
+    void ExpectHeardAsAutomation(ParamID target, const std::string& name, double start, int32 frames)
+    {
+        const std::vector<float> played = Chord();
+        const double stored = Stored(name);
+        Edit({{target, start}});
+        Edit({{target, stored}}, frames);
+        const std::vector<float> automated = Chord();
+        EXPECT_GT(Peak(played), 1e-3f);
+        EXPECT_EQ(DifferingSamples(played, automated), 0u) << "the sound is not the component's value";
+    }
+
+    std::filesystem::path mFile;
+};
+
+TEST_F(SdkHostControllerModes, EveryModeAgreesInBlocksThatPlayAndInBlocksOfNoFrames)
+{
+    for (const SMode& mode : Modes())
+    {
+        const ParamID target = Id(mode.mParameter);
+        for (int way = 0; way < 4; ++way)
+        {
+            const int32 frames = way < 2 ? kBlock : 0;
+            const bool helperFirst = way % 2 == 1;
+            SCOPED_TRACE(std::string(mode.mCase) +
+                         (frames == 0 ? ", blocks of no frames" : ", blocks that play") +
+                         (helperFirst ? ", the controller's value passed on first" : ", the report first"));
+            const ParamID helper = Helper(mode.mController, way);
+            Edit({{target, mode.mStart}});
+            double hosts = mode.mStart;
+            std::vector<std::pair<ParamID, double>> returned;
+            std::vector<double> seen;
+            for (const int cc : mode.mMoves)
+            {
+                Block block(frames);
+                block.mChanges.Add(helper, 0, Cc(cc));
+                for (const auto& [id, value] : returned)
+                {
+                    block.mChanges.Add(id, 0, value);
+                }
+                returned.clear();
+                ASSERT_EQ(mProcessor->process(block.Data()), kResultOk);
+                PassOn(block, helper, Cc(cc), helperFirst, returned, hosts);
+                const double stored = Stored(mode.mParameter);
+                EXPECT_NEAR(hosts, stored, 1e-6) << "the host's value, move " << seen.size();
+                EXPECT_NEAR(mController->getParamNormalized(target), stored, 1e-6)
+                    << "the controller's value, move " << seen.size();
+                if (!mode.mExpected.empty())
+                {
+                    EXPECT_NEAR(stored, mode.mExpected[seen.size()], 1e-5) << "move " << seen.size();
+                }
+                seen.push_back(stored);
+            }
+            // The host returns the last edits; they change nothing.
+            Block block(frames);
+            for (const auto& [id, value] : returned)
+            {
+                block.mChanges.Add(id, 0, value);
+            }
+            ASSERT_EQ(mProcessor->process(block.Data()), kResultOk);
+            EXPECT_NEAR(Stored(mode.mParameter), seen.back(), 1e-6);
+            EXPECT_NEAR(mController->getParamNormalized(target), seen.back(), 1e-6);
+            ASSERT_NO_FATAL_FAILURE(ExpectHeardAsAutomation(target, mode.mParameter, mode.mStart, frames));
+        }
+    }
+}
+
+// The host's automation and a controller on one parameter in one block, at
+// two frames, the queues in either order: the later frame's value is kept
+// (the state, the value take-over compares with) and heard.
+TEST_F(SdkHostControllerModes, TheLaterOfAutomationAndAControllerInOneBlockIsKeptAndHeard)
+{
+    const SMode& absolute = Modes()[0];
+    const ParamID target = Id(absolute.mParameter);
+    const ParamID helper = Helper(absolute.mController, 0);
+    const struct
+    {
+        const char* mCase;
+        int32 mAutomationFrame;
+        int32 mControllerFrame;
+        bool mControllerFirst;
+    } rows[] = {
+        {"automation at 0, the controller at 256", 0, 256, false},
+        {"the same, the controller's queue listed first", 0, 256, true},
+        {"the controller at 0, automation at 256", 256, 0, false},
+        {"the same, the controller's queue listed first", 256, 0, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mCase);
+        Edit({{target, 0.5}});
+        Block block(kBlock);
+        const auto automation = [&] { block.mChanges.Add(target, row.mAutomationFrame, 0.2); };
+        const auto controller = [&] { block.mChanges.Add(helper, row.mControllerFrame, Cc(114)); };
+        if (row.mControllerFirst)
+        {
+            controller();
+            automation();
+        }
+        else
+        {
+            automation();
+            controller();
+        }
+        ASSERT_EQ(mProcessor->process(block.Data()), kResultOk);
+        const double later = row.mAutomationFrame > row.mControllerFrame ? 0.2 : Cc(114);
+        EXPECT_NEAR(Stored(absolute.mParameter), later, 1e-6);
+        const std::vector<float> played = Chord();
+        Edit({{target, later}});
+        EXPECT_EQ(DifferingSamples(played, Chord()), 0u) << "the sound is not the later value";
+    }
+}
+
+// A host that hands the component's reports back, or the controller's edits,
+// 0, 1 or 2 blocks late: after every block the component holds the newest
+// move, in blocks that play and in blocks of no frames.
+TEST_F(SdkHostControllerModes, ValuesReturnedLateNeverSetANewerMoveBack)
+{
+    const ParamID target = Id(kLateParameter);
+    const ParamID helper = Helper(kLateController, 0);
+    const std::vector<int> knob = {100, 90, 30, 60, 10};
+    const std::vector<int> button = {127, 0};
+    for (const bool edits : {false, true})
+    {
+        for (const int lag : {0, 1, 2})
+        {
+            for (const auto* moves : {&knob, &button})
+            {
+                for (const int32 frames : {kBlock, 0})
+                {
+                    SCOPED_TRACE(std::string(edits ? "the controller's edits" : "the component's reports") +
+                                 " returned " + std::to_string(lag) + " blocks late, " +
+                                 (moves == &knob ? "a knob" : "a button") +
+                                 (frames == 0 ? ", blocks of no frames" : ", blocks that play"));
+                    Edit({{target, 0.5}});
+                    // What the host hears of each block, handed on lag blocks later.
+                    std::vector<std::vector<std::pair<ParamID, double>>> heard;
+                    std::vector<std::pair<ParamID, double>> returned;
+                    const size_t blocks = moves->size() + static_cast<size_t>(lag) + 1;
+                    for (size_t b = 0; b < blocks; ++b)
+                    {
+                        Block block(frames);
+                        const bool moving = b < moves->size();
+                        if (moving)
+                        {
+                            block.mChanges.Add(helper, 0, Cc((*moves)[b]));
+                        }
+                        for (const auto& [id, value] : returned)
+                        {
+                            block.mChanges.Add(id, 0, value);
+                        }
+                        returned.clear();
+                        ASSERT_EQ(mProcessor->process(block.Data()), kResultOk);
+                        std::vector<std::pair<ParamID, double>> reports;
+                        for (int32 i = 0; i < block.mOutChanges.getParameterCount(); ++i)
+                        {
+                            IParamValueQueue* queue = block.mOutChanges.getParameterData(i);
+                            for (int32 p = 0; p < queue->getPointCount(); ++p)
+                            {
+                                int32 offset = 0;
+                                ParamValue value = -1.0;
+                                queue->getPoint(p, offset, value);
+                                reports.emplace_back(queue->getParameterId(), value);
+                            }
+                        }
+                        if (moving)
+                        {
+                            reports.emplace_back(helper, Cc((*moves)[b]));
+                        }
+                        heard.push_back(reports);
+                        if (b >= static_cast<size_t>(lag))
+                        {
+                            const auto& late = heard[b - static_cast<size_t>(lag)];
+                            const size_t before = mHandler.Calls().size();
+                            for (const auto& [id, value] : late)
+                            {
+                                EXPECT_EQ(mController->setParamNormalized(id, value), kResultOk);
+                                if (!edits && id != helper)
+                                {
+                                    returned.emplace_back(id, value);
+                                }
+                            }
+                            const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
+                            for (size_t c = before; edits && c < calls.size(); ++c)
+                            {
+                                if (calls[c].mCall == ThreadRecordingHandler::eCall::kPerform)
+                                {
+                                    returned.emplace_back(calls[c].mId, calls[c].mValue);
+                                }
+                            }
+                        }
+                        const int newest = (*moves)[std::min(b, moves->size() - 1)];
+                        EXPECT_NEAR(Stored(kLateParameter), Cc(newest), 1e-6) << "block " << b;
+                    }
+                    EXPECT_NEAR(mController->getParamNormalized(target), Cc(moves->back()), 1e-6);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
