@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/sendfile.h>
@@ -26,6 +27,8 @@ static int gOperation;
 static char gPathPart[PATH_MAX];
 static int gNth;
 static int gError;
+/* The matching call stops the process instead of failing. */
+static int gKill;
 static int gCalls;
 static int gHits;
 
@@ -67,7 +70,12 @@ static int Fails(int operation, const char* first, const char* second)
             error = gError;
         }
     }
+    const int kill = fails && gKill;
     pthread_mutex_unlock(&gLock);
+    if (kill)
+    {
+        raise(SIGKILL);
+    }
     if (fails)
     {
         errno = error;
@@ -95,9 +103,10 @@ static int WriteFails(int fd)
     return Fails(kFsFaultWrite, path, NULL);
 }
 
-FSFAULT_EXPORT void corvana_fsfault_arm(int operation, const char* pathPart, int nth, int errorNumber)
+static void Arm(int operation, const char* pathPart, int nth, int errorNumber, int kill)
 {
     pthread_mutex_lock(&gLock);
+    gKill = kill;
     gOperation = operation;
     snprintf(gPathPart, sizeof gPathPart, "%s", pathPart != NULL ? pathPart : "");
     gNth = nth;
@@ -106,6 +115,16 @@ FSFAULT_EXPORT void corvana_fsfault_arm(int operation, const char* pathPart, int
     gHits = 0;
     __atomic_store_n(&gArmed, 1, __ATOMIC_RELEASE);
     pthread_mutex_unlock(&gLock);
+}
+
+FSFAULT_EXPORT void corvana_fsfault_arm(int operation, const char* pathPart, int nth, int errorNumber)
+{
+    Arm(operation, pathPart, nth, errorNumber, 0);
+}
+
+FSFAULT_EXPORT void corvana_fsfault_arm_kill(int operation, const char* pathPart, int nth)
+{
+    Arm(operation, pathPart, nth, 0, 1);
 }
 
 FSFAULT_EXPORT void corvana_fsfault_disarm(void)

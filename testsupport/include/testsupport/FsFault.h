@@ -31,6 +31,10 @@ extern "C"
        holds pathPart fails with errorNumber; nth 0 fails every such call. Arming
        again replaces the fault and restarts both counts. */
     void corvana_fsfault_arm(int operation, const char* pathPart, int nth, int errorNumber);
+    /* The same, but the nth matching call sends the process SIGKILL before it is
+       made: a process stopped between two steps of a change, as a host that
+       dies is. */
+    void corvana_fsfault_arm_kill(int operation, const char* pathPart, int nth);
     /* Every call passes again; the counts keep their values. */
     void corvana_fsfault_disarm(void);
     /* Calls failed since the last arm. */

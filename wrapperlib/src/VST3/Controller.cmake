@@ -122,9 +122,19 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_preset_tests}/FolderArchiveTests.cpp
                 ${_corvana_preset_tests}/ProjectManagerTests.cpp
                 ${_corvana_preset_tests}/ConcertRefusalTests.cpp
+                ${_corvana_preset_tests}/ConcertCrashTests.cpp
             LIBS vst3component testsupport ZLIB::ZLIB)
         target_include_directories(pluginpresets_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
         target_include_directories(pluginpresets_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
+        # One start and one concert change in a process of its own, stopped
+        # at a chosen rename by the concert crash tests.
+        add_executable(corvana_concert_step ${_corvana_preset_tests}/ConcertStep.cpp)
+        target_link_libraries(corvana_concert_step PRIVATE vst3component testsupport testsupport_fsfault)
+        target_include_directories(corvana_concert_step PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src"
+            "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
+        add_dependencies(pluginpresets_tests corvana_concert_step)
+        target_compile_definitions(pluginpresets_tests PRIVATE
+            CORVANA_CONCERT_STEP="$<TARGET_FILE:corvana_concert_step>")
         get_property(_demo_projects GLOBAL PROPERTY CORVANA_FACTORY_PROJECTS_DIR)
         if(_demo_projects AND TARGET corvana_demo_concert)
             add_dependencies(pluginpresets_tests corvana_demo_concert)

@@ -4,9 +4,12 @@
 #include "jucevantrellib/Preset/IPresetManager.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
 #include "wrapperlib/VST3/IPresetManagerHost.h"
 #include "ziptool/FolderArchive.h"
 
+#include "basictools/FolderLock.h"
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
@@ -29,6 +32,10 @@ namespace
 constexpr char kDemoName[] = "Demo Concert";
 constexpr char kReservedFolder[] = "reserved";
 constexpr uintmax_t kMaxInfoFileBytes = 1u << 20;
+constexpr char kChangeFileName[] = "project_change.xml";
+constexpr char kLoadChange[] = "load";
+constexpr char kNewChange[] = "new";
+constexpr char kSaveChange[] = "save";
 
 CLog& Log()
 {
@@ -174,6 +181,12 @@ ProjectManager::ProjectManager(IPresetManagerHost* controller, JuceVantrelLib::I
     {
         mFolderReady = true;
         SeedReservedFolder();
+        const FolderLock lock(folder, "internal", "The projects folder cannot be locked");
+        std::string failure;
+        if (!SettleInterruptedChange(failure))
+        {
+            Log().Log("internal", 4, "An interrupted concert change could not be settled: ", failure);
+        }
     }
     ReadProjectInfo();
 }
@@ -318,7 +331,7 @@ std::vector<ProjectManager::SEntry> ProjectManager::ReadProjectList() const
     return entries;
 }
 
-void ProjectManager::WriteProjectList(const std::vector<SEntry>& entries) const
+bool ProjectManager::WriteProjectList(const std::vector<SEntry>& entries) const
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n";
     for (const SEntry& entry : entries)
@@ -335,10 +348,12 @@ void ProjectManager::WriteProjectList(const std::vector<SEntry>& entries) const
     catch (const std::exception& error)
     {
         Log().Log("internal", 3, "Cannot write project_info.xml: ", error.what());
+        return false;
     }
+    return true;
 }
 
-void ProjectManager::UpdateProjectList(bool refreshDate) const
+bool ProjectManager::UpdateProjectList(bool refreshDate) const
 {
     std::vector<SEntry> entries;
     bool found = false;
@@ -363,7 +378,7 @@ void ProjectManager::UpdateProjectList(bool refreshDate) const
     {
         entries.emplace_back(mCurrentProjectName, Now());
     }
-    WriteProjectList(entries);
+    return WriteProjectList(entries);
 }
 
 void ProjectManager::AddProjectToList(const std::string& name) const
@@ -439,7 +454,12 @@ bool ProjectManager::WriteProjectArchive(const std::string& archiveName, const s
     const fs::path target = fs::path(folder).parent_path() / archiveName;
     const std::string temporary = target.string() + ".part";
     std::error_code error;
-    if (WriteFolderArchive(temporary, folder, archiveName, failure))
+    const SChange change{kSaveChange,
+                         mCurrentProjectName,
+                         archiveName.substr(0, archiveName.size() - kConcertExtension.size()),
+                         {},
+                         temporary};
+    if (WriteFolderArchive(temporary, folder, archiveName, failure) && RecordChange(change, failure))
     {
         fs::rename(temporary, target, error);
         if (!error)
@@ -447,6 +467,9 @@ bool ProjectManager::WriteProjectArchive(const std::string& archiveName, const s
             return true;
         }
         failure = error.message();
+        // Forgotten first: without its temporary file the record would say
+        // the archive was renamed.
+        ForgetChange();
     }
     if (fs::is_regular_file(fs::symlink_status(temporary, error)))
     {
@@ -476,6 +499,13 @@ bool ProjectManager::SaveProject(const std::string& name)
     if (!CheckName(name))
     {
         SetLastFailure(failed + "the name cannot be a file name");
+        return false;
+    }
+    const FolderLock lock(GetProjectsFolder(), "internal", "The projects folder cannot be locked");
+    std::string settled;
+    if (!SettleInterruptedChange(settled))
+    {
+        SetLastFailure(failed + settled);
         return false;
     }
     const std::string folder = PrepareTempFolder();
@@ -510,7 +540,12 @@ bool ProjectManager::SaveProject(const std::string& name)
         return false;
     }
     SetCurrentProject(name);
-    UpdateProjectList(true);
+    // The archive is saved: a record kept past a failed write gives the
+    // next start the name.
+    if (UpdateProjectList(true))
+    {
+        ForgetChange();
+    }
     Log().Log("internal", 2, "Project ", name, " successfully saved");
     return true;
 }
@@ -534,6 +569,17 @@ bool ProjectManager::LoadProject(const std::string& name, bool force)
         SetLastFailure(failed + "the name cannot be a file name");
         return false;
     }
+    const FolderLock lock(GetProjectsFolder(), "internal", "The projects folder cannot be locked");
+    std::string settled;
+    if (!SettleInterruptedChange(settled))
+    {
+        SetLastFailure(failed + settled);
+        return false;
+    }
+    if (name == mCurrentProjectName && !force)
+    {
+        return false;
+    }
     const std::string archive = GetProjectArchivePath(name);
     if (!Exists(archive))
     {
@@ -553,7 +599,10 @@ bool ProjectManager::LoadProject(const std::string& name, bool force)
     {
         Log().Log("internal", 4, "Cannot load project ", name, ": ", error.what());
         failure = error.what();
-        PutBackModules(0, failure);
+        if (PutBackModules(0, failure))
+        {
+            ForgetChange();
+        }
     }
     CleanTempFolder();
     SetLastFailure(failed + failure);
@@ -598,26 +647,56 @@ bool ProjectManager::LoadCheckedProject(const std::string& name, const std::stri
             return false;
         }
     }
-    if (!RestoreModules((fs::path(folder) / expected).string(), failure))
+    SChange change{kLoadChange, mCurrentProjectName, name, {}, std::string()};
+    for (const std::unique_ptr<IProjectModule>& module : mModules)
     {
-        PutBackModules(0, failure);
+        if (module->GetFileName().empty())
+        {
+            change.mFolders.emplace_back(module->GetDataPath(), Exists(module->GetDataPath()));
+        }
+    }
+    if (!RecordChange(change, failure))
+    {
         return false;
     }
-    CleanTempFolder();
-    for (std::size_t i = 0; i < mModules.size(); ++i)
+    std::size_t reloaded = 0;
+    bool taken = RestoreModules((fs::path(folder) / expected).string(), failure);
+    if (taken)
     {
-        if (!mModules[i]->ReloadData(failure))
+        CleanTempFolder();
+    }
+    while (taken && reloaded < mModules.size())
+    {
+        taken = mModules[reloaded]->ReloadData(failure);
+        reloaded += taken ? 1 : 0;
+    }
+    const std::string before = mCurrentProjectName;
+    if (taken)
+    {
+        // The name goes with the playlists: a load whose name cannot be
+        // written is undone, never left as the concert before's.
+        SetCurrentProject(name);
+        taken = UpdateProjectList(false);
+        if (!taken)
         {
-            PutBackModules(i, failure);
-            return false;
+            failure = "the concert's name could not be written to " +
+                      (fs::path(GetProjectsFolder()) / JuceVantrelLib::kProjectInfoFileName).string();
+            SetCurrentProject(before);
         }
+    }
+    if (!taken)
+    {
+        if (PutBackModules(reloaded, failure))
+        {
+            ForgetChange();
+        }
+        return false;
     }
     for (const std::unique_ptr<IProjectModule>& module : mModules)
     {
         module->KeepRestored();
     }
-    SetCurrentProject(name);
-    UpdateProjectList(false);
+    ForgetChange();
     Log().Log("internal", 2, "Project ", name, " successfully loaded");
     return true;
 }
@@ -649,14 +728,16 @@ bool ProjectManager::RestoreModules(const std::string& projectFolder, std::strin
     return true;
 }
 
-void ProjectManager::PutBackModules(std::size_t reloaded, std::string& failure)
+bool ProjectManager::PutBackModules(std::size_t reloaded, std::string& failure)
 {
+    bool whole = true;
     for (const std::unique_ptr<IProjectModule>& module : mModules)
     {
         std::string reason;
         if (!module->PutBackPrevious(reason))
         {
             failure += "; " + reason;
+            whole = false;
         }
     }
     // Those that took the concert in read the data before it again.
@@ -668,6 +749,7 @@ void ProjectManager::PutBackModules(std::size_t reloaded, std::string& failure)
             failure += "; " + reason;
         }
     }
+    return whole;
 }
 
 bool ProjectManager::ReloadCurrentProject()
@@ -687,20 +769,55 @@ bool ProjectManager::NewProject()
         Log().Log("internal", 4, "Cannot start a new project: no preset browser");
         return false;
     }
+    const std::string failed = "No new concert was started: ";
+    const std::string before = mCurrentProjectName;
+    const FolderLock lock(mFolderReady ? GetProjectsFolder() : std::string(), "internal",
+                          "The projects folder cannot be locked");
+    std::string failure;
+    if (mFolderReady && !SettleInterruptedChange(failure))
+    {
+        SetLastFailure(failed + failure);
+        return false;
+    }
+    // The empty name is written first: a stop after it leaves no concert's
+    // name over the emptied playlists, and the record has a start finish
+    // emptying them.
+    if (mFolderReady)
+    {
+        const std::string concertFile = JuceVantrelLib::PlaylistController::GetPlaylistConfFile();
+        mCurrentProjectName.clear();
+        if (!RecordChange(SChange{kNewChange, before, std::string(), {}, concertFile}, failure) ||
+            !UpdateProjectList(false))
+        {
+            mCurrentProjectName = before;
+            ForgetChange();
+            SetLastFailure(failed + (failure.empty() ? "the concert's name could not be written" : failure));
+            return false;
+        }
+    }
     if (JuceVantrelLib::IPlaylistController* playlists =
             mPresetManager->GetPresetBrowserController().GetPlaylistController())
     {
-        const std::string failure = playlists->ClearAll();
+        failure = playlists->ClearAll();
         if (!failure.empty())
         {
-            SetLastFailure("No new concert was started: " + failure);
+            // Every playlist stayed: the name before goes back with them.
+            mCurrentProjectName = before;
+            // Forgotten even when the name could not be written back: no
+            // start may empty the playlists that stayed.
+            if (mFolderReady)
+            {
+                UpdateProjectList(false);
+                ForgetChange();
+            }
+            SetLastFailure(failed + failure);
             return false;
         }
     }
     mCurrentProjectName.clear();
     if (mFolderReady)
     {
-        UpdateProjectList(false);
+        ForgetChange();
     }
     if (mController != nullptr)
     {
@@ -811,6 +928,156 @@ bool ProjectManager::LoadDemoProject()
     std::error_code error;
     fs::remove(target, error);
     return loaded;
+}
+
+std::string ProjectManager::ChangeFilePath() const
+{
+    return (fs::path(GetProjectsFolder()) / kChangeFileName).string();
+}
+
+bool ProjectManager::RecordChange(const SChange& change, std::string& failure) const
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<change kind=\"" +
+                       EscapeAttribute(change.mKind) + "\" from=\"" + EscapeAttribute(change.mFrom) +
+                       "\" to=\"" + EscapeAttribute(change.mTo) + "\" file=\"" +
+                       EscapeAttribute(change.mFile) + "\">\n";
+    for (const auto& folder : change.mFolders)
+    {
+        text += "\t\t<folder path=\"" + EscapeAttribute(folder.first) + "\" live=\"" +
+                (folder.second ? "1" : "0") + "\"/>\n";
+    }
+    text += "\t</change>\n</rootnode>\n";
+    try
+    {
+        JuceVantrelLib::WriteFileAtomically(ChangeFilePath(), text);
+    }
+    catch (const std::exception& error)
+    {
+        failure = "the change could not be recorded in " + ChangeFilePath() + " (" + error.what() + ")";
+        Log().Log("internal", 4, "Cannot record the concert change: ", failure);
+        return false;
+    }
+    return true;
+}
+
+void ProjectManager::ForgetChange() const
+{
+    std::error_code error;
+    fs::remove(ChangeFilePath(), error);
+    if (error)
+    {
+        Log().Log("internal", 4, "Cannot remove the record of a finished concert change ", ChangeFilePath(),
+                  ": ", error.message());
+    }
+}
+
+bool ProjectManager::SettleInterruptedChange(std::string& failure)
+{
+    const std::string path = ChangeFilePath();
+    if (!Exists(path))
+    {
+        const std::string playlists = JuceVantrelLib::PlaylistController::GetPlaylistFolder();
+        if (!playlists.empty())
+        {
+            SettleUnrecordedSwap(fs::path(playlists).parent_path().string());
+        }
+        return true;
+    }
+    rapidxml::xml_document<char> document;
+    std::string buffer;
+    const rapidxml::xml_node<char>* root = ReadRoot(path, document, buffer, false);
+    const rapidxml::xml_node<char>* node = root != nullptr ? root->first_node("change") : nullptr;
+    if (node == nullptr)
+    {
+        // Written through a temporary file, so never half: not this program's.
+        Log().Log("internal", 4, "The concert change record ", path, " does not read: it is ignored");
+        ForgetChange();
+        return true;
+    }
+    SChange change{AttributeOf(node, "kind"),
+                   AttributeOf(node, "from"),
+                   AttributeOf(node, "to"),
+                   {},
+                   AttributeOf(node, "file")};
+    for (const rapidxml::xml_node<char>* folder = node->first_node("folder"); folder != nullptr;
+         folder = folder->next_sibling("folder"))
+    {
+        change.mFolders.emplace_back(AttributeOf(folder, "path"), AttributeOf(folder, "live") == "1");
+    }
+    const std::string current = mCurrentProjectName;
+    if (!SettleChange(change, failure))
+    {
+        return false;
+    }
+    ForgetChange();
+    CleanTempFolder();
+    if (mCurrentProjectName != current)
+    {
+        SetCurrentProject(mCurrentProjectName);
+    }
+    return true;
+}
+
+bool ProjectManager::SettleChange(const SChange& change, std::string& failure)
+{
+    bool finish = false;
+    if (change.mKind == kLoadChange)
+    {
+        // Finished only when every folder's copy is live; undone otherwise.
+        bool anyMade = false;
+        bool anyNotMade = false;
+        for (const auto& folder : change.mFolders)
+        {
+            const ESwapStage stage = FindSwapStage(folder.first, folder.second);
+            anyMade = anyMade || stage == ESwapStage::kMade;
+            anyNotMade = anyNotMade || stage == ESwapStage::kNotMade;
+        }
+        finish = anyMade && !anyNotMade;
+        for (const auto& folder : change.mFolders)
+        {
+            std::string reason;
+            if (!SettleSwap(folder.first, finish, reason))
+            {
+                failure += (failure.empty() ? "" : "; ") + reason;
+            }
+        }
+        if (!failure.empty())
+        {
+            return false;
+        }
+    }
+    else if (change.mKind == kNewChange)
+    {
+        // The name is empty already or about to be: the playlists go too.
+        if (!change.mFile.empty() &&
+            !JuceVantrelLib::WriteConcertFile(change.mFile, {},
+                                              fs::path(change.mFile).parent_path().string() + "/", -1))
+        {
+            failure = "the concert file " + change.mFile + " of the new concert could not be emptied";
+            return false;
+        }
+        finish = true;
+    }
+    else if (change.mKind == kSaveChange)
+    {
+        // The archive was renamed once its temporary file is gone.
+        finish = !Exists(change.mFile);
+        std::error_code error;
+        fs::remove(change.mFile, error);
+    }
+    if (finish)
+    {
+        mCurrentProjectName = change.mTo;
+        if (!UpdateProjectList(change.mKind == kSaveChange))
+        {
+            failure = "the concert's name could not be written";
+            return false;
+        }
+    }
+    Log().Log("internal", 3, "A concert ", change.mKind, " that was cut off is ",
+              finish ? "finished" : "undone", ": the current concert is ",
+              mCurrentProjectName.empty() ? std::string("a new one") : mCurrentProjectName);
+    return true;
 }
 
 } // namespace Vantrel::WrapperLib

@@ -6,6 +6,7 @@
 
 #include "basictools/logger/CLog.h"
 
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 
@@ -26,6 +27,12 @@ std::function<void(const std::string&)>& CopyHook()
 CLog& Log()
 {
     return *CLog::GetInstance();
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
 }
 
 std::string LastComponent(const std::string& path)
@@ -161,13 +168,20 @@ bool IProjectModule::RestoreFromProject(const std::string& copyPath, std::string
             failure = LastComponent(copyPath) + ": not found in the concert";
             return false;
         }
-        const std::string staged = target + ".restore";
-        const std::string previous = target + ".previous";
+        const std::string staged = target + kStagedSuffix;
+        const std::string previous = target + kPreviousSuffix;
+        // Data set aside by a load that was cut off goes only once a start
+        // has settled that load.
+        if (Exists(previous))
+        {
+            failure = previous + " still holds the data an interrupted load set aside";
+            Log().Log("internal", 3, "Error while restoring project file: ", failure);
+            return false;
+        }
         bool movedAside = false;
         try
         {
             fs::remove_all(staged);
-            fs::remove_all(previous);
             CopyDirectoryRecursive(copyPath, staged);
             if (fs::exists(fs::symlink_status(target, error)))
             {
@@ -198,7 +212,7 @@ bool IProjectModule::RestoreFromProject(const std::string& copyPath, std::string
     }
     // Through a checked temporary file: a failed copy keeps the live file.
     std::string reason;
-    const std::string previous = target + ".previous";
+    const std::string previous = target + kPreviousSuffix;
     const bool hadFile = fs::is_regular_file(fs::symlink_status(target, error));
     // A second name for the live file costs no space: the restore's rename
     // replaces the name, never the bytes.
@@ -252,7 +266,9 @@ bool IProjectModule::PutBackPrevious(std::string& failure)
         return true;
     }
     const std::string target = GetDataPath();
-    const std::string displaced = target + ".refused";
+    // Under the staged copy's name until the data before is back: a start
+    // that finds it knows the swap is being undone.
+    const std::string displaced = target + kStagedSuffix;
     std::error_code error;
     fs::remove_all(displaced, error);
     error.clear();
@@ -282,6 +298,97 @@ bool IProjectModule::PutBackPrevious(std::string& failure)
     mRestored = false;
     mPrevious.clear();
     return true;
+}
+
+ESwapStage FindSwapStage(const std::string& live, bool hadLive)
+{
+    if (Exists(live + kStagedSuffix))
+    {
+        return ESwapStage::kNotMade;
+    }
+    if (Exists(live + kPreviousSuffix))
+    {
+        return ESwapStage::kMade;
+    }
+    if (hadLive)
+    {
+        return ESwapStage::kSettled;
+    }
+    return Exists(live) ? ESwapStage::kMade : ESwapStage::kNotMade;
+}
+
+bool SettleSwap(const std::string& live, bool keep, std::string& failure)
+{
+    const std::string staged = live + kStagedSuffix;
+    const std::string previous = live + kPreviousSuffix;
+    std::error_code error;
+    if (keep)
+    {
+        fs::remove_all(previous, error);
+    }
+    else if (Exists(previous))
+    {
+        // The copy that was swapped in goes under the staged name first, so
+        // that a stop between the two renames is still undone next time.
+        if (Exists(live) && !Exists(staged))
+        {
+            fs::rename(live, staged, error);
+        }
+        if (!error && !Exists(live))
+        {
+            fs::rename(previous, live, error);
+        }
+        else if (!error)
+        {
+            failure = live + " and " + previous + " are both there: both are kept";
+            return false;
+        }
+    }
+    if (!error)
+    {
+        fs::remove_all(staged, error);
+    }
+    if (error)
+    {
+        failure = live + ": " + error.message();
+        return false;
+    }
+    return true;
+}
+
+void SettleUnrecordedSwap(const std::string& live)
+{
+    const std::string previous = live + kPreviousSuffix;
+    if (!Exists(previous))
+    {
+        // A copy a stopped load was making: the concert's archive has it.
+        std::error_code error;
+        fs::remove_all(live + kStagedSuffix, error);
+        return;
+    }
+    if (!Exists(live))
+    {
+        std::string failure;
+        if (SettleSwap(live, false, failure))
+        {
+            Log().Log("internal", 3, "The data an interrupted project load set aside is back in ", live);
+        }
+        else
+        {
+            Log().Log("internal", 4,
+                      "Cannot put back the data an interrupted project load set aside: ", failure);
+        }
+        return;
+    }
+    // Nothing says which of the two the current concert is: neither goes.
+    const std::string kept = previous + "-" +
+                             std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count());
+    std::error_code error;
+    fs::rename(previous, kept, error);
+    Log().Log("internal", 3, "The data an interrupted project load set aside is kept in ",
+              error ? previous : kept, ": ", live, " is the current concert's");
 }
 
 PlaylistProjectModule::PlaylistProjectModule(const std::string& baseFolder,

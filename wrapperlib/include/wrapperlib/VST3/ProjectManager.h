@@ -62,8 +62,9 @@ private:
     // False, logged, when the name may not become a file of the projects folder.
     bool CheckName(const std::string& name) const;
     void ReadProjectInfo();
-    void WriteProjectList(const std::vector<SEntry>& entries) const;
-    void UpdateProjectList(bool refreshDate) const;
+    // False, logged, when the description file could not be written.
+    bool WriteProjectList(const std::vector<SEntry>& entries) const;
+    bool UpdateProjectList(bool refreshDate) const;
     void AddProjectToList(const std::string& name) const;
     bool RemoveProjectFromList(const std::string& name) const;
     std::string PrepareTempFolder() const;
@@ -74,9 +75,35 @@ private:
     // Every module's copy is looked for before any live data changes.
     bool RestoreModules(const std::string& projectFolder, std::string& failure);
     // After a load that did not take: every module's data before it back in
-    // place, and the first reloaded modules read it again; what could not be
-    // put back is added to failure.
-    void PutBackModules(std::size_t reloaded, std::string& failure);
+    // place, and the first reloaded modules read it again; false, with what
+    // could not be put back added to failure, when some data stays aside.
+    bool PutBackModules(std::size_t reloaded, std::string& failure);
+
+    // A change of the current concert that moves several files (a load, a
+    // new concert, a save) is recorded beside the description file before
+    // its first step and forgotten after its last; a start, and each such
+    // change first, finds one that a stopped process left and finishes it
+    // or undoes it, so the concert's name and its playlists stay together.
+    struct SChange
+    {
+        std::string mKind;
+        std::string mFrom;
+        std::string mTo;
+        // A load: each live folder swapped, and whether it was there.
+        std::vector<std::pair<std::string, bool>> mFolders;
+        // A new concert: the concert file; a save: the archive's temporary file.
+        std::string mFile;
+    };
+    std::string ChangeFilePath() const;
+    // False, with why in failure, when the record could not be written:
+    // the change is then refused before its first step.
+    bool RecordChange(const SChange& change, std::string& failure) const;
+    void ForgetChange() const;
+    // Under the projects folder's lock. False, with why in failure, when a
+    // change left by a stopped process could not be settled (the record
+    // then stays for the next try).
+    bool SettleInterruptedChange(std::string& failure);
+    bool SettleChange(const SChange& change, std::string& failure);
     // Logged, and kept where the concert page reads it; "" clears it.
     void SetLastFailure(const std::string& text) const;
     void SeedReservedFolder() const;

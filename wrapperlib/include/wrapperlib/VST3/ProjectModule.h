@@ -81,6 +81,32 @@ private:
     JuceVantrelLib::IPlaylistController& mPlaylists;
 };
 
+// Beside a live folder during a restore: the project's copy until it is
+// swapped in, and the live data before it until the restore is kept.
+constexpr char kStagedSuffix[] = ".restore";
+constexpr char kPreviousSuffix[] = ".previous";
+
+// Where a folder swap that a stopped process left stands, for a start that
+// knows the swap was under way (hadLive: the live folder was there when it
+// began). kNotMade: the copy is not live yet, or is being taken back;
+// kMade: the copy is live and the data before still aside; kSettled:
+// neither is left, the live folder is what the project's name says.
+enum class ESwapStage
+{
+    kNotMade,
+    kMade,
+    kSettled
+};
+ESwapStage FindSwapStage(const std::string& live, bool hadLive);
+// Finishes that swap (keep: the data before goes) or undoes it (the data
+// before back in place); the staged copy goes either way. False, with why
+// in failure, when a step failed: nothing but a copy is deleted then.
+bool SettleSwap(const std::string& live, bool keep, std::string& failure);
+// The same for a swap nothing recorded (an older version's): the data set
+// aside goes back when the live folder is missing, and is kept under a
+// name of its own otherwise. Logged.
+void SettleUnrecordedSwap(const std::string& live);
+
 // Copies a folder tree to a destination that must not exist yet; links are
 // copied as links and never followed. Throws std::runtime_error (or the file
 // system's error) on the first failure; what was copied stays.

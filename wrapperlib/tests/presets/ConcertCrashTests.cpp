@@ -1,0 +1,258 @@
+// A host that dies in the middle of a concert or playlist change: the
+// change runs in a process of its own with the real project manager,
+// playlist controller, catalogue file and folders, and is stopped by
+// SIGKILL before each of its renames in turn. Two starts and the player's
+// next Save then find the concert before the change or the one after it,
+// whole, and every archive holds what its concert held.
+#include "ConcertStart.h"
+#include "LogCapture.h"
+
+#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
+#include "ziptool/FolderArchive.h"
+
+#include "testsupport/TempFolder.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+using SPlaylists = std::vector<std::string>;
+
+// "name:entries" of each playlist, in name order.
+SPlaylists Describe(const std::vector<Vantrel::JuceVantrelLib::SPlaylistInfo>& playlists)
+{
+    SPlaylists names;
+    for (const auto& playlist : playlists)
+    {
+        names.push_back(playlist.mName + ":" + std::to_string(playlist.mPresets.size()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Join(const SPlaylists& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+    {
+        text += name + " ";
+    }
+    return text;
+}
+
+// The playlists an archive holds; "missing" without one.
+std::string ArchivedPlaylists(const std::string& projects, const std::string& name,
+                              const std::string& scratch)
+{
+    const std::string archive = projects + "/" + name + ".svconcert";
+    if (!fs::exists(archive))
+    {
+        return "missing";
+    }
+    fs::remove_all(scratch);
+    if (!Vantrel::WrapperLib::ExtractArchive(archive, scratch))
+    {
+        return "unreadable";
+    }
+    std::vector<Vantrel::JuceVantrelLib::SPlaylistInfo> read;
+    const std::string file = scratch + "/" + name + ".svconcert/Playlist/plugin.concert.xml";
+    if (!Vantrel::JuceVantrelLib::ParseConcertFile(read, file))
+    {
+        return fs::exists(file) ? "damaged" : "no concert file";
+    }
+    return Join(Describe(read));
+}
+
+struct SOutcome
+{
+    std::string mName;
+    SPlaylists mPlaylists;
+    // What does not agree: the tables, the rows and the concert file, and
+    // entries whose file is gone.
+    std::string mDisagreement;
+};
+
+// What the second of two starts shows; then that start's Save.
+SOutcome StartTwiceAndSave(const std::string& root)
+{
+    {
+        ConcertStart first(root);
+    }
+    ConcertStart start(root);
+    SOutcome outcome;
+    outcome.mName = start.Projects().GetCurrentProjectName();
+    auto& playlists = start.Playlists();
+    std::vector<Vantrel::JuceVantrelLib::SPlaylistInfo> shown = playlists.GetPlaylists();
+    outcome.mPlaylists = Describe(shown);
+    std::vector<Vantrel::JuceVantrelLib::SPlaylistInfo> onFile;
+    if (!Vantrel::JuceVantrelLib::PlaylistController::ParseFromFile(onFile, "") ||
+        Describe(onFile) != outcome.mPlaylists)
+    {
+        outcome.mDisagreement += "concert file: " + Join(Describe(onFile)) + "; ";
+    }
+    SPlaylists tables;
+    for (const auto& summary : playlists.ListPlaylists())
+    {
+        tables.push_back(summary.mName);
+    }
+    std::sort(tables.begin(), tables.end());
+    SPlaylists names;
+    for (const auto& playlist : shown)
+    {
+        names.push_back(playlist.mName);
+        for (const auto& entry : playlist.mPresets)
+        {
+            if (!fs::is_regular_file(entry.mPath))
+            {
+                outcome.mDisagreement += "missing file " + entry.mPath + "; ";
+            }
+        }
+    }
+    std::sort(names.begin(), names.end());
+    if (tables != names)
+    {
+        outcome.mDisagreement += "tables: " + Join(tables) + "; ";
+    }
+    // Save, or Save As for a concert without a name.
+    const bool saved =
+        outcome.mName.empty() ? start.Projects().SaveProject("Fresh") : start.Projects().SaveCurrentProject();
+    if (!saved)
+    {
+        outcome.mDisagreement += "not saved: " + start.Failure() + "; ";
+    }
+    return outcome;
+}
+
+// The step program on the world, stopped before its nth rename (0: never);
+// its exit status as waitpid gives it, -1 when it did not start.
+int RunStep(const std::string& root, const std::string& step, int nth)
+{
+    std::vector<std::string> args{CORVANA_CONCERT_STEP, root, step, std::to_string(nth)};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+    {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    {
+        return -1;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return status;
+}
+
+void CopyTree(const std::string& from, const std::string& to)
+{
+    fs::remove_all(to);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+class ConcertCrash : public ::testing::Test
+{
+protected:
+    void SetUp() override { juce::MessageManager::getInstance(); }
+    void TearDown() override
+    {
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+    LogCapture mLog;
+};
+
+} // namespace
+
+TEST_F(ConcertCrash, AChangeStoppedAtAnyRenameLeavesTheConcertBeforeOrAfterWhole)
+{
+    struct SStep
+    {
+        const char* mStep;
+        // The current concert and its playlists once the step is done.
+        std::string mName;
+        SPlaylists mPlaylists;
+    };
+    const std::vector<SStep> steps{
+        {"load A", "A", {"Gig:1"}},
+        {"reload B", "B", {"Show:1"}},
+        {"new concert", "", {}},
+        {"save as C", "C", {"Extra:1", "Show:1"}},
+        {"rename Show", "B", {"Encore:1", "Extra:1"}},
+        {"delete Extra", "B", {"Show:1"}},
+        {"move an entry into Extra", "B", {"Extra:2", "Show:0"}},
+        {"remove an entry", "B", {"Extra:1", "Show:0"}},
+    };
+    const SOutcome before{"B", {"Extra:1", "Show:1"}, ""};
+    const std::map<std::string, std::string> archivedBefore{
+        {"A", "Gig:1 "}, {"B", "Show:1 "}, {"C", "missing"}, {"Fresh", "missing"}};
+
+    Vantrel::TestSupport::TempFolder folder;
+    const std::string root = folder / "world";
+    const std::string pristine = folder / "pristine";
+    ASSERT_EQ(MakeConcerts(root), "");
+    CopyTree(root, pristine);
+    const std::string projects = root + "/user/data/Vantrel/Corvana/projects";
+    ASSERT_TRUE(fs::exists(projects + "/B.svconcert")) << "the projects folder moved: " << projects;
+
+    for (const SStep& step : steps)
+    {
+        const SOutcome after{step.mName, step.mPlaylists, ""};
+        int stops = 0;
+        for (int nth = 1;; ++nth)
+        {
+            SCOPED_TRACE(std::string(step.mStep) + ", stopped before rename " + std::to_string(nth));
+            CopyTree(pristine, root);
+            const int status = RunStep(root, step.mStep, nth);
+            ASSERT_TRUE(WIFEXITED(status) || WIFSIGNALED(status)) << status;
+            const bool stopped = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            ASSERT_TRUE(stopped || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+                << "the step failed: status " << status;
+            const SOutcome outcome = StartTwiceAndSave(root);
+            EXPECT_EQ(outcome.mDisagreement, "");
+            const bool isBefore = outcome.mName == before.mName && outcome.mPlaylists == before.mPlaylists;
+            const bool isAfter = outcome.mName == after.mName && outcome.mPlaylists == after.mPlaylists;
+            EXPECT_TRUE(isBefore || isAfter)
+                << "concert \"" << outcome.mName << "\" with " << Join(outcome.mPlaylists);
+            if (!stopped)
+            {
+                EXPECT_TRUE(isAfter) << "the step done whole shows the concert after it";
+            }
+            // Every archive as it was, but the one the Save wrote.
+            std::map<std::string, std::string> archived = archivedBefore;
+            archived[outcome.mName.empty() ? "Fresh" : outcome.mName] = Join(outcome.mPlaylists);
+            for (const auto& [name, playlists] : archived)
+            {
+                EXPECT_EQ(ArchivedPlaylists(projects, name, folder / "scratch"), playlists)
+                    << "archive " << name;
+            }
+            if (!stopped)
+            {
+                break;
+            }
+            ++stops;
+            ASSERT_LT(nth, 60) << "the step never ends";
+        }
+        EXPECT_GT(stops, 0) << step.mStep << " renames nothing";
+    }
+}

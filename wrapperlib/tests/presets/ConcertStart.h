@@ -1,0 +1,183 @@
+#pragma once
+
+// One start of the player on the folders below a root, in the order the
+// edit controller makes its parts: the project manager, then the preset
+// browser on the catalogue with the playlist module, then the concert file
+// read as the browser reads it once the catalogue is populated. Used by the
+// concert step program and by the tests that start again after it stopped.
+#include "FakeParameters.h"
+
+#include "jucevantrellib/Preset/PresetFiles.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/PlaylistController.h"
+#include "wrapperlib/VST3/PresetManager.h"
+#include "wrapperlib/VST3/ProjectManager.h"
+#include "wrapperlib/VST3/ProjectModule.h"
+
+#include "basictools/Resources.h"
+#include "testsupport/IdleCatalogue.h"
+#include "testsupport/ScopedEnv.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class ConcertStart
+{
+public:
+    explicit ConcertStart(const std::string& root)
+        : mUser(root + "/user"), mRoot(root + "/presets"), mCatalogue(mRoot + "/db.db3")
+    {
+        std::filesystem::create_directories(mRoot);
+        Vantrel::Resources::GetInstance()->SetResourcesFolder(root + "/resources/");
+        mPresetManager = std::make_unique<Vantrel::WrapperLib::PresetManager>(mParameters, &mHost);
+        mProjects = std::make_unique<Vantrel::WrapperLib::ProjectManager>(&mHost, mPresetManager.get());
+        Vantrel::JuceVantrelLib::PlaylistController::InitPaths();
+        auto browser = Vantrel::TestSupport::MakeIdleController(mCatalogue, mPresetManager.get());
+        mBrowser = browser.get();
+        mPresetManager->SetPresetBrowserController(std::move(browser));
+        mProjects->AddModule(std::make_unique<Vantrel::WrapperLib::PlaylistProjectModule>(
+            mProjects->GetResourcesFolder(), Playlists()));
+        // As the browser does once the catalogue is populated.
+        Playlists().SettleSetAsideFolders();
+        Playlists().LoadPlaylistFile(true);
+    }
+
+    Vantrel::JuceVantrelLib::PlaylistController& Playlists() { return mBrowser->GetPlaylists(); }
+    Vantrel::WrapperLib::ProjectManager& Projects() { return *mProjects; }
+    std::string Failure() const { return mPresetManager->GetLastProjectFailure(); }
+
+    // A preset of the user's bank in the catalogue; its file's path.
+    std::string AddPreset(const std::string& name)
+    {
+        using namespace Vantrel::JuceVantrelLib;
+        PresetData preset;
+        preset.mId = PresetDataId("Mine", name, "Keys", "Someone", 0);
+        preset.mId.mInstrumentId = GetThisInstrumentId();
+        const std::string path = GetPresetFilePath(
+            preset.mId, mRoot + "/" + GetInstrumentFullName(static_cast<uint32_t>(preset.mId.mInstrumentId)));
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        WritePresetFile(path, preset);
+        mBrowser->addOrUpdatePreset(preset.mId, path, 10, true);
+        return path;
+    }
+
+private:
+    Vantrel::TestSupport::ScopedUserFolders mUser;
+    std::string mRoot;
+    std::string mCatalogue;
+    FakeParameters mParameters;
+    RecordingHost mHost{mParameters};
+    std::unique_ptr<Vantrel::WrapperLib::PresetManager> mPresetManager;
+    Vantrel::JuceVantrelLib::PresetBrowserController* mBrowser = nullptr;
+    std::unique_ptr<Vantrel::WrapperLib::ProjectManager> mProjects;
+};
+
+// The concert and playlist changes that move several files, by name, on
+// the concerts MakeConcerts leaves: "" when done, else what the player was
+// told.
+inline std::string RunConcertStep(ConcertStart& start, const std::string& step)
+{
+    Vantrel::WrapperLib::ProjectManager& projects = start.Projects();
+    Vantrel::JuceVantrelLib::PlaylistController& playlists = start.Playlists();
+    const auto told = [&start](bool done) { return done ? std::string() : "refused: " + start.Failure(); };
+    const auto lines = [](const Vantrel::JuceVantrelLib::PlaylistFailures& failures)
+    {
+        std::string text;
+        for (const std::string& line : failures)
+        {
+            text += line + "; ";
+        }
+        return text;
+    };
+    // The row of the playlist's own line; its entries follow it.
+    const auto rowOf = [&playlists](const std::string& name)
+    {
+        const auto& rows = playlists.GetRowModel();
+        for (std::size_t row = 0; row < rows.size(); ++row)
+        {
+            if (rows[row].mIsPlaylist && rows[row].mName == name)
+            {
+                return static_cast<int32_t>(row);
+            }
+        }
+        return static_cast<int32_t>(-1);
+    };
+    const auto positionOf = [&playlists, &rowOf](const std::string& name)
+    {
+        const int32_t row = rowOf(name);
+        return row < 0 ? -1 : playlists.GetRowModel()[static_cast<std::size_t>(row)].mPlaylistIndex;
+    };
+    if (step == "load A")
+    {
+        return told(projects.LoadProject("A", false));
+    }
+    if (step == "reload B")
+    {
+        return told(projects.ReloadCurrentProject());
+    }
+    if (step == "new concert")
+    {
+        return told(projects.NewProject());
+    }
+    if (step == "save as C")
+    {
+        return told(projects.SaveProject("C"));
+    }
+    if (step == "rename Show")
+    {
+        return lines(playlists.RenameShownPlaylist(positionOf("Show"), "Encore"));
+    }
+    if (step == "delete Extra")
+    {
+        Vantrel::JuceVantrelLib::PlaylistFailures failures;
+        playlists.DeleteShownPlaylist(positionOf("Extra"), failures);
+        return lines(failures);
+    }
+    if (step == "move an entry into Extra")
+    {
+        return lines(playlists.MoveEntryRow(rowOf("Show") + 1, rowOf("Extra") + 1));
+    }
+    if (step == "remove an entry")
+    {
+        const int32_t row = rowOf("Show") + 1;
+        return lines(playlists.RemovePresetFromPlaylist(
+            playlists.GetRowModel()[static_cast<std::size_t>(row)].mFilePath, positionOf("Show")));
+    }
+    return "no such step: " + step;
+}
+
+// Concerts "A" (playlist "Gig") and "B" (playlist "Show") saved, each with a
+// copy of the preset "Warm"; "B" open with one more playlist, "Extra",
+// that only the live folder holds.
+inline std::string MakeConcerts(const std::string& root)
+{
+    ConcertStart start(root);
+    Vantrel::JuceVantrelLib::PlaylistController& playlists = start.Playlists();
+    const std::string warm = start.AddPreset("Warm");
+    std::string failure;
+    const auto playlist = [&](const std::string& name)
+    {
+        const int32_t number = playlists.GetNewPlaylistNumber();
+        for (const std::string& line : playlists.CreateOrRenamePlaylist(name, number, true))
+        {
+            failure += line + "; ";
+        }
+        for (const std::string& line : playlists.AppendPresetsToPlaylist({warm}, number, true))
+        {
+            failure += line + "; ";
+        }
+    };
+    playlist("Gig");
+    if (!start.Projects().SaveProject("A") || !start.Projects().NewProject())
+    {
+        return start.Failure();
+    }
+    playlist("Show");
+    if (!start.Projects().SaveProject("B"))
+    {
+        return start.Failure();
+    }
+    playlist("Extra");
+    return failure;
+}

@@ -1,0 +1,40 @@
+// One start of the player on the folders below a root, then one concert or
+// playlist change, stopped by SIGKILL just before its nth rename below the
+// root (0: never). Prints what the player was told and exits 0 when the
+// change was done, 1 when it was refused, 2 on bad arguments.
+#include "ConcertStart.h"
+
+#include "testsupport/FsFault.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 4)
+    {
+        std::fprintf(stderr, "usage: %s <root> <step> <nth rename>\n", argv[0]);
+        return 2;
+    }
+    const std::string root = argv[1];
+    juce::MessageManager::getInstance();
+    int result = 0;
+    {
+        ConcertStart start(root);
+        const int nth = std::atoi(argv[3]);
+        if (nth > 0)
+        {
+            corvana_fsfault_arm_kill(kFsFaultRename, root.c_str(), nth);
+        }
+        const std::string told = RunConcertStep(start, argv[2]);
+        corvana_fsfault_disarm();
+        std::printf("%s\n", told.c_str());
+        result = told.empty() ? 0 : 1;
+    }
+    juce::DeletedAtShutdown::deleteAll();
+    juce::MessageManager::deleteInstance();
+    return result;
+}
