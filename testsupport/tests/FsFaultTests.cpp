@@ -11,7 +11,10 @@
 #include <string>
 #include <system_error>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Vantrel::TestSupport;
@@ -162,4 +165,28 @@ TEST(FsFault, CountsMatchingCallsAndFailsOnlyTheNth)
     }
     EXPECT_EQ(std::rename(two.c_str(), (folder / "two.b").c_str()), 0);
     EXPECT_EQ(corvana_fsfault_hits(), 1);
+}
+
+// Armed to kill, the nth matching call stops the process before it is made:
+// the renames before it are done, it and those after are not.
+TEST(FsFault, TheNthMatchingCallCanStopTheProcess)
+{
+    TempFolder folder;
+    const std::string one = folder.WriteFile("one", "1");
+    const std::string two = folder.WriteFile("two", "2");
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        corvana_fsfault_arm_kill(kFsFaultRename, folder.Path().c_str(), 2);
+        std::rename(one.c_str(), (folder / "one.b").c_str());
+        std::rename(two.c_str(), (folder / "two.b").c_str());
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_TRUE(fs::exists(folder / "one.b"));
+    EXPECT_TRUE(fs::exists(two));
 }

@@ -1108,7 +1108,7 @@ bool PlaylistController::FitsInSlots(const std::string& playlist, std::size_t en
     return false;
 }
 
-PlaylistFailures PlaylistController::RewritePlaylistEntries(int32_t position)
+PlaylistFailures PlaylistController::RewritePlaylistEntries(int32_t position, bool writeConcert)
 {
     // The stored number of the playlist at that position: both agree once
     // the numbers are normalised, not while older playlists keep theirs.
@@ -1151,6 +1151,10 @@ PlaylistFailures PlaylistController::RewritePlaylistEntries(int32_t position)
     if (result != DatabaseResult::kOk)
     {
         return {CatalogueFailure(change, mDatabase, result)};
+    }
+    if (!writeConcert)
+    {
+        return {};
     }
     SaveToFile(false);
     const std::string unsaved = ConcertWriteFailure(change);

@@ -291,7 +291,9 @@ PlaylistFailures PlaylistController::MoveEntryRow(int32_t source, int32_t target
         }
         SPlaylistRow row = mRows[static_cast<std::size_t>(source)];
         mRows.erase(mRows.begin() + source);
-        collect(RewritePlaylistEntries(sourcePlaylist));
+        // The concert file is written once, with the entry in its new
+        // playlist: a stop between two writes would lose it from both.
+        collect(RewritePlaylistEntries(sourcePlaylist, false));
         int32_t at = source < target ? target - 1 : target;
         if (at >= static_cast<int32_t>(mRows.size()))
         {

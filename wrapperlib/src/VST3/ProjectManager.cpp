@@ -187,6 +187,9 @@ ProjectManager::ProjectManager(IPresetManagerHost* controller, JuceVantrelLib::I
         {
             Log().Log("internal", 4, "An interrupted concert change could not be settled: ", failure);
         }
+        // Under the lock no save or load gathers in it: what is there was
+        // left by a stopped one.
+        CleanTempFolder();
     }
     ReadProjectInfo();
 }
@@ -692,11 +695,17 @@ bool ProjectManager::LoadCheckedProject(const std::string& name, const std::stri
         }
         return false;
     }
+    // Data set aside that could not be removed keeps the record: the next
+    // start removes it, never puts it back.
+    bool kept = true;
     for (const std::unique_ptr<IProjectModule>& module : mModules)
     {
-        module->KeepRestored();
+        kept = module->KeepRestored() && kept;
     }
-    ForgetChange();
+    if (kept)
+    {
+        ForgetChange();
+    }
     Log().Log("internal", 2, "Project ", name, " successfully loaded");
     return true;
 }

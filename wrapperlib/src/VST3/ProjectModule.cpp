@@ -6,7 +6,6 @@
 
 #include "basictools/logger/CLog.h"
 
-#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 
@@ -243,11 +242,11 @@ bool IProjectModule::RestoreFromProject(const std::string& copyPath, std::string
     return true;
 }
 
-void IProjectModule::KeepRestored()
+bool IProjectModule::KeepRestored()
 {
+    std::error_code error;
     if (mRestored && !mPrevious.empty())
     {
-        std::error_code error;
         fs::remove_all(mPrevious, error);
         if (error)
         {
@@ -257,6 +256,7 @@ void IProjectModule::KeepRestored()
     }
     mRestored = false;
     mPrevious.clear();
+    return !error;
 }
 
 bool IProjectModule::PutBackPrevious(std::string& failure)
@@ -358,37 +358,16 @@ bool SettleSwap(const std::string& live, bool keep, std::string& failure)
 
 void SettleUnrecordedSwap(const std::string& live)
 {
-    const std::string previous = live + kPreviousSuffix;
-    if (!Exists(previous))
+    const bool setAside = Exists(live + kPreviousSuffix);
+    std::string failure;
+    if (!SettleSwap(live, false, failure))
     {
-        // A copy a stopped load was making: the concert's archive has it.
-        std::error_code error;
-        fs::remove_all(live + kStagedSuffix, error);
-        return;
+        Log().Log("internal", 4, "Cannot put back the data an interrupted project load set aside: ", failure);
     }
-    if (!Exists(live))
+    else if (setAside)
     {
-        std::string failure;
-        if (SettleSwap(live, false, failure))
-        {
-            Log().Log("internal", 3, "The data an interrupted project load set aside is back in ", live);
-        }
-        else
-        {
-            Log().Log("internal", 4,
-                      "Cannot put back the data an interrupted project load set aside: ", failure);
-        }
-        return;
+        Log().Log("internal", 3, "The data an interrupted project load set aside is back in ", live);
     }
-    // Nothing says which of the two the current concert is: neither goes.
-    const std::string kept = previous + "-" +
-                             std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                                std::chrono::system_clock::now().time_since_epoch())
-                                                .count());
-    std::error_code error;
-    fs::rename(previous, kept, error);
-    Log().Log("internal", 3, "The data an interrupted project load set aside is kept in ",
-              error ? previous : kept, ": ", live, " is the current concert's");
 }
 
 PlaylistProjectModule::PlaylistProjectModule(const std::string& baseFolder,

@@ -131,6 +131,25 @@ SOutcome StartTwiceAndSave(const std::string& root)
     {
         outcome.mDisagreement += "tables: " + Join(tables) + "; ";
     }
+    // Nothing of a change beside the live folder or the concerts.
+    const fs::path live =
+        fs::path(Vantrel::JuceVantrelLib::PlaylistController::GetPlaylistFolder()).parent_path();
+    for (const auto& entry : fs::directory_iterator(live.parent_path()))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name != live.filename().string() && name.rfind(live.filename().string(), 0) == 0)
+        {
+            outcome.mDisagreement += "left beside the live folder: " + name + "; ";
+        }
+    }
+    const std::string projects = start.Projects().GetProjectsFolder();
+    for (const char* left : {"project_change.xml", "tmp"})
+    {
+        if (fs::exists(projects + "/" + left))
+        {
+            outcome.mDisagreement += std::string("left in the projects folder: ") + left + "; ";
+        }
+    }
     // Save, or Save As for a concert without a name.
     const bool saved =
         outcome.mName.empty() ? start.Projects().SaveProject("Fresh") : start.Projects().SaveCurrentProject();
@@ -198,6 +217,8 @@ TEST_F(ConcertCrash, AChangeStoppedAtAnyRenameLeavesTheConcertBeforeOrAfterWhole
         {"reload B", "B", {"Show:1"}},
         {"new concert", "", {}},
         {"save as C", "C", {"Extra:1", "Show:1"}},
+        {"create a playlist", "B", {"Extra:1", "New:0", "Show:1"}},
+        {"add an entry", "B", {"Extra:1", "Show:2"}},
         {"rename Show", "B", {"Encore:1", "Extra:1"}},
         {"delete Extra", "B", {"Show:1"}},
         {"move an entry into Extra", "B", {"Extra:2", "Show:0"}},
@@ -254,5 +275,51 @@ TEST_F(ConcertCrash, AChangeStoppedAtAnyRenameLeavesTheConcertBeforeOrAfterWhole
             ASSERT_LT(nth, 60) << "the step never ends";
         }
         EXPECT_GT(stops, 0) << step.mStep << " renames nothing";
+    }
+}
+
+// Folders an older version's load left when it was stopped (it recorded
+// nothing and wrote the concert's name last): each start puts the live
+// folder set aside back, so "B" shows its own playlists, the one only the
+// live folder held among them, and A's copy goes.
+TEST_F(ConcertCrash, AnUnrecordedLoadStoppedMidwayIsUndone)
+{
+    struct SCase
+    {
+        const char* mLabel;
+        bool mSetAside;
+        // Where A's copy of the playlist folder is: staged or live.
+        bool mCopyLive;
+    };
+    const SCase cases[] = {
+        {"stopped while copying A's playlists", false, false},
+        {"stopped between the two renames", true, false},
+        {"stopped after the swap, before the name", true, true},
+    };
+    Vantrel::TestSupport::TempFolder folder;
+    const std::string root = folder / "world";
+    const std::string pristine = folder / "pristine";
+    ASSERT_EQ(MakeConcerts(root), "");
+    CopyTree(root, pristine);
+    const std::string projects = root + "/user/data/Vantrel/Corvana/projects";
+    const std::string live = root + "/user/data/Vantrel/Corvana/User/Playlist";
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mLabel);
+        CopyTree(pristine, root);
+        const std::string scratch = folder / "scratch";
+        fs::remove_all(scratch);
+        ASSERT_TRUE(Vantrel::WrapperLib::ExtractArchive(projects + "/A.svconcert", scratch));
+        if (c.mSetAside)
+        {
+            fs::rename(live, live + ".previous");
+        }
+        CopyTree(scratch + "/A.svconcert/Playlist", c.mCopyLive ? live : live + ".restore");
+        const SOutcome outcome = StartTwiceAndSave(root);
+        EXPECT_EQ(outcome.mDisagreement, "");
+        EXPECT_EQ(outcome.mName, "B");
+        EXPECT_EQ(outcome.mPlaylists, (SPlaylists{"Extra:1", "Show:1"}));
+        EXPECT_EQ(ArchivedPlaylists(projects, "A", scratch), "Gig:1 ");
+        EXPECT_EQ(ArchivedPlaylists(projects, "B", scratch), "Extra:1 Show:1 ");
     }
 }

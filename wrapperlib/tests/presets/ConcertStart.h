@@ -47,18 +47,29 @@ public:
     Vantrel::WrapperLib::ProjectManager& Projects() { return *mProjects; }
     std::string Failure() const { return mPresetManager->GetLastProjectFailure(); }
 
-    // A preset of the user's bank in the catalogue; its file's path.
-    std::string AddPreset(const std::string& name)
+    // The preset of the user's bank with that name.
+    Vantrel::JuceVantrelLib::PresetData Preset(const std::string& name) const
     {
         using namespace Vantrel::JuceVantrelLib;
         PresetData preset;
         preset.mId = PresetDataId("Mine", name, "Keys", "Someone", 0);
         preset.mId.mInstrumentId = GetThisInstrumentId();
-        const std::string path = GetPresetFilePath(
+        return preset;
+    }
+    std::string PresetPath(const std::string& name) const
+    {
+        using namespace Vantrel::JuceVantrelLib;
+        const PresetData preset = Preset(name);
+        return GetPresetFilePath(
             preset.mId, mRoot + "/" + GetInstrumentFullName(static_cast<uint32_t>(preset.mId.mInstrumentId)));
+    }
+    // Such a preset written and in the catalogue; its file's path.
+    std::string AddPreset(const std::string& name)
+    {
+        const std::string path = PresetPath(name);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        WritePresetFile(path, preset);
-        mBrowser->addOrUpdatePreset(preset.mId, path, 10, true);
+        Vantrel::JuceVantrelLib::WritePresetFile(path, Preset(name));
+        mBrowser->addOrUpdatePreset(Preset(name).mId, path, 10, true);
         return path;
     }
 
@@ -123,6 +134,15 @@ inline std::string RunConcertStep(ConcertStart& start, const std::string& step)
     if (step == "save as C")
     {
         return told(projects.SaveProject("C"));
+    }
+    if (step == "create a playlist")
+    {
+        return lines(playlists.CreateOrRenamePlaylist("New", playlists.GetNewPlaylistNumber(), true));
+    }
+    if (step == "add an entry")
+    {
+        return lines(playlists.AppendPresetsToPlaylist(
+            {start.PresetPath("Warm")}, playlists.GetPlaylists()[positionOf("Show")].mIndex, true));
     }
     if (step == "rename Show")
     {

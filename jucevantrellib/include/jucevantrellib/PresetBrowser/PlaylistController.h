@@ -278,8 +278,10 @@ public:
     PlaylistFailures NormalizePlaylistIndices();
     // Writes the playlist's 128 slots from the row model, entries packed. A
     // playlist of more entries is not written (logged) and the row model is
-    // read back from the tables.
-    PlaylistFailures RewritePlaylistEntries(int32_t position);
+    // read back from the tables. Without writeConcert the concert file is
+    // left to the change's next rewrite (one that moves an entry between
+    // two playlists writes it once, with both).
+    PlaylistFailures RewritePlaylistEntries(int32_t position, bool writeConcert = true);
     // Whether a playlist of that many entries fits the slots; when not, the
     // user is told (a logged error naming the playlist and the count) that
     // the operation was refused.

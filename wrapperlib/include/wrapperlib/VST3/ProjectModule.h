@@ -48,8 +48,9 @@ public:
     // goes through a checked temporary file. The live data before is kept
     // aside until KeepRestored or PutBackPrevious.
     bool RestoreFromProject(const std::string& copyPath, std::string& failure);
-    // The restore stays: the data kept aside goes.
-    void KeepRestored();
+    // The restore stays: the data kept aside goes; false (logged) when it
+    // could not be removed.
+    bool KeepRestored();
     // The live data before the restore back in place; false, with what is
     // where in failure, when it could not be put back.
     bool PutBackPrevious(std::string& failure);
@@ -102,9 +103,8 @@ ESwapStage FindSwapStage(const std::string& live, bool hadLive);
 // before back in place); the staged copy goes either way. False, with why
 // in failure, when a step failed: nothing but a copy is deleted then.
 bool SettleSwap(const std::string& live, bool keep, std::string& failure);
-// The same for a swap nothing recorded (an older version's): the data set
-// aside goes back when the live folder is missing, and is kept under a
-// name of its own otherwise. Logged.
+// The same for a swap nothing recorded (an older version's, which wrote
+// the concert's name last): it is undone. Logged.
 void SettleUnrecordedSwap(const std::string& live);
 
 // Copies a folder tree to a destination that must not exist yet; links are
