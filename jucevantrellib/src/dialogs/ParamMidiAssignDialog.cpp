@@ -104,6 +104,8 @@ ParamMidiAssignDialog::ParamMidiAssignDialog(IMidiAssignmentManager& manager,
     mAssignmentLabel->setName("MidiAssignDialog_Assignment");
     mUnassignButton->setName("MidiAssignDialog_Unassign");
     mRelativeToggle->setName("MidiAssignDialog_Relative");
+    mMinSlider->setName("MidiAssignDialog_Min");
+    mMaxSlider->setName("MidiAssignDialog_Max");
 
     mBackground.setInterceptsMouseClicks(false, false);
     for (juce::Component* child : std::initializer_list<juce::Component*>{

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,8 @@ constexpr int kPatienceMs = 10000;
 // "Hammer Hardness", which marks that the controllers before it arrived.
 constexpr int kLearnt = 20;
 constexpr int kMarker = 74;
+// A controller no case learns.
+constexpr int kOther = 21;
 const char* const kSwitch = "Toolbar_MidiAssign_Switch";
 const char* const kDialog = "Midi_Assignment_Dialog";
 const char* const kLearntText = "CC# 20, Ch 1";
@@ -143,6 +146,15 @@ protected:
             << "the factory controller " << kMarker << " moved no parameter";
     }
 
+    // A controller never learnt, then the marker.
+    void MoveOtherThenMarker(int value)
+    {
+        const int marker = Value("Hammer Hardness") > 0.5f ? 0 : 127;
+        ASSERT_NO_FATAL_FAILURE(Move({{kOther, value}, {kMarker, marker}}));
+        ASSERT_TRUE(Wait([&] { return Near("Hammer Hardness", marker / 127.0f); }))
+            << "the factory controller " << kMarker << " moved no parameter";
+    }
+
     // The editor as the screen shows it, into the e2e artefacts.
     void SaveScreenshot(const std::string& artefact)
     {
@@ -244,6 +256,147 @@ TEST_F(MidiLearnJourney, TheLearnSwitchAClickAndAControllerLinkAKnobUntilTheDial
     EXPECT_TRUE(Near("Pickup Distance", towards / 127.0f)) << Value("Pickup Distance");
     EXPECT_TRUE(Near("Tuning", tuningAfter)) << "the taken-over knob still follows: " << Value("Tuning");
     // Neither the switch nor the picks were refused on the way.
+    for (const std::string& line : LogProblems(EditorTestProcess().mLog, {"gui", "midi"}))
+    {
+        ADD_FAILURE() << line;
+    }
+}
+
+// What a learn may change and what it may not, case by case: the Learn
+// switch alone, moves before any click, Learn switched off and on, a preset
+// and a host state saved while learning and loaded again, the open dialog's
+// relative and range settings. After each: nothing learnt that was not
+// picked, the earlier learn kept, Learn off after every load.
+TEST_F(MidiLearnJourney, OnlyThePickedControlLearnsWithTheDialogsSettingsAndLoadsLeaveLearnOff)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string bar = "Toolbar_Preset_Preset";
+    const std::string initial = Text(bar);
+    ASSERT_FALSE(initial.empty());
+    const float pickup = Value("Pickup Distance");
+    bool learnt = false;
+    // Tuning's value when the earlier learn's controller is at 0, and at 127.
+    float low = 0.0f;
+    float high = 1.0f;
+    const auto tuningHolds = [&](float value) { return Wait([&] { return Near("Tuning", value); }); };
+
+    const struct
+    {
+        const char* mCase;
+        std::function<void()> mSteps;
+    } cases[] = {
+        {"the Learn switch alone",
+         [&]
+         {
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
+             WaitUntilMapSettles(UiMap());
+             EXPECT_EQ(Text(bar), initial) << "the Learn switch marked the preset";
+         }},
+        {"Learn on and moves before any click",
+         [&]
+         {
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
+             const float tuning = Value("Tuning");
+             ASSERT_NO_FATAL_FAILURE(MoveLearntThenMarker(127));
+             EXPECT_FALSE(Entry(kDialog).mShowing);
+             EXPECT_TRUE(Near("Tuning", tuning)) << Value("Tuning");
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
+         }},
+        {"a pick learns the next controller",
+         [&]
+         {
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
+             ASSERT_NO_FATAL_FAILURE(PickForLearning("Knob_Tuning", "Tuning"));
+             ASSERT_NO_FATAL_FAILURE(Move({{kLearnt, 0}}));
+             ASSERT_TRUE(Wait([&] { return Text("MidiAssignDialog_Assignment") == kLearntText; }));
+             learnt = true;
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
+         }},
+        {"Learn off and on, then a move before the next click",
+         [&]
+         {
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
+             ASSERT_NO_FATAL_FAILURE(PickForLearning("Knob_Tuning", "Tuning"));
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
+             const float tuning = Value("Tuning");
+             ASSERT_NO_FATAL_FAILURE(MoveOtherThenMarker(tuning > 0.5f ? 0 : 127));
+             EXPECT_TRUE(Near("Tuning", tuning)) << "an unpicked learn took Tuning: " << Value("Tuning");
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
+         }},
+        {"a host state saved while learning, opened in a new instance",
+         [&]
+         {
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
+             ASSERT_NO_FATAL_FAILURE(PickForLearning("Knob_Tuning", "Tuning"));
+             juce::MemoryBlock state;
+             mHost.Plugin()->getStateInformation(state);
+             ASSERT_GT(state.getSize(), 0u);
+             ASSERT_NO_FATAL_FAILURE(Restart());
+             mHost.Plugin()->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+             WaitUntilMapSettles(UiMap());
+             EXPECT_FALSE(Entry(kSwitch).mToggled) << "the state switched Learn on";
+             EXPECT_FALSE(Entry(kDialog).mShowing);
+         }},
+        {"the open dialog's relative and range settings",
+         [&]
+         {
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
+             ASSERT_NO_FATAL_FAILURE(PickForLearning("Knob_Tuning", "Tuning"));
+             ASSERT_EQ(Text("MidiAssignDialog_Assignment"), kLearntText);
+             ASSERT_NO_FATAL_FAILURE(Move({{kLearnt, 0}}));
+             ASSERT_TRUE(tuningHolds(0.0f)) << Value("Tuning");
+             // Relative: 80 steps 16 up from the centre, not to 80.
+             ASSERT_TRUE(ClickUntil("MidiAssignDialog_Relative",
+                                    [&] { return Entry("MidiAssignDialog_Relative").mToggled; }));
+             ASSERT_NO_FATAL_FAILURE(Move({{kLearnt, 80}}));
+             EXPECT_TRUE(tuningHolds(16.0f / 127.0f)) << "not relative: " << Value("Tuning");
+             ASSERT_TRUE(ClickUntil("MidiAssignDialog_Relative",
+                                    [&] { return !Entry("MidiAssignDialog_Relative").mToggled; }));
+             // The minimum raised to about three quarters: 0 goes there.
+             const juce::Rectangle<int> minimum = Entry("MidiAssignDialog_Min").mBounds;
+             ASSERT_FALSE(minimum.isEmpty()) << MapNames(UiMap());
+             mX.Click({minimum.getCentreX(), minimum.getY() + minimum.getHeight() / 4});
+             const auto shown = [&] { return std::atof(Text("MidiAssignDialog_Min").c_str()); };
+             ASSERT_TRUE(Wait([&] { return shown() > 0.4 && shown() < 1.0; }))
+                 << Text("MidiAssignDialog_Min");
+             // Kept in MIDI steps.
+             low = static_cast<float>(std::round(shown() * 127.0) / 127.0);
+             ASSERT_NO_FATAL_FAILURE(Move({{kLearnt, 0}}));
+             EXPECT_TRUE(tuningHolds(low))
+                 << "the minimum " << low << " is not in force: " << Value("Tuning");
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mCase);
+        ASSERT_NO_FATAL_FAILURE(c.mSteps());
+        SaveScreenshot(std::string("midi-learn-case-") + std::to_string(&c - cases));
+        EXPECT_FALSE(Entry(kSwitch).mToggled);
+        // Nothing learnt that was not picked: the other controller moves
+        // nothing, the earlier learn still drives Tuning and no other knob.
+        const float tuning = Value("Tuning");
+        ASSERT_NO_FATAL_FAILURE(MoveOtherThenMarker(tuning > 0.5f ? 0 : 127));
+        EXPECT_TRUE(Near("Tuning", tuning)) << "the other controller moves Tuning";
+        EXPECT_TRUE(Near("Pickup Distance", pickup)) << Value("Pickup Distance");
+        if (learnt)
+        {
+            const float to = tuning > 0.5f ? low : high;
+            ASSERT_NO_FATAL_FAILURE(Move({{kLearnt, tuning > 0.5f ? 0 : 127}}));
+            EXPECT_TRUE(tuningHolds(to))
+                << "the earlier learn was lost: " << Value("Tuning") << " not " << to;
+        }
+        else
+        {
+            ASSERT_NO_FATAL_FAILURE(MoveLearntThenMarker(tuning > 0.5f ? 0 : 127));
+            EXPECT_TRUE(Near("Tuning", tuning)) << "a controller never picked moves Tuning";
+        }
+        EXPECT_TRUE(Near("Pickup Distance", pickup)) << Value("Pickup Distance");
+    }
     for (const std::string& line : LogProblems(EditorTestProcess().mLog, {"gui", "midi"}))
     {
         ADD_FAILURE() << line;

@@ -81,7 +81,8 @@ void Describe(const juce::Component& component, std::string& out, bool& first)
             Entry(component, smart->GetText(), button != nullptr && button->GetToggleState(), out, first);
         }
     }
-    // Plain labels and buttons that a widget names itself (a dialog's fields).
+    // Plain labels, buttons and sliders that a widget names itself (a
+    // dialog's fields; a slider's text is its value).
     else if (const auto* label = dynamic_cast<const juce::Label*>(&component); label != nullptr && named)
     {
         Entry(component, label->getText().toStdString(), false, out, first);
@@ -89,6 +90,10 @@ void Describe(const juce::Component& component, std::string& out, bool& first)
     else if (const auto* plain = dynamic_cast<const juce::Button*>(&component); plain != nullptr && named)
     {
         Entry(component, plain->getButtonText().toStdString(), plain->getToggleState(), out, first);
+    }
+    else if (const auto* slider = dynamic_cast<const juce::Slider*>(&component); slider != nullptr && named)
+    {
+        Entry(component, juce::String(slider->getValue(), 3).toStdString(), false, out, first);
     }
     for (int i = 0; i < component.getNumChildComponents(); ++i)
     {
