@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -162,9 +163,13 @@ SOutcome StartTwiceAndSave(const std::string& root)
 
 // The step program on the world, stopped before its nth rename (0: never);
 // its exit status as waitpid gives it, -1 when it did not start.
-int RunStep(const std::string& root, const std::string& step, int nth)
+int RunStep(const std::string& root, const std::string& step, int nth, const std::string& removed)
 {
     std::vector<std::string> args{CORVANA_CONCERT_STEP, root, step, std::to_string(nth)};
+    if (!removed.empty())
+    {
+        args.push_back(removed);
+    }
     std::vector<char*> argv;
     for (std::string& arg : args)
     {
@@ -219,6 +224,11 @@ TEST_F(ConcertCrash, AChangeStoppedAtAnyRenameLeavesTheConcertBeforeOrAfterWhole
         {"save as C", "C", {"Extra:1", "Show:1"}},
         {"create a playlist", "B", {"Extra:1", "New:0", "Show:1"}},
         {"add an entry", "B", {"Extra:1", "Show:2"}},
+        {"rename an entry", "B", {"Extra:1", "Show:1"}},
+        {"move a playlist", "B", {"Extra:1", "Show:1"}},
+        // A new concert keeps the folders of the playlists it empties: "Gig"
+        // is taken in B's playlist folder.
+        {"import a playlist archive", "B", {"Extra:1", "Gig_0:1", "Show:1"}},
         {"rename Show", "B", {"Encore:1", "Extra:1"}},
         {"delete Extra", "B", {"Show:1"}},
         {"move an entry into Extra", "B", {"Extra:2", "Show:0"}},
@@ -236,45 +246,56 @@ TEST_F(ConcertCrash, AChangeStoppedAtAnyRenameLeavesTheConcertBeforeOrAfterWhole
     const std::string projects = root + "/user/data/Vantrel/Corvana/projects";
     ASSERT_TRUE(fs::exists(projects + "/B.svconcert")) << "the projects folder moved: " << projects;
 
+    // Besides each rename, the last steps after them: the data set aside and
+    // the change's record removed.
+    const char* const removals[] = {"", "Playlist.previous", "project_change.xml"};
     for (const SStep& step : steps)
     {
         const SOutcome after{step.mName, step.mPlaylists, ""};
         int stops = 0;
-        for (int nth = 1;; ++nth)
+        for (const char* removed : removals)
         {
-            SCOPED_TRACE(std::string(step.mStep) + ", stopped before rename " + std::to_string(nth));
-            CopyTree(pristine, root);
-            const int status = RunStep(root, step.mStep, nth);
-            ASSERT_TRUE(WIFEXITED(status) || WIFSIGNALED(status)) << status;
-            const bool stopped = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-            ASSERT_TRUE(stopped || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
-                << "the step failed: status " << status;
-            const SOutcome outcome = StartTwiceAndSave(root);
-            EXPECT_EQ(outcome.mDisagreement, "");
-            const bool isBefore = outcome.mName == before.mName && outcome.mPlaylists == before.mPlaylists;
-            const bool isAfter = outcome.mName == after.mName && outcome.mPlaylists == after.mPlaylists;
-            EXPECT_TRUE(isBefore || isAfter)
-                << "concert \"" << outcome.mName << "\" with " << Join(outcome.mPlaylists);
-            if (!stopped)
+            for (int nth = 1;; ++nth)
             {
-                EXPECT_TRUE(isAfter) << "the step done whole shows the concert after it";
+                SCOPED_TRACE(std::string(step.mStep) + ", stopped before " +
+                             (*removed != '\0' ? std::string("removing ") + removed
+                                               : "rename " + std::to_string(nth)));
+                CopyTree(pristine, root);
+                const int status = RunStep(root, step.mStep, nth, removed);
+                ASSERT_TRUE(WIFEXITED(status) || WIFSIGNALED(status)) << status;
+                const bool stopped = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+                ASSERT_TRUE(stopped || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+                    << "the step failed: status " << status;
+                const SOutcome outcome = StartTwiceAndSave(root);
+                EXPECT_EQ(outcome.mDisagreement, "");
+                const bool isBefore =
+                    outcome.mName == before.mName && outcome.mPlaylists == before.mPlaylists;
+                const bool isAfter = outcome.mName == after.mName && outcome.mPlaylists == after.mPlaylists;
+                EXPECT_TRUE(isBefore || isAfter)
+                    << "concert \"" << outcome.mName << "\" with " << Join(outcome.mPlaylists);
+                if (!stopped)
+                {
+                    EXPECT_TRUE(isAfter) << "the step done whole shows the concert after it";
+                }
+                // Every archive as it was, but the one the Save wrote.
+                std::map<std::string, std::string> archived = archivedBefore;
+                archived[outcome.mName.empty() ? "Fresh" : outcome.mName] = Join(outcome.mPlaylists);
+                for (const auto& [name, playlists] : archived)
+                {
+                    EXPECT_EQ(ArchivedPlaylists(projects, name, folder / "scratch"), playlists)
+                        << "archive " << name;
+                }
+                if (!stopped || *removed != '\0')
+                {
+                    stops += stopped ? 1 : 0;
+                    break;
+                }
+                ++stops;
+                ASSERT_LT(nth, 60) << "the step never ends";
             }
-            // Every archive as it was, but the one the Save wrote.
-            std::map<std::string, std::string> archived = archivedBefore;
-            archived[outcome.mName.empty() ? "Fresh" : outcome.mName] = Join(outcome.mPlaylists);
-            for (const auto& [name, playlists] : archived)
-            {
-                EXPECT_EQ(ArchivedPlaylists(projects, name, folder / "scratch"), playlists)
-                    << "archive " << name;
-            }
-            if (!stopped)
-            {
-                break;
-            }
-            ++stops;
-            ASSERT_LT(nth, 60) << "the step never ends";
         }
         EXPECT_GT(stops, 0) << step.mStep << " renames nothing";
+        std::printf("[ stopped  ] %s: at %d points\n", step.mStep, stops);
     }
 }
 

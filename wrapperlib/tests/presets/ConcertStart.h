@@ -26,7 +26,7 @@ class ConcertStart
 {
 public:
     explicit ConcertStart(const std::string& root)
-        : mUser(root + "/user"), mRoot(root + "/presets"), mCatalogue(mRoot + "/db.db3")
+        : mWorld(root), mUser(root + "/user"), mRoot(root + "/presets"), mCatalogue(mRoot + "/db.db3")
     {
         std::filesystem::create_directories(mRoot);
         Vantrel::Resources::GetInstance()->SetResourcesFolder(root + "/resources/");
@@ -46,6 +46,7 @@ public:
     Vantrel::JuceVantrelLib::PlaylistController& Playlists() { return mBrowser->GetPlaylists(); }
     Vantrel::WrapperLib::ProjectManager& Projects() { return *mProjects; }
     std::string Failure() const { return mPresetManager->GetLastProjectFailure(); }
+    const std::string& Root() const { return mWorld; }
 
     // The preset of the user's bank with that name.
     Vantrel::JuceVantrelLib::PresetData Preset(const std::string& name) const
@@ -74,6 +75,7 @@ public:
     }
 
 private:
+    std::string mWorld;
     Vantrel::TestSupport::ScopedUserFolders mUser;
     std::string mRoot;
     std::string mCatalogue;
@@ -144,6 +146,22 @@ inline std::string RunConcertStep(ConcertStart& start, const std::string& step)
         return lines(playlists.AppendPresetsToPlaylist(
             {start.PresetPath("Warm")}, playlists.GetPlaylists()[positionOf("Show")].mIndex, true));
     }
+    if (step == "rename an entry")
+    {
+        Vantrel::JuceVantrelLib::PlaylistFailures failures;
+        playlists.RenamePreset(positionOf("Show"), 0, "Warmer", &failures);
+        playlists.WaitForRenameCleanup();
+        return lines(failures);
+    }
+    if (step == "move a playlist")
+    {
+        const int32_t number = playlists.GetPlaylists()[positionOf("Extra")].mIndex;
+        return lines(playlists.MovePlaylist("Extra", number, 0, true));
+    }
+    if (step == "import a playlist archive")
+    {
+        return playlists.ImportPlaylists(start.Root() + "/Gig.svplaylist") ? std::string() : "refused";
+    }
     if (step == "rename Show")
     {
         return lines(playlists.RenameShownPlaylist(positionOf("Show"), "Encore"));
@@ -189,6 +207,10 @@ inline std::string MakeConcerts(const std::string& root)
         }
     };
     playlist("Gig");
+    if (!playlists.ExportPlaylists(root + "/Gig.svplaylist"))
+    {
+        failure += "Gig not exported; ";
+    }
     if (!start.Projects().SaveProject("A") || !start.Projects().NewProject())
     {
         return start.Failure();

@@ -1,7 +1,8 @@
 // One start of the player on the folders below a root, then one concert or
 // playlist change, stopped by SIGKILL just before its nth rename below the
-// root (0: never). Prints what the player was told and exits 0 when the
-// change was done, 1 when it was refused, 2 on bad arguments.
+// root (0: never), or with a fourth argument before its nth removal of a
+// path holding that text. Prints what the player was told and exits 0 when
+// the change was done, 1 when it was refused, 2 on bad arguments.
 #include "ConcertStart.h"
 
 #include "testsupport/FsFault.h"
@@ -14,9 +15,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 4 && argc != 5)
     {
-        std::fprintf(stderr, "usage: %s <root> <step> <nth rename>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <root> <step> <nth> [removed path part]\n", argv[0]);
         return 2;
     }
     const std::string root = argv[1];
@@ -27,7 +28,8 @@ int main(int argc, char** argv)
         const int nth = std::atoi(argv[3]);
         if (nth > 0)
         {
-            corvana_fsfault_arm_kill(kFsFaultRename, root.c_str(), nth);
+            corvana_fsfault_arm_kill(argc == 5 ? kFsFaultRemove : kFsFaultRename,
+                                     argc == 5 ? argv[4] : root.c_str(), nth);
         }
         const std::string told = RunConcertStep(start, argv[2]);
         corvana_fsfault_disarm();
