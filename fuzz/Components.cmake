@@ -25,6 +25,13 @@ if(TARGET corvanacontroller)
         CORPUS "${CMAKE_CURRENT_LIST_DIR}/corpus/project_info")
 endif()
 
+# The record of a concert change that a stopped host left, settled at start.
+if(TARGET corvanacontroller)
+    corvana_add_fuzz_target(project_change SOURCES "${CMAKE_CURRENT_LIST_DIR}/project_change_fuzz.cpp"
+        LIBS corvanacontroller
+        CORPUS "${CMAKE_CURRENT_LIST_DIR}/corpus/project_change")
+endif()
+
 # The parameter actions files, with their included files.
 if(TARGET corvanacontroller)
     corvana_add_fuzz_target(actions_file SOURCES "${CMAKE_CURRENT_LIST_DIR}/actions_file_fuzz.cpp"

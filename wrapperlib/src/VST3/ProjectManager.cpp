@@ -16,6 +16,7 @@
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -36,6 +37,8 @@ constexpr char kChangeFileName[] = "project_change.xml";
 constexpr char kLoadChange[] = "load";
 constexpr char kNewChange[] = "new";
 constexpr char kSaveChange[] = "save";
+constexpr char kConcertFile[] = "plugin.concert.xml";
+constexpr char kArchivePartSuffix[] = ".part";
 
 CLog& Log()
 {
@@ -455,7 +458,7 @@ bool ProjectManager::WriteProjectArchive(const std::string& archiveName, const s
                                          std::string& failure) const
 {
     const fs::path target = fs::path(folder).parent_path() / archiveName;
-    const std::string temporary = target.string() + ".part";
+    const std::string temporary = target.string() + kArchivePartSuffix;
     std::error_code error;
     const SChange change{kSaveChange,
                          mCurrentProjectName,
@@ -1013,6 +1016,13 @@ bool ProjectManager::SettleInterruptedChange(std::string& failure)
     {
         change.mFolders.emplace_back(AttributeOf(folder, "path"), AttributeOf(folder, "live") == "1");
     }
+    if (!IsOwnChange(change))
+    {
+        Log().Log("internal", 4, "The concert change record ", path,
+                  " names files no change of concerts touches: it is ignored");
+        ForgetChange();
+        return true;
+    }
     const std::string current = mCurrentProjectName;
     if (!SettleChange(change, failure))
     {
@@ -1025,6 +1035,25 @@ bool ProjectManager::SettleInterruptedChange(std::string& failure)
         SetCurrentProject(mCurrentProjectName);
     }
     return true;
+}
+
+bool ProjectManager::IsOwnChange(const SChange& change) const
+{
+    const std::string playlists = JuceVantrelLib::PlaylistController::GetPlaylistFolder();
+    if (change.mKind == kLoadChange)
+    {
+        const std::string live = fs::path(playlists).parent_path().string();
+        return !playlists.empty() && CheckName(change.mTo) &&
+               std::all_of(change.mFolders.begin(), change.mFolders.end(),
+                           [&live](const auto& folder) { return folder.first == live; });
+    }
+    if (change.mKind == kNewChange)
+    {
+        return change.mTo.empty() && change.mFolders.empty() &&
+               (change.mFile.empty() || (!playlists.empty() && change.mFile == playlists + kConcertFile));
+    }
+    return change.mKind == kSaveChange && change.mFolders.empty() && CheckName(change.mTo) &&
+           change.mFile == GetProjectArchivePath(change.mTo) + kArchivePartSuffix;
 }
 
 bool ProjectManager::SettleChange(const SChange& change, std::string& failure)

@@ -344,3 +344,38 @@ TEST_F(ConcertCrash, AnUnrecordedLoadStoppedMidwayIsUndone)
         EXPECT_EQ(ArchivedPlaylists(projects, "B", scratch), "Extra:1 Show:1 ");
     }
 }
+
+// A change record that names anything but what its kind of change touches
+// (edited by hand, or not this program's) is dropped unread: nothing it
+// names is renamed or removed, and the concert stays as it was.
+TEST_F(ConcertCrash, ARecordNamingOtherFilesTouchesNothing)
+{
+    Vantrel::TestSupport::TempFolder folder;
+    const std::string root = folder / "world";
+    ASSERT_EQ(MakeConcerts(root), "");
+    const std::string projects = root + "/user/data/Vantrel/Corvana/projects";
+    const std::string other = folder.MakeFolder("other");
+    folder.WriteFile("other.previous/file", "mine");
+    folder.WriteFile("other.restore/file", "mine too");
+    const std::string records[] = {
+        "<change kind=\"load\" from=\"B\" to=\"A\" file=\"\"><folder path=\"" + other +
+            "\" live=\"1\"/></change>",
+        "<change kind=\"save\" from=\"B\" to=\"A\" file=\"" + projects + "/B.svconcert\"/>",
+        "<change kind=\"save\" from=\"B\" to=\"../x\" file=\"" + projects + "/../x.svconcert.part\"/>",
+        "<change kind=\"new\" from=\"B\" to=\"\" file=\"" + other + ".previous/file\"/>",
+        "<change kind=\"rename\" from=\"B\" to=\"A\" file=\"\"/>",
+    };
+    for (const std::string& record : records)
+    {
+        SCOPED_TRACE(record);
+        folder.WriteFile("world/user/data/Vantrel/Corvana/projects/project_change.xml",
+                         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>" + record + "</rootnode>\n");
+        const SOutcome outcome = StartTwiceAndSave(root);
+        EXPECT_EQ(outcome.mDisagreement, "");
+        EXPECT_EQ(outcome.mName, "B");
+        EXPECT_EQ(outcome.mPlaylists, (SPlaylists{"Extra:1", "Show:1"}));
+        EXPECT_EQ(Vantrel::TestSupport::TempFolder::ReadFile(folder / "other.previous/file"), "mine");
+        EXPECT_EQ(Vantrel::TestSupport::TempFolder::ReadFile(folder / "other.restore/file"), "mine too");
+        EXPECT_EQ(ArchivedPlaylists(projects, "A", folder / "scratch"), "Gig:1 ");
+    }
+}

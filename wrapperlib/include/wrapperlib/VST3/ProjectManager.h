@@ -103,6 +103,10 @@ private:
     // change left by a stopped process could not be settled (the record
     // then stays for the next try).
     bool SettleInterruptedChange(std::string& failure);
+    // Whether a record names only what its kind of change touches: the
+    // playlist folder, its concert file, an archive's temporary file of a
+    // valid name. Any other is not this program's and is never acted on.
+    bool IsOwnChange(const SChange& change) const;
     bool SettleChange(const SChange& change, std::string& failure);
     // Logged, and kept where the concert page reads it; "" clears it.
     void SetLastFailure(const std::string& text) const;
