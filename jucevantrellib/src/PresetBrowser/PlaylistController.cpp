@@ -181,17 +181,7 @@ void PlaylistController::Refresh()
         return;
     }
     // The live entry is found again by its playlist's name and its path.
-    std::string selectedPlaylist;
-    std::string selectedPath;
-    if (mCurrentEntry >= 1 && IsPresetRow(mCurrentEntry))
-    {
-        const int32_t playlistRow = PlaylistRowOf(mCurrentEntry);
-        if (playlistRow >= 0)
-        {
-            selectedPlaylist = mRows[static_cast<std::size_t>(playlistRow)].mName;
-            selectedPath = mRows[static_cast<std::size_t>(mCurrentEntry)].mFilePath;
-        }
-    }
+    const SLiveEntry live = mHeldLive ? *mHeldLive : LiveEntryOfRows();
     Clear();
     std::vector<SPlaylistInfo> playlists;
     std::vector<int64_t> keys;
@@ -269,7 +259,20 @@ void PlaylistController::Refresh()
     }
     // The entry's preset is loaded already: reloading it from its file would
     // drop its unsaved edits, so the selection is only shown again.
-    ApplySelection(FindEntryRow(selectedPlaylist, selectedPath), false);
+    ApplySelection(FindEntryRow(live.mPlaylist, live.mPath), false);
+}
+
+PlaylistController::SLiveEntry PlaylistController::LiveEntryOfRows() const
+{
+    SLiveEntry live;
+    const int32_t playlistRow =
+        mCurrentEntry >= 1 && IsPresetRow(mCurrentEntry) ? PlaylistRowOf(mCurrentEntry) : -1;
+    if (playlistRow >= 0)
+    {
+        live.mPlaylist = mRows[static_cast<std::size_t>(playlistRow)].mName;
+        live.mPath = mRows[static_cast<std::size_t>(mCurrentEntry)].mFilePath;
+    }
+    return live;
 }
 
 void PlaylistController::Clear()
@@ -301,6 +304,7 @@ bool PlaylistController::ResetPlaylists(std::string* failure)
         }
         return false;
     }
+    LiveEntryHold hold(*this);
     Clear();
     SaveToFile(false);
     // The rows go with the file's playlists or not at all: emptied tables
@@ -772,6 +776,8 @@ std::string PlaylistController::LoadConcert(bool resolvePaths, bool projectReloa
         return refusal;
     }
     AddConcertCopyRows(resolvePaths);
+    // A reload emptying the rows and then refused keeps the live entry.
+    LiveEntryHold hold(*this);
     CatalogueChange loading(mDatabase);
     if (DatabaseResult::IsBusy(loading.Result()))
     {
@@ -931,12 +937,12 @@ bool PlaylistController::ParseFromFileLegacy(SPlaylists& playlists, const std::s
     return ParseLegacyPlaylistFile(playlists.mPlaylists, path);
 }
 
-bool PlaylistController::ImportLegacyPlaylistFile()
+PlaylistController::ELegacyImport PlaylistController::ImportLegacyPlaylistFile()
 {
     const std::string user = GetUserFolder();
     if (user.empty())
     {
-        return true;
+        return ELegacyImport::kDone;
     }
     std::string path = user + kLegacyPlaylistFileName;
     if (!IsRegularFile(path))
@@ -944,26 +950,30 @@ bool PlaylistController::ImportLegacyPlaylistFile()
         path = user + "User/" + kLegacyPlaylistFileName;
         if (!IsRegularFile(path))
         {
-            return true;
+            return ELegacyImport::kDone;
         }
     }
     SPlaylists playlists;
     if (!ParseFromFileLegacy(playlists, path))
     {
         // Left in place: nothing was taken from it.
-        return true;
+        return ELegacyImport::kDone;
     }
-    // Another window holding the catalogue would refuse every playlist:
-    // the file stays for the next start instead of going with nothing
-    // taken from it.
-    if (const std::string refusal = CatalogueChangeRefusal(mDatabase); !refusal.empty())
+    // Another window holding the catalogue would refuse every playlist; a
+    // disk that refuses a copy or the concert file takes the import back:
+    // the file stays for a later start instead of going with nothing taken
+    // from it.
+    std::string failure = CatalogueChangeRefusal(mDatabase);
+    const int32_t processed = failure.empty() ? ImportLegacyPlaylists(playlists.mPlaylists, &failure) : 0;
+    if (!failure.empty())
     {
-        CLog::GetInstance()->Log("init", 3, "[Playlist] The old playlist file ", path,
-                                 " is kept for the next start: ", refusal);
-        return true;
+        CLog::GetInstance()->Log("init", 4, "[Playlist] The old playlist file ", path,
+                                 " is kept for the next start: ", failure);
+        NoticeInListView("Playlists", "The playlists of the older playlist file " + path +
+                                          " could not be taken over: " + failure +
+                                          ".\nThe file is kept: they are taken over at a later start.");
+        return ELegacyImport::kKept;
     }
-    DeleteAllPlaylists();
-    const int32_t processed = ImportLegacyPlaylists(playlists.mPlaylists);
     std::error_code error;
     fs::remove(path, error);
     if (error)
@@ -972,10 +982,10 @@ bool PlaylistController::ImportLegacyPlaylistFile()
     }
     if (processed == 0)
     {
-        return false;
+        return ELegacyImport::kEmpty;
     }
     Refresh();
-    return true;
+    return ELegacyImport::kDone;
 }
 
 bool PlaylistController::SelectPreset(int32_t row)

@@ -591,7 +591,17 @@ PlaylistFailures PlaylistController::RenameStoredPlaylist(int64_t key, const std
                                                           const std::string& name, bool writeConcert)
 {
     const std::string change = "Playlist " + oldName + " not renamed to " + name;
+    if (mRenameObserver)
+    {
+        mRenameObserver();
+    }
     CatalogueChange stored(mDatabase);
+    if (writeConcert && stored.Ok() && !IsStillNamed(key, oldName, name))
+    {
+        stored.Rollback();
+        TellPlaylistsChangedElsewhere();
+        return {};
+    }
     SqlText update("UPDATE Playlists SET name = ");
     update.Text(name) << " WHERE key_id = ";
     update.Int(key);
@@ -1057,6 +1067,7 @@ PlaylistFailures PlaylistController::AppendPresetsToPlaylist(const std::vector<s
         return {};
     }
     const int32_t nextRow = PlaylistRowIndex(idx + 1);
+    LiveEntryHold hold(*this);
     int32_t inserted = 0;
     const PlaylistFailures failures =
         InsertCopies(paths, idx, nextRow >= 0 ? nextRow : static_cast<int32_t>(mRows.size()), inserted);
@@ -1082,6 +1093,7 @@ PlaylistFailures PlaylistController::InsertPresetsAtRow(const std::vector<std::s
     }
     // Entries go below their playlist's row, never above it.
     const int32_t insertion = std::max(row, playlistRow + 1);
+    LiveEntryHold hold(*this);
     int32_t inserted = 0;
     const PlaylistFailures failures = InsertCopies(paths, idx, insertion, inserted);
     if (mCurrentEntry >= insertion)
@@ -1175,6 +1187,13 @@ int64_t PlaylistController::RowOfPlaylistFile(const std::string& path, const std
     {
         presetKey = PresetKeyOfPath(path);
     }
+    // A file in the playlist folder is a playlist copy, whoever made it (a
+    // catalogue rebuilt, a concert from another machine): never listed.
+    const bool copy = IsFolderInside(fs::path(resolved).parent_path().string(), GetPlaylistFolder());
+    if (presetKey >= 0 && copy)
+    {
+        mDatabase.execute(SqlText("UPDATE Preset_Id SET hide_in_browser = 1 WHERE key_id = ").Int(presetKey));
+    }
     if (presetKey < 0 && mOwner != nullptr && IsAcceptedPresetFile(resolved, GetPlaylistFolder(), presetRoot))
     {
         PresetDataId id;
@@ -1193,7 +1212,7 @@ int64_t PlaylistController::RowOfPlaylistFile(const std::string& path, const std
         }
         else if (ReadPresetIdFromFile(resolved, id))
         {
-            mOwner->addPresetFromFile(id, resolved, 0, false, false);
+            mOwner->addPresetFromFile(id, resolved, 0, false, copy);
             presetKey = PresetKeyOfPath(resolved);
         }
     }

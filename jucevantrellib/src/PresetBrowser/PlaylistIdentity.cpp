@@ -153,6 +153,18 @@ bool PlaylistController::RefusePlaylistName(const std::string& name)
     return false;
 }
 
+bool PlaylistController::IsStillNamed(int64_t key, const std::string& oldName, const std::string& name)
+{
+    SqlText current("SELECT name FROM Playlists WHERE key_id = ");
+    current.Int(key);
+    std::string stored;
+    mDatabase.executeToString(current, stored);
+    SqlText same("SELECT key_id FROM Playlists WHERE instrument_id = ");
+    same.Int(InstrumentId()) << " AND name = ";
+    same.Text(name);
+    return stored == oldName && mDatabase.executeToKey(same) == 0;
+}
+
 bool PlaylistController::DeleteShownPlaylist(int32_t position, PlaylistFailures& failures)
 {
     if (position < 0 || static_cast<std::size_t>(position) >= mPlaylists.size())

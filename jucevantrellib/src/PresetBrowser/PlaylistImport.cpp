@@ -1,5 +1,7 @@
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 
+#include "PresetBrowser/CatalogueChange.h"
+
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
 #include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
@@ -247,17 +249,50 @@ bool PlaylistController::PrepareImportedPlaylists(std::vector<PresetData>& prese
     return true;
 }
 
-int32_t PlaylistController::ImportLegacyPlaylists(const std::vector<SPlaylistInfo>& playlists)
+int32_t PlaylistController::ImportLegacyPlaylists(const std::vector<SPlaylistInfo>& playlists,
+                                                  std::string* failure)
 {
-    if (mConcertPanel != nullptr)
+    const std::string change = "The older playlists were not taken over";
+    const int64_t writes = mConcertWrites;
+    // One change for the new concert, the stored playlists going and the
+    // older ones coming: what fails takes all of it back.
+    CatalogueChange whole(mDatabase);
+    PlaylistFailures failures;
+    if (!whole.Ok())
+    {
+        failures.push_back(DatabaseResult::IsBusy(whole.Result())
+                               ? std::string(kCatalogueBusyTryAgain)
+                               : CatalogueFailure(change, mDatabase, whole.Result()));
+    }
+    else if (mConcertPanel != nullptr)
     {
         mConcertPanel->EmitNewProject();
     }
     const std::string root = GetPresetsRootFolder();
+    std::vector<std::string> madeFolders;
     int32_t processed = 0;
+    if (failures.empty())
+    {
+        DeleteAllPlaylists();
+    }
     for (const SPlaylistInfo& playlist : playlists)
     {
-        CreateOrRenamePlaylist(playlist.mName, playlist.mIndex, true);
+        if (!failures.empty())
+        {
+            break;
+        }
+        std::error_code error;
+        // Only a folder of an allowed name is the playlist's own, inside the
+        // playlist folder.
+        const std::string base = GetPlaylistFolder();
+        const std::string folder =
+            base.empty() || !IsAllowedPlaylistName(playlist.mName) ? std::string() : base + playlist.mName;
+        const bool existed = folder.empty() || fs::exists(fs::symlink_status(folder, error));
+        failures += CreateOrRenamePlaylist(playlist.mName, playlist.mIndex, true);
+        if (!existed && fs::exists(fs::symlink_status(folder, error)))
+        {
+            madeFolders.push_back(folder);
+        }
         std::vector<std::string> paths;
         for (const SPresetInfo& preset : playlist.mPresets)
         {
@@ -283,14 +318,69 @@ int32_t PlaylistController::ImportLegacyPlaylists(const std::vector<SPlaylistInf
                 position = static_cast<int32_t>(i);
             }
         }
-        AppendPresetsToPlaylist(paths, position, false);
+        if (failures.empty())
+        {
+            failures += AppendPresetsToPlaylist(paths, position, false);
+        }
         ++processed;
+    }
+    if (failures.empty())
+    {
+        WriteConcertFor(change, failures);
+    }
+    if (failures.empty() && !whole.Commit())
+    {
+        failures.push_back(CatalogueFailure(change, mDatabase, whole.Result()));
+    }
+    if (!failures.empty())
+    {
+        // The copies made so far are those of the tables now: the stored
+        // playlists' entries went with the change.
+        std::vector<std::string> copies;
+        for (const PlaylistSummary& summary : ListPlaylists())
+        {
+            for (const PlaylistEntry& entry : GetPlaylistEntries(summary.mIndex))
+            {
+                copies.push_back(entry.mPath);
+            }
+        }
+        whole.Rollback();
+        for (const std::string& copy : copies)
+        {
+            std::string reason;
+            if (!DiscardCopy(copy, &reason))
+            {
+                failures.NotUndone("Preset " + copy + " not taken back: " + reason);
+            }
+        }
+        for (const std::string& folder : madeFolders)
+        {
+            std::error_code error;
+            fs::remove_all(folder, error);
+            if (error)
+            {
+                failures.NotUndone("The folder " + folder + " made by the change stays (" + error.message() +
+                                   ")");
+            }
+        }
+        Refresh();
+        RestoreConcertAfterRollback(writes, failures);
+        std::string lines;
+        for (const std::string& line : failures)
+        {
+            CLog::GetInstance()->Log("gui", 4, "[Playlist] ", line);
+            lines += (lines.empty() ? "" : "; ") + line;
+        }
+        if (failure != nullptr)
+        {
+            *failure = lines;
+        }
+        return 0;
     }
     if (mConcertPanel != nullptr && processed > 0)
     {
         mConcertPanel->SaveProjectAsName("Sonvista 3 Playlists");
     }
-    SaveToFile(false);
     return processed;
 }
 

@@ -253,6 +253,9 @@ PlaylistFailures PlaylistController::MoveEntryRow(int32_t source, int32_t target
         TellPlaylistsChangedElsewhere();
         return {};
     }
+    // The rows are reordered before the change is kept: refused, the
+    // refreshes find the live entry by what it was, not by its row.
+    LiveEntryHold hold(*this);
     PlaylistFailures failures;
     const auto collect = [&](const PlaylistFailures& more)
     {
@@ -382,6 +385,8 @@ PlaylistFailures PlaylistController::MoveEntryRow(int32_t source, int32_t target
                                      " stays: ", error.message());
         }
     }
+    // Kept: the live entry follows its row, into the other playlist too.
+    hold.Release();
     if (moved && mCurrentEntry >= 0)
     {
         if (mCurrentEntry == source)

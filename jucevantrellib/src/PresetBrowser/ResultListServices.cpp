@@ -105,7 +105,8 @@ void PresetBrowserController::ImportLegacyPlaylistOnce()
     // and re-add the playlists at every start, so it waits for one.
     if (mPresetManager != nullptr && !mPresetManager->GetPreferenceValue(kLegacyPlaylistPreference, done))
     {
-        if (!mPlaylistController->ImportLegacyPlaylistFile() && mProjectPanel != nullptr)
+        const PlaylistController::ELegacyImport imported = mPlaylistController->ImportLegacyPlaylistFile();
+        if (imported == PlaylistController::ELegacyImport::kEmpty && mProjectPanel != nullptr)
         {
             const std::vector<std::string> projects = mPresetManager->GetProjects();
             if (std::find(projects.begin(), projects.end(), kDemoConcert) != projects.end())
@@ -113,7 +114,11 @@ void PresetBrowserController::ImportLegacyPlaylistOnce()
                 mProjectPanel->SendLoadProject(kDemoConcert);
             }
         }
-        mPresetManager->SetPreferenceValue(kLegacyPlaylistPreference, 1.0f);
+        // A file kept for a later start is tried again then.
+        if (imported != PlaylistController::ELegacyImport::kKept)
+        {
+            mPresetManager->SetPreferenceValue(kLegacyPlaylistPreference, 1.0f);
+        }
     }
     // With or without a view: after a rebuild the file is where the
     // playlists are, and an instance without its editor writes them back.

@@ -395,8 +395,8 @@ TEST_F(Playlists, SelectPresetGuardsRowsAndReentry)
     EXPECT_EQ(controller.GetPlaylistController(), &playlists);
 }
 
-// The older playlist file is taken over once; the answer is false only when
-// it held no playlist.
+// The older playlist file is taken over once; the answer says when it held
+// no playlist.
 TEST_F(Playlists, LegacyPlaylistFileIsTakenOverOnce)
 {
     PlaylistController::InitPaths();
@@ -406,17 +406,18 @@ TEST_F(Playlists, LegacyPlaylistFileIsTakenOverOnce)
         const char* label;
         const char* file;
         int parser;
-        bool result;
+        PlaylistController::ELegacyImport result;
         bool removed;
         std::size_t rows;
     };
     // parser: 0 the real reader, which refuses this file, 1 one playlist, 2 no playlist.
+    using E = PlaylistController::ELegacyImport;
     const SCase cases[] = {
-        {"no file", nullptr, 1, true, false, 0},
-        {"unreadable", "plugin.playlist.xml", 0, true, false, 0},
-        {"one playlist", "plugin.playlist.xml", 1, true, true, 1},
-        {"inner folder", "User/plugin.playlist.xml", 1, true, true, 1},
-        {"no playlist", "plugin.playlist.xml", 2, false, true, 0},
+        {"no file", nullptr, 1, E::kDone, false, 0},
+        {"unreadable", "plugin.playlist.xml", 0, E::kDone, false, 0},
+        {"one playlist", "plugin.playlist.xml", 1, E::kDone, true, 1},
+        {"inner folder", "User/plugin.playlist.xml", 1, E::kDone, true, 1},
+        {"no playlist", "plugin.playlist.xml", 2, E::kEmpty, true, 0},
     };
     for (const SCase& c : cases)
     {
@@ -452,7 +453,7 @@ TEST_F(Playlists, LegacyPlaylistFileIsTakenOverOnce)
             EXPECT_EQ(seen, c.parser != 0 ? file : "");
             std::filesystem::remove(file);
         }
-        if (c.result && c.removed)
+        if (c.result == E::kDone && c.removed)
         {
             // The older playlists replace the stored ones.
             ASSERT_EQ(playlists.GetRowModel().size(), c.rows);

@@ -412,6 +412,9 @@ TEST_F(BrowserEvents, SoundDesignFilter)
 // concert loads only after a file without playlists.
 TEST_F(BrowserEvents, LegacyPlaylistImportOnce)
 {
+    // As each host-facing component does when it starts: a concert file to
+    // write the taken-over playlists to.
+    PlaylistController::InitPaths();
     const std::string user = mFolders.mUser.DataHome() + "/Vantrel/Corvana/User/";
     const std::string projects = mFolders.mUser.DataHome() + "/Vantrel/Corvana/projects/";
     struct SCase
@@ -497,6 +500,7 @@ TEST_F(BrowserEvents, LegacyPlaylistImportOnce)
     mController->SetProjectPanel(nullptr);
 
     // With a browser view the playlist file is loaded each time: the folder appears.
+    std::filesystem::remove_all(user + "Playlist");
     EventsView view;
     mController->SetBrowserView(&view);
     mController->ImportLegacyPlaylistOnce();

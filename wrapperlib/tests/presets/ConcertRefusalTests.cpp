@@ -17,6 +17,7 @@
 #include "basictools/Resources.h"
 #include "testsupport/IdleCatalogue.h"
 #include "testsupport/ScopedEnv.h"
+#include "testsupport/ScopedTmpfs.h"
 #include "testsupport/TempFolder.h"
 
 #include <juce_events/juce_events.h>
@@ -104,16 +105,29 @@ std::ostream& operator<<(std::ostream& out, const SConcertState& state)
                << Join(state.mRows) << " file " << Join(state.mFilePlaylists);
 }
 
+// Where a small disk of its own is mounted before anything is written.
+enum class EDiskOf
+{
+    kNone,
+    kPlaylists,
+    kCatalogue
+};
+
 // Concerts "A" (playlist "Gig") and "B" (playlist "Show"), both saved, "B"
 // open; each holds a copy of the preset "Warm".
 class ConcertWorld
 {
 public:
-    ConcertWorld()
+    explicit ConcertWorld(EDiskOf disk = EDiskOf::kNone)
     {
         Vantrel::Resources::GetInstance()->SetResourcesFolder(mFolder.Path() + "/resources/");
         PlaylistController::InitPaths();
         mLive = PlaylistController::GetPlaylistFolder();
+        if (disk != EDiskOf::kNone)
+        {
+            mDisk = std::make_unique<Vantrel::TestSupport::ScopedTmpfs>(
+                disk == EDiskOf::kPlaylists ? mLive : mRoot, "8m");
+        }
         mPresetManager = std::make_unique<PresetManager>(mParameters, &mHost);
         auto browser = Vantrel::TestSupport::MakeIdleController(mCatalogue, mPresetManager.get());
         mBrowser = browser.get();
@@ -209,6 +223,8 @@ public:
     std::unique_ptr<ProjectManager> mProjects;
     std::string mLive;
     std::string mPreset;
+    // Destroyed first: unmounted before its folder goes.
+    std::unique_ptr<Vantrel::TestSupport::ScopedTmpfs> mDisk;
 };
 
 class ConcertRefusal : public ::testing::Test
@@ -419,3 +435,88 @@ TEST_F(ConcertRefusal, TheDemoConcertLoadsNoneOfThePlaylistsBefore)
     EXPECT_EQ(back.mFilePlaylists, std::vector<std::string>{"Show"});
 }
 #endif
+
+// Concert "B" open, the player on the first of Show's two entries: New
+// concert refused by a full or read-only playlist disk, a load of A or a
+// reload of B by a full catalogue disk, each by a held catalogue. The same
+// entry stays live and selected, and the next entry button steps on from it.
+TEST_F(ConcertRefusal, ARefusedStepKeepsTheLiveEntry)
+{
+    enum class ERefusal
+    {
+        kFull,
+        kReadOnly,
+        kHeld
+    };
+    struct SCase
+    {
+        const char* mLabel;
+        EDiskOf mDisk;
+        ERefusal mRefusal;
+        std::function<bool(ConcertWorld&)> mStep;
+    };
+    const auto newConcert = [](ConcertWorld& w) { return w.mProjects->NewProject(); };
+    const auto loadA = [](ConcertWorld& w) { return w.mProjects->LoadProject("A", false); };
+    const auto reloadB = [](ConcertWorld& w) { return w.mProjects->ReloadCurrentProject(); };
+    const SCase cases[] = {
+        {"New concert, the playlist disk full", EDiskOf::kPlaylists, ERefusal::kFull, newConcert},
+        {"New concert, the playlist folder read-only", EDiskOf::kPlaylists, ERefusal::kReadOnly, newConcert},
+        {"New concert, the catalogue held", EDiskOf::kNone, ERefusal::kHeld, newConcert},
+        {"loading A, the catalogue disk full", EDiskOf::kCatalogue, ERefusal::kFull, loadA},
+        {"loading A, the catalogue held", EDiskOf::kNone, ERefusal::kHeld, loadA},
+        {"reloading B, the catalogue disk full", EDiskOf::kCatalogue, ERefusal::kFull, reloadB},
+        {"reloading B, the catalogue held", EDiskOf::kNone, ERefusal::kHeld, reloadB},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mLabel);
+        ConcertWorld world(c.mDisk);
+        if (world.mDisk != nullptr && !world.mDisk->mMounted)
+        {
+            GTEST_SKIP() << "no tmpfs can be mounted here (needs root): no disk refuses a step";
+        }
+        PlaylistController& playlists = world.Playlists();
+        ASSERT_TRUE(playlists.AppendPresetsToPlaylist({world.mPreset}, 0, true).empty());
+        ASSERT_TRUE(world.mProjects->SaveProject("B")) << world.mPresetManager->GetLastProjectFailure();
+        ASSERT_EQ(playlists.GetRowModel().size(), 3U);
+        ASSERT_TRUE(playlists.SelectPreset(1));
+        ASSERT_EQ(playlists.GetCurrentEntry(), 1);
+        const std::string live = playlists.GetSelectedEntry().mPath;
+        ASSERT_NE(live, "");
+        Database other(world.mCatalogue, 1000);
+        switch (c.mRefusal)
+        {
+        case ERefusal::kFull:
+        {
+            std::ofstream filler(world.mDisk->mFolder + "/.filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            while (filler.write(block.data(), block.size()))
+            {
+            }
+            break;
+        }
+        case ERefusal::kReadOnly:
+            ASSERT_TRUE(world.mDisk->SetReadOnly(true));
+            break;
+        case ERefusal::kHeld:
+            ASSERT_EQ(other.execute(SqlText("BEGIN IMMEDIATE")),
+                      Vantrel::JuceVantrelLib::DatabaseResult::kOk);
+            break;
+        }
+        EXPECT_FALSE(c.mStep(world)) << "done although refused";
+        EXPECT_NE(world.mPresetManager->GetLastProjectFailure(), "");
+        other.execute(SqlText("ROLLBACK"));
+        if (world.mDisk != nullptr)
+        {
+            world.mDisk->SetReadOnly(false);
+            fs::remove(world.mDisk->mFolder + "/.filler");
+        }
+        EXPECT_EQ(world.mProjects->GetCurrentProjectName(), "B");
+        ASSERT_EQ(playlists.GetRowModel().size(), 3U);
+        EXPECT_EQ(playlists.GetCurrentEntry(), 1);
+        EXPECT_EQ(playlists.GetSelectedRow(), 1);
+        EXPECT_EQ(playlists.GetSelectedEntry().mPath, live);
+        playlists.SelectNextEntry();
+        EXPECT_EQ(playlists.GetCurrentEntry(), 2);
+    }
+}

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -180,10 +181,20 @@ public:
     }
     // Reads the older playlist layout.
     bool ParseFromFileLegacy(SPlaylists& playlists, const std::string& path);
+    // What became of the older playlist file: taken over (or none there, or
+    // one that does not read, which stays), it held no playlist (it goes),
+    // or it is kept for a later start because nothing of it could be stored
+    // now (the user is told when the list is shown).
+    enum class ELegacyImport
+    {
+        kDone,
+        kEmpty,
+        kKept
+    };
     // Takes over the older playlist file once: its playlists replace the
-    // stored ones as a new concert and the file goes; false when it held no
-    // playlist.
-    bool ImportLegacyPlaylistFile();
+    // stored ones as a new concert, whole or not at all, and the file goes
+    // only once all of them are stored.
+    ELegacyImport ImportLegacyPlaylistFile();
 
     // Loads an entry row (making it the current entry), only shows a
     // playlist row; -1 selects nothing. False, with nothing changed, while a
@@ -342,9 +353,13 @@ public:
     // The file of a stored preset with the identity's name, instrument,
     // origin and pack; empty when none.
     std::string FindStoredPresetPath(const PresetDataId& id);
-    // The older playlists into a new concert: each created with its number
-    // and its presets copied in; the number of playlists processed.
-    int32_t ImportLegacyPlaylists(const std::vector<SPlaylistInfo>& playlists);
+    // The older playlists into a new concert in place of the stored ones:
+    // each created with its number and its presets copied in; the number of
+    // playlists processed. Whole or not at all: when a step fails the tables,
+    // the folders and copies made and the concert file are as before, 0 is
+    // returned and failure (when given) says why.
+    int32_t ImportLegacyPlaylists(const std::vector<SPlaylistInfo>& playlists,
+                                  std::string* failure = nullptr);
     void SetConcertPanel(IConcertPanel* panel) { mConcertPanel = panel; }
     // Playlist archives (".svplaylist"): the playlist folder zipped under one
     // top folder named after the archive's file, links left out, written to
@@ -411,6 +426,12 @@ public:
     {
         mConcertWriteObserver = std::move(observer);
     }
+    // Runs when a rename of a playlist has made its checks, before it waits
+    // for the catalogue's write lock.
+    void SetRenameObserverForTesting(std::function<void()> observer)
+    {
+        mRenameObserver = std::move(observer);
+    }
     // Runs when a load of the concert file has emptied the tables, before
     // it fills them again.
     void SetLoadObserverForTesting(std::function<void()> observer) { mLoadObserver = std::move(observer); }
@@ -418,6 +439,45 @@ public:
     void SetBusyTimeoutForTesting(int32_t milliseconds) { mDatabase.SetBusyTimeout(milliseconds); }
 
 private:
+    // The live entry by its playlist's name and its file.
+    struct SLiveEntry
+    {
+        std::string mPlaylist;
+        std::string mPath;
+    };
+    SLiveEntry LiveEntryOfRows() const;
+    // While a change has the rows in hand (emptied, reordered, filled from
+    // tables it may roll back), every refresh finds the live entry by what
+    // it was when the change began: a change refused or rolled back leaves
+    // the same entry live and selected. A change that moves the entry
+    // releases the hold before its last refresh.
+    class LiveEntryHold
+    {
+    public:
+        explicit LiveEntryHold(PlaylistController& playlists) : mPlaylists(playlists)
+        {
+            if (!mPlaylists.mHeldLive)
+            {
+                mPlaylists.mHeldLive = mPlaylists.LiveEntryOfRows();
+                mOwn = true;
+            }
+        }
+        ~LiveEntryHold() { Release(); }
+        LiveEntryHold(const LiveEntryHold&) = delete;
+        LiveEntryHold& operator=(const LiveEntryHold&) = delete;
+        void Release()
+        {
+            if (mOwn)
+            {
+                mPlaylists.mHeldLive.reset();
+                mOwn = false;
+            }
+        }
+
+    private:
+        PlaylistController& mPlaylists;
+        bool mOwn = false;
+    };
     uint32_t InstrumentId() const;
     bool WriteConcert(bool storeCurrentIndex);
     // "" when the file's playlists were loaded, else why not.
@@ -463,6 +523,11 @@ private:
     // Refuses a name not allowed or taken, with the list's message; true
     // when it is refused.
     bool RefusePlaylistName(const std::string& name);
+    // Under the write lock of a rename: the playlist still holds its old
+    // name and no playlist the new one. Another window may have renamed it,
+    // or taken the name, since the list was read: two renames of one
+    // playlist, or two playlists of one name, would share one folder.
+    bool IsStillNamed(int64_t key, const std::string& oldName, const std::string& name);
     // DeletePlaylist on the resolved playlist.
     PlaylistFailures DeleteStoredPlaylist(int64_t key, const std::string& name, bool refresh);
     // The stored name of the playlist numbered idx; empty when none.
@@ -549,6 +614,7 @@ private:
     int32_t mSelectedRow = -1;
     int32_t mCurrentPlaylist = -1;
     bool mSelecting = false;
+    std::optional<SLiveEntry> mHeldLive;
     // Whether the tables were read from the concert file or changed here;
     // the file's bytes and playlist names as this instance last read or
     // wrote them.
@@ -574,6 +640,7 @@ private:
     std::function<bool(SPlaylists&, const std::string&)> mLegacyParser;
     std::function<void()> mConcertWriteObserver;
     std::function<void()> mLoadObserver;
+    std::function<void()> mRenameObserver;
     // Last member: destroyed first, it waits for a running cleanup task.
     PresetRenameCleanup mRenameCleanup;
 };
