@@ -520,3 +520,34 @@ TEST_F(ConcertRefusal, ARefusedStepKeepsTheLiveEntry)
         EXPECT_EQ(playlists.GetCurrentEntry(), 2);
     }
 }
+
+// A concert saved in one user's folders and imported through the concert
+// page in another's: loaded, its playlist copies (which that catalogue has
+// no rows for) are catalogued hidden, and the browser lists none of them.
+TEST_F(ConcertRefusal, AnImportedConcertsCopiesAreNotListedInTheBrowser)
+{
+    Vantrel::TestSupport::TempFolder carried;
+    const std::string archive = carried.Path() + "/A.svconcert";
+    {
+        ConcertWorld elsewhere;
+        fs::copy_file(elsewhere.mProjects->GetProjectsFolder() + "/A.svconcert", archive);
+    }
+    ConcertWorld world;
+    ASSERT_TRUE(world.mProjects->ImportProject(archive));
+    ASSERT_TRUE(world.mProjects->LoadProject("A (1)", false))
+        << world.mPresetManager->GetLastProjectFailure();
+    ASSERT_EQ(world.Playlists().GetRowModel().size(), 2U);
+    const std::string copy = world.Playlists().GetRowModel()[1].mFilePath;
+    EXPECT_EQ(copy.rfind(world.mLive, 0), 0U) << copy;
+    Database catalogue(world.mCatalogue, 1000);
+    std::string shown;
+    SqlText count("SELECT COUNT(*) FROM Preset_Id WHERE hide_in_browser = 0 AND instr(file_path, ");
+    count.Text(world.mLive) << ") = 1";
+    catalogue.executeToString(count, shown);
+    EXPECT_EQ(shown, "0");
+    std::string hidden;
+    SqlText row("SELECT hide_in_browser FROM Preset_Id WHERE file_path = ");
+    row.Text(copy);
+    catalogue.executeToString(row, hidden);
+    EXPECT_EQ(hidden, "1");
+}
