@@ -1071,18 +1071,6 @@ bool ProjectManager::SettleChange(const SChange& change, std::string& failure)
             anyNotMade = anyNotMade || stage == ESwapStage::kNotMade;
         }
         finish = anyMade && !anyNotMade;
-        for (const auto& folder : change.mFolders)
-        {
-            std::string reason;
-            if (!SettleSwap(folder.first, finish, reason))
-            {
-                failure += (failure.empty() ? "" : "; ") + reason;
-            }
-        }
-        if (!failure.empty())
-        {
-            return false;
-        }
     }
     else if (change.mKind == kNewChange)
     {
@@ -1103,6 +1091,8 @@ bool ProjectManager::SettleChange(const SChange& change, std::string& failure)
         std::error_code error;
         fs::remove(change.mFile, error);
     }
+    // The name before the set-aside data goes: a start stopped between the
+    // two still finds the swap made.
     if (finish)
     {
         mCurrentProjectName = change.mTo;
@@ -1111,6 +1101,18 @@ bool ProjectManager::SettleChange(const SChange& change, std::string& failure)
             failure = "the concert's name could not be written";
             return false;
         }
+    }
+    for (const auto& folder : change.mFolders)
+    {
+        std::string reason;
+        if (!SettleSwap(folder.first, finish, reason))
+        {
+            failure += (failure.empty() ? "" : "; ") + reason;
+        }
+    }
+    if (!failure.empty())
+    {
+        return false;
     }
     Log().Log("internal", 3, "A concert ", change.mKind, " that was cut off is ",
               finish ? "finished" : "undone", ": the current concert is ",

@@ -299,6 +299,67 @@ TEST_F(ConcertCrash, AChangeStoppedAtAnyRenameLeavesTheConcertBeforeOrAfterWhole
     }
 }
 
+// The start that settles a stopped concert change is itself stopped at each
+// of its renames and removals: the start after it still finds the concert
+// before or after the change, whole.
+TEST_F(ConcertCrash, AStartStoppedWhileSettlingAChangeIsSettledByTheNext)
+{
+    struct SStep
+    {
+        const char* mStep;
+        std::string mName;
+        SPlaylists mPlaylists;
+    };
+    const SStep steps[] = {
+        {"load A", "A", {"Gig:1"}},
+        {"new concert", "", {}},
+    };
+    const SPlaylists before{"Extra:1", "Show:1"};
+    Vantrel::TestSupport::TempFolder folder;
+    const std::string root = folder / "world";
+    const std::string pristine = folder / "pristine";
+    const std::string stopped = folder / "stopped";
+    ASSERT_EQ(MakeConcerts(root), "");
+    CopyTree(root, pristine);
+    const char* const removals[] = {"", "Playlist.previous", "Playlist.restore", "project_change.xml"};
+    for (const SStep& step : steps)
+    {
+        for (int nth = 1;; ++nth)
+        {
+            CopyTree(pristine, root);
+            const int status = RunStep(root, step.mStep, nth, "");
+            if (!WIFSIGNALED(status))
+            {
+                break;
+            }
+            CopyTree(root, stopped);
+            for (const char* removed : removals)
+            {
+                for (int startNth = 1;; ++startNth)
+                {
+                    SCOPED_TRACE(std::string(step.mStep) + " stopped before rename " + std::to_string(nth) +
+                                 ", its start before " +
+                                 (*removed != '\0' ? std::string("removing ") + removed
+                                                   : "rename " + std::to_string(startNth)));
+                    CopyTree(stopped, root);
+                    const int start = RunStep(root, "start", startNth, removed);
+                    const SOutcome outcome = StartTwiceAndSave(root);
+                    EXPECT_EQ(outcome.mDisagreement, "");
+                    EXPECT_TRUE((outcome.mName == "B" && outcome.mPlaylists == before) ||
+                                (outcome.mName == step.mName && outcome.mPlaylists == step.mPlaylists))
+                        << "concert \"" << outcome.mName << "\" with " << Join(outcome.mPlaylists);
+                    if (!WIFSIGNALED(start) || *removed != '\0')
+                    {
+                        break;
+                    }
+                    ASSERT_LT(startNth, 60);
+                }
+            }
+            ASSERT_LT(nth, 60);
+        }
+    }
+}
+
 // Folders an older version's load left when it was stopped (it recorded
 // nothing and wrote the concert's name last): each start puts the live
 // folder set aside back, so "B" shows its own playlists, the one only the

@@ -1,7 +1,8 @@
 // One start of the player on the folders below a root, then one concert or
 // playlist change, stopped by SIGKILL just before its nth rename below the
 // root (0: never), or with a fourth argument before its nth removal of a
-// path holding that text. Prints what the player was told and exits 0 when
+// path holding that text; with the step "start", the start itself is
+// stopped so. Prints what the player was told and exits 0 when
 // the change was done, 1 when it was refused, 2 on bad arguments.
 #include "ConcertStart.h"
 
@@ -24,14 +25,28 @@ int main(int argc, char** argv)
     juce::MessageManager::getInstance();
     int result = 0;
     {
-        ConcertStart start(root);
+        // The step "start" is the start alone: stopped while it settles what
+        // an earlier stop left.
+        const std::string step = argv[2];
         const int nth = std::atoi(argv[3]);
-        if (nth > 0)
+        const auto arm = [&]
         {
-            corvana_fsfault_arm_kill(argc == 5 ? kFsFaultRemove : kFsFaultRename,
-                                     argc == 5 ? argv[4] : root.c_str(), nth);
+            if (nth > 0)
+            {
+                corvana_fsfault_arm_kill(argc == 5 ? kFsFaultRemove : kFsFaultRename,
+                                         argc == 5 ? argv[4] : root.c_str(), nth);
+            }
+        };
+        if (step == "start")
+        {
+            arm();
         }
-        const std::string told = RunConcertStep(start, argv[2]);
+        ConcertStart start(root);
+        if (step != "start")
+        {
+            arm();
+        }
+        const std::string told = step == "start" ? std::string() : RunConcertStep(start, step);
         corvana_fsfault_disarm();
         std::printf("%s\n", told.c_str());
         result = told.empty() ? 0 : 1;
