@@ -105,6 +105,17 @@ inline std::string MapNames(const juce::File& uiMap)
     return out;
 }
 
+// Types text key by key, without the shift key, as a player does.
+inline void TypeKeys(XSession& x, const std::string& text)
+{
+    for (const char c : text)
+    {
+        const std::string key = c == ' ' ? std::string("space") : std::string(1, c);
+        ASSERT_TRUE(x.Key(key, true) && x.Key(key, false)) << key;
+        PluginHost::Pump(40);
+    }
+}
+
 // The concert file's playlists by name, with their entry counts.
 inline std::map<std::string, int> PlaylistsOnFile(const juce::File& concert)
 {

@@ -8,6 +8,7 @@
 #include "JourneySteps.h"
 #include "testhost/EditorChecks.h"
 #include "testhost/EditorSteps.h"
+#include "testhost/MenuChoice.h"
 #include "testhost/PluginHost.h"
 #include "testhost/XSession.h"
 
@@ -26,12 +27,19 @@ namespace
 using namespace Vantrel::TestSupport::Host;
 
 constexpr int kPatienceMs = 10000;
+// A preset's save or load: the file, the catalogue and the engine, slow on a
+// loaded machine.
+constexpr int kPresetPatienceMs = 30000;
 // The controller learnt, and the factory configuration's controller of
 // "Hammer Hardness", which marks that the controllers before it arrived.
 constexpr int kLearnt = 20;
 constexpr int kMarker = 74;
 // A controller no case learns.
 constexpr int kOther = 21;
+const char* const kBar = "Toolbar_Preset_Preset";
+const char* const kNameEditor = "Save Preset Name Editor";
+// Typed without the shift key.
+const char* const kSavedPreset = "learning";
 const char* const kSwitch = "Toolbar_MidiAssign_Switch";
 const char* const kDialog = "Midi_Assignment_Dialog";
 const char* const kLearntText = "CC# 20, Ch 1";
@@ -101,11 +109,14 @@ protected:
         }
     }
 
-    bool ClickUntil(const std::string& name, const std::function<bool()>& until)
+    bool ClickUntil(const std::string& name, const std::function<bool()>& until, int patienceMs = kPatienceMs)
     {
-        return Vantrel::TestSupport::Host::ClickUntil(mX, UiMap(), name, kPatienceMs, until);
+        return Vantrel::TestSupport::Host::ClickUntil(mX, UiMap(), name, patienceMs, until);
     }
-    bool Wait(const std::function<bool()>& until) { return PluginHost::Pump(kPatienceMs, until); }
+    bool Wait(const std::function<bool()>& until, int patienceMs = kPatienceMs)
+    {
+        return PluginHost::Pump(patienceMs, until);
+    }
 
     void SwitchLearn(bool on)
     {
@@ -144,6 +155,53 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Move({{kLearnt, value}, {kMarker, marker}}));
         ASSERT_TRUE(Wait([&] { return Near("Hammer Hardness", marker / 127.0f); }))
             << "the factory controller " << kMarker << " moved no parameter";
+    }
+
+    // The settings menu's "Save Preset As...", the name typed over the one
+    // offered, saved: the preset bar names it.
+    void SavePresetAs(const std::string& name)
+    {
+        SMenuChoice choice;
+        choice.mPath = {"Save Preset As..."};
+        choice.mFailureShot = juce::File(CORVANA_E2E_ARTEFACTS).getChildFile("midi-learn-menu-failure.png");
+        const SMenuOutcome outcome =
+            ChooseFromMenu(mX, UiMap(), Entry("Toolbar_Settings_Button").mBounds.getCentre(),
+                           mHost.EditorScreenBounds(), choice);
+        ASSERT_TRUE(outcome.mChosen) << outcome.mReport;
+        ASSERT_TRUE(ClickUntil(kNameEditor, [] { return true; })) << MapNames(UiMap());
+        // Typed over what it offers until the field shows the name (a loaded
+        // machine can lose a key).
+        bool typed = false;
+        for (int attempt = 0; attempt < 3 && !typed; ++attempt)
+        {
+            ASSERT_TRUE(mX.Key("Control_L", true) && mX.Key("a", true) && mX.Key("a", false) &&
+                        mX.Key("Control_L", false));
+            ASSERT_NO_FATAL_FAILURE(TypeKeys(mX, name));
+            typed = Wait([&] { return Text(kNameEditor) == name; }, kPatienceMs / 3);
+        }
+        ASSERT_TRUE(typed) << Text(kNameEditor);
+        ASSERT_TRUE(ClickUntil(
+            "Save Buttons Ok", [&] { return !Entry(kNameEditor).mShowing; }, kPresetPatienceMs));
+        ASSERT_TRUE(Wait([&] { return Text(kBar) == name; }, kPresetPatienceMs)) << Text(kBar);
+    }
+
+    // The factory controller of "Hammer Hardness" moves it: the plug-in maps
+    // controllers (a loaded start may take a while to).
+    bool FactoryLinkAnswers()
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const int marker = Value("Hammer Hardness") > 0.5f ? 0 : 127;
+            if (!mHost.Recorder()->QueueMidi(juce::MidiMessage::controllerEvent(1, kMarker, marker)))
+            {
+                return false;
+            }
+            if (Wait([&] { return Near("Hammer Hardness", marker / 127.0f); }, kPatienceMs / 3))
+            {
+                return true;
+            }
+        }
+        return false;
     }
 
     // A controller never learnt, then the marker.
@@ -270,8 +328,7 @@ TEST_F(MidiLearnJourney, TheLearnSwitchAClickAndAControllerLinkAKnobUntilTheDial
 TEST_F(MidiLearnJourney, OnlyThePickedControlLearnsWithTheDialogsSettingsAndLoadsLeaveLearnOff)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    const std::string bar = "Toolbar_Preset_Preset";
-    const std::string initial = Text(bar);
+    const std::string initial = Text(kBar);
     ASSERT_FALSE(initial.empty());
     const float pickup = Value("Pickup Distance");
     bool learnt = false;
@@ -293,7 +350,7 @@ TEST_F(MidiLearnJourney, OnlyThePickedControlLearnsWithTheDialogsSettingsAndLoad
              ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
              ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
              WaitUntilMapSettles(UiMap());
-             EXPECT_EQ(Text(bar), initial) << "the Learn switch marked the preset";
+             EXPECT_EQ(Text(kBar), initial) << "the Learn switch marked the preset";
          }},
         {"Learn on and moves before any click",
          [&]
@@ -326,6 +383,22 @@ TEST_F(MidiLearnJourney, OnlyThePickedControlLearnsWithTheDialogsSettingsAndLoad
              ASSERT_NO_FATAL_FAILURE(MoveOtherThenMarker(tuning > 0.5f ? 0 : 127));
              EXPECT_TRUE(Near("Tuning", tuning)) << "an unpicked learn took Tuning: " << Value("Tuning");
              ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
+         }},
+        {"a preset saved while learning, loaded again after another",
+         [&]
+         {
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
+             ASSERT_NO_FATAL_FAILURE(PickForLearning("Knob_Tuning", "Tuning"));
+             ASSERT_NO_FATAL_FAILURE(SavePresetAs(kSavedPreset));
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
+             ASSERT_TRUE(ClickUntil(
+                 "Toolbar_Preset_Next", [&] { return Text(kBar) != kSavedPreset; }, kPresetPatienceMs));
+             ASSERT_TRUE(ClickUntil(
+                 "Toolbar_Preset_Previous", [&] { return Text(kBar) == kSavedPreset; }, kPresetPatienceMs))
+                 << Text(kBar);
+             WaitUntilMapSettles(UiMap());
+             EXPECT_FALSE(Entry(kSwitch).mToggled) << "the preset switched Learn on";
+             EXPECT_FALSE(Entry(kDialog).mShowing);
          }},
         {"a host state saved while learning, opened in a new instance",
          [&]
@@ -375,6 +448,11 @@ TEST_F(MidiLearnJourney, OnlyThePickedControlLearnsWithTheDialogsSettingsAndLoad
     {
         SCOPED_TRACE(c.mCase);
         ASSERT_NO_FATAL_FAILURE(c.mSteps());
+        // The session's first moves wait until the plug-in maps controllers.
+        if (&c == cases)
+        {
+            ASSERT_TRUE(FactoryLinkAnswers()) << "the factory controller " << kMarker << " moves nothing";
+        }
         SaveScreenshot(std::string("midi-learn-case-") + std::to_string(&c - cases));
         EXPECT_FALSE(Entry(kSwitch).mToggled);
         // Nothing learnt that was not picked: the other controller moves

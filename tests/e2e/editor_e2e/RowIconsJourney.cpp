@@ -166,15 +166,7 @@ protected:
         return false;
     }
 
-    void Type(const std::string& text)
-    {
-        for (const char c : text)
-        {
-            const std::string key = c == ' ' ? std::string("space") : std::string(1, c);
-            ASSERT_TRUE(mX.Key(key, true) && mX.Key(key, false)) << key;
-            PluginHost::Pump(40);
-        }
-    }
+    void Type(const std::string& text) { TypeKeys(mX, text); }
 
     void Shot(const std::string& artefact)
     {
