@@ -181,7 +181,7 @@ void PlaylistController::Refresh()
         return;
     }
     // The live entry is found again by its playlist's name and its path.
-    const SLiveEntry live = mHeldLive ? *mHeldLive : LiveEntryOfRows();
+    const SPlace place = mHeldPlace ? *mHeldPlace : PlaceOfRows();
     Clear();
     std::vector<SPlaylistInfo> playlists;
     std::vector<int64_t> keys;
@@ -239,6 +239,13 @@ void PlaylistController::Refresh()
     }
     mPlaylists = std::move(playlists);
     mRows = std::move(rows);
+    if (mHeldPlace)
+    {
+        mBrowsedEntry = place.mBrowsedPath.empty()
+                            ? PlaylistRowIndex(GetPlaylistPosition(place.mBrowsedPlaylist))
+                            : FindEntryRow(place.mBrowsedPlaylist, place.mBrowsedPath);
+        mCurrentPlaylist = GetPlaylistPosition(place.mCurrentPlaylist);
+    }
     if (mBrowsedEntry >= static_cast<int32_t>(mRows.size()))
     {
         mBrowsedEntry = -1;
@@ -259,20 +266,31 @@ void PlaylistController::Refresh()
     }
     // The entry's preset is loaded already: reloading it from its file would
     // drop its unsaved edits, so the selection is only shown again.
-    ApplySelection(FindEntryRow(live.mPlaylist, live.mPath), false);
+    ApplySelection(FindEntryRow(place.mPlaylist, place.mPath), false);
 }
 
-PlaylistController::SLiveEntry PlaylistController::LiveEntryOfRows() const
+PlaylistController::SPlace PlaylistController::PlaceOfRows() const
 {
-    SLiveEntry live;
-    const int32_t playlistRow =
-        mCurrentEntry >= 1 && IsPresetRow(mCurrentEntry) ? PlaylistRowOf(mCurrentEntry) : -1;
-    if (playlistRow >= 0)
+    SPlace place;
+    const auto named = [this](int32_t row, std::string& playlist, std::string& path)
     {
-        live.mPlaylist = mRows[static_cast<std::size_t>(playlistRow)].mName;
-        live.mPath = mRows[static_cast<std::size_t>(mCurrentEntry)].mFilePath;
+        const int32_t playlistRow = IsRow(row) ? PlaylistRowOf(row) : -1;
+        if (playlistRow >= 0)
+        {
+            playlist = mRows[static_cast<std::size_t>(playlistRow)].mName;
+            path = playlistRow == row ? std::string() : mRows[static_cast<std::size_t>(row)].mFilePath;
+        }
+    };
+    if (mCurrentEntry >= 1 && IsPresetRow(mCurrentEntry))
+    {
+        named(mCurrentEntry, place.mPlaylist, place.mPath);
     }
-    return live;
+    named(mBrowsedEntry, place.mBrowsedPlaylist, place.mBrowsedPath);
+    if (mCurrentPlaylist >= 0 && static_cast<std::size_t>(mCurrentPlaylist) < mPlaylists.size())
+    {
+        place.mCurrentPlaylist = mPlaylists[static_cast<std::size_t>(mCurrentPlaylist)].mName;
+    }
+    return place;
 }
 
 void PlaylistController::Clear()

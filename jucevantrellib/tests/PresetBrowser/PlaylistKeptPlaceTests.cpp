@@ -375,7 +375,8 @@ TEST(PlaylistKeptPlace, TheOlderPlaylistFileIsTakenOverOnceAndWholeOrKept)
 
 // Gig holds Alpha and Beta, Set holds Alpha; each drag and playlist move
 // refused on a full disk, a read-only folder and a held catalogue leaves the
-// rows, the live entry, the selection and the entry buttons as they were.
+// rows, the live entry, the selection, the browsed entry and the current
+// playlist (what the entry buttons go by) as they were.
 TEST(PlaylistKeptPlace, ARefusedDragKeepsTheLiveEntry)
 {
     struct SDrag
@@ -404,6 +405,9 @@ TEST(PlaylistKeptPlace, ARefusedDragKeepsTheLiveEntry)
             stage.Build();
             PlaylistController& playlists = *stage.mPlaylists;
             ASSERT_TRUE(playlists.SelectPreset(drag.mLive));
+            // The hardware's place: Set chosen, its entry browsed.
+            ASSERT_TRUE(playlists.SelectPlaylist(1));
+            playlists.SetBrowsedEntry(4, false);
             const std::vector<std::string> rows = stage.Rows();
             const std::string live = stage.LivePath();
             stage.Refuse(disk);
@@ -415,9 +419,13 @@ TEST(PlaylistKeptPlace, ARefusedDragKeepsTheLiveEntry)
             EXPECT_EQ(playlists.GetSelectedRow(), drag.mLive);
             EXPECT_EQ(stage.LivePath(), live);
             EXPECT_EQ(playlists.GetSelectedEntry().mPath, live);
-            // The next entry button steps on from the live entry.
+            EXPECT_EQ(playlists.GetBrowsedEntry(), 4);
+            // The next entry button steps on from the live entry, and an
+            // entry button of the chosen playlist still picks from Set.
             playlists.SelectNextEntry();
             EXPECT_EQ(playlists.GetCurrentEntry(), drag.mLive == 1 ? 2 : 4);
+            EXPECT_TRUE(playlists.SelectEntryOfCurrentPlaylist(0));
+            EXPECT_EQ(playlists.GetCurrentEntry(), 4);
         }
     }
 }

@@ -439,7 +439,8 @@ TEST_F(ConcertRefusal, TheDemoConcertLoadsNoneOfThePlaylistsBefore)
 // Concert "B" open, the player on the first of Show's two entries: New
 // concert refused by a full or read-only playlist disk, a load of A or a
 // reload of B by a full catalogue disk, each by a held catalogue. The same
-// entry stays live and selected, and the next entry button steps on from it.
+// entry stays live and selected, the browsed entry and the chosen playlist
+// stay, and the entry buttons step on from them.
 TEST_F(ConcertRefusal, ARefusedStepKeepsTheLiveEntry)
 {
     enum class ERefusal
@@ -481,6 +482,9 @@ TEST_F(ConcertRefusal, ARefusedStepKeepsTheLiveEntry)
         ASSERT_EQ(playlists.GetRowModel().size(), 3U);
         ASSERT_TRUE(playlists.SelectPreset(1));
         ASSERT_EQ(playlists.GetCurrentEntry(), 1);
+        // The hardware's place: Show chosen, its second entry browsed.
+        ASSERT_TRUE(playlists.SelectPlaylist(0));
+        playlists.SetBrowsedEntry(2, false);
         const std::string live = playlists.GetSelectedEntry().mPath;
         ASSERT_NE(live, "");
         Database other(world.mCatalogue, 1000);
@@ -516,8 +520,11 @@ TEST_F(ConcertRefusal, ARefusedStepKeepsTheLiveEntry)
         EXPECT_EQ(playlists.GetCurrentEntry(), 1);
         EXPECT_EQ(playlists.GetSelectedRow(), 1);
         EXPECT_EQ(playlists.GetSelectedEntry().mPath, live);
+        EXPECT_EQ(playlists.GetBrowsedEntry(), 2);
         playlists.SelectNextEntry();
         EXPECT_EQ(playlists.GetCurrentEntry(), 2);
+        EXPECT_TRUE(playlists.SelectEntryOfCurrentPlaylist(0));
+        EXPECT_EQ(playlists.GetCurrentEntry(), 1);
     }
 }
 

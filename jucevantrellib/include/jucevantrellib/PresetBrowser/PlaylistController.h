@@ -439,26 +439,32 @@ public:
     void SetBusyTimeoutForTesting(int32_t milliseconds) { mDatabase.SetBusyTimeout(milliseconds); }
 
 private:
-    // The live entry by its playlist's name and its file.
-    struct SLiveEntry
+    // Where the player is: the live entry and the hardware's browsed row by
+    // their playlist's name and file (a playlist row by its name alone), and
+    // the current playlist by its name.
+    struct SPlace
     {
         std::string mPlaylist;
         std::string mPath;
+        std::string mBrowsedPlaylist;
+        std::string mBrowsedPath;
+        std::string mCurrentPlaylist;
     };
-    SLiveEntry LiveEntryOfRows() const;
+    SPlace PlaceOfRows() const;
     // While a change has the rows in hand (emptied, reordered, filled from
-    // tables it may roll back), every refresh finds the live entry by what
-    // it was when the change began: a change refused or rolled back leaves
-    // the same entry live and selected. A change that moves the entry
-    // releases the hold before its last refresh.
+    // tables it may roll back), every refresh finds the player's place by
+    // what it was when the change began: a change refused or rolled back
+    // leaves the same entry live and selected, and the entry buttons go on
+    // from where they were. A change that moves the entry releases the hold
+    // before its last refresh.
     class LiveEntryHold
     {
     public:
         explicit LiveEntryHold(PlaylistController& playlists) : mPlaylists(playlists)
         {
-            if (!mPlaylists.mHeldLive)
+            if (!mPlaylists.mHeldPlace)
             {
-                mPlaylists.mHeldLive = mPlaylists.LiveEntryOfRows();
+                mPlaylists.mHeldPlace = mPlaylists.PlaceOfRows();
                 mOwn = true;
             }
         }
@@ -469,7 +475,7 @@ private:
         {
             if (mOwn)
             {
-                mPlaylists.mHeldLive.reset();
+                mPlaylists.mHeldPlace.reset();
                 mOwn = false;
             }
         }
@@ -614,7 +620,7 @@ private:
     int32_t mSelectedRow = -1;
     int32_t mCurrentPlaylist = -1;
     bool mSelecting = false;
-    std::optional<SLiveEntry> mHeldLive;
+    std::optional<SPlace> mHeldPlace;
     // Whether the tables were read from the concert file or changed here;
     // the file's bytes and playlist names as this instance last read or
     // wrote them.
