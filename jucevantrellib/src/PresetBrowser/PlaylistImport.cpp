@@ -257,6 +257,17 @@ int32_t PlaylistController::ImportLegacyPlaylists(const std::vector<SPlaylistInf
     // One change for the new concert, the stored playlists going and the
     // older ones coming: what fails takes all of it back.
     CatalogueChange whole(mDatabase);
+    // The stored playlists' entries: never taken back with the import's.
+    std::vector<SPlaylistInfo> stored;
+    ReadTablePlaylists(stored);
+    std::set<std::string> storedEntries;
+    for (const SPlaylistInfo& playlist : stored)
+    {
+        for (const SPresetInfo& preset : playlist.mPresets)
+        {
+            storedEntries.insert(preset.mPath);
+        }
+    }
     PlaylistFailures failures;
     if (!whole.Ok())
     {
@@ -334,19 +345,28 @@ int32_t PlaylistController::ImportLegacyPlaylists(const std::vector<SPlaylistInf
     }
     if (!failures.empty())
     {
-        // The copies made so far are those of the tables now: the stored
-        // playlists' entries went with the change.
+        // The copies made so far are the entries of the tables now that
+        // were no stored playlist's.
         std::vector<std::string> copies;
         for (const PlaylistSummary& summary : ListPlaylists())
         {
             for (const PlaylistEntry& entry : GetPlaylistEntries(summary.mIndex))
             {
-                copies.push_back(entry.mPath);
+                if (storedEntries.count(entry.mPath) == 0)
+                {
+                    copies.push_back(entry.mPath);
+                }
             }
         }
         whole.Rollback();
         for (const std::string& copy : copies)
         {
+            // Rolled back, a copy of the import has no row: one that has is
+            // another's.
+            if (PresetKeyOfPath(copy) >= 0)
+            {
+                continue;
+            }
             std::string reason;
             if (!DiscardCopy(copy, &reason))
             {

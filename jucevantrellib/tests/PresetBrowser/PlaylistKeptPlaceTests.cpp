@@ -302,6 +302,7 @@ TEST(PlaylistKeptPlace, TheOlderPlaylistFileIsTakenOverOnceAndWholeOrKept)
                               << "<item idx=\"0\" path=\"" << two.substr(root.size())
                               << "\"/></playlist></rootnode>";
         const std::vector<std::string> rowsBefore = stage.Rows();
+        const std::string beforeCopy = stage.mPlaylists->GetRowModel()[1].mFilePath;
         stage.Start(&manager);
         const std::string catalogueBefore =
             stage.Query("SELECT group_concat(name || '=' || file_path, ';') FROM Preset_Id");
@@ -336,6 +337,7 @@ TEST(PlaylistKeptPlace, TheOlderPlaylistFileIsTakenOverOnceAndWholeOrKept)
         {
             EXPECT_TRUE(view.Told("could not be taken over")) << ::testing::PrintToString(view.mMessages);
             EXPECT_EQ(stage.Rows(), rowsBefore);
+            EXPECT_TRUE(fs::is_regular_file(beforeCopy)) << beforeCopy;
             EXPECT_FALSE(fs::exists(PlaylistController::GetPlaylistFolder() + "Old Gig"));
             EXPECT_FALSE(fs::exists(PlaylistController::GetPlaylistFolder() + "Old Set"));
             EXPECT_EQ(stage.Query("SELECT group_concat(name || '=' || file_path, ';') FROM Preset_Id"),
