@@ -481,4 +481,80 @@ TEST_F(MidiLearnJourney, OnlyThePickedControlLearnsWithTheDialogsSettingsAndLoad
     }
 }
 
+// The tour's MIDI-learn step in the real window, the editor painting in
+// software: the veil darkens the editor around the Learn switch by its alpha,
+// the switch shows as it was, and the glow rims it.
+TEST_F(MidiLearnJourney, TheToursMidiLearnStepLightsTheLearnSwitchWhenTheEditorPaintsInSoftware)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    WaitUntilMapSettles(UiMap());
+    const juce::Image plain = mHost.EditorScreenshot(mX);
+    ASSERT_TRUE(plain.isValid());
+    const juce::Point<int> origin = mHost.EditorScreenBounds().getPosition();
+
+    SMenuChoice choice;
+    choice.mPath = {"Tutorials", "corvana_tour"};
+    choice.mFailureShot = juce::File(CORVANA_E2E_ARTEFACTS).getChildFile("tour-software-menu-failure.png");
+    const SMenuOutcome outcome =
+        ChooseFromMenu(mX, UiMap(), Entry("Toolbar_Settings_Button").mBounds.getCentre(),
+                       mHost.EditorScreenBounds(), choice);
+    ASSERT_TRUE(outcome.mChosen) << outcome.mReport;
+    const auto atStep = [&](int step)
+    { return Entry("tuto").mShowing && Text("tuto_TextBox_Steps") == std::to_string(step) + "/5"; };
+    ASSERT_TRUE(Wait([&] { return atStep(1); })) << Text("tuto_TextBox_Steps");
+    for (int step = 2; step <= 4; ++step)
+    {
+        ASSERT_TRUE(ClickUntil("tuto_TextBox_Next", [&] { return atStep(step); }))
+            << Text("tuto_TextBox_Steps");
+    }
+    ASSERT_EQ(Text("tuto_TextBox_Title"), "MIDI learn");
+    WaitUntilMapSettles(UiMap());
+    const juce::Image shot = mHost.EditorScreenshot(mX);
+    ASSERT_EQ(shot.getBounds(), plain.getBounds());
+    SaveScreenshot("tour-software-midi-learn");
+
+    const juce::Rectangle<int> hole = Entry(kSwitch).mBounds - origin;
+    const juce::Rectangle<int> panel = Entry("tuto_OpenGLSmartComp").mBounds - origin;
+    ASSERT_FALSE(hole.isEmpty());
+    ASSERT_FALSE(panel.isEmpty()) << MapNames(UiMap());
+    const auto veiled = [](juce::Colour c)
+    {
+        const float keep = 130.0f / 255.0f;
+        return juce::Colour::fromRGB(static_cast<juce::uint8>(c.getRed() * keep + 0.5f),
+                                     static_cast<juce::uint8>(c.getGreen() * keep + 0.5f),
+                                     static_cast<juce::uint8>(c.getBlue() * keep + 0.5f));
+    };
+    const auto near = [](juce::Colour a, juce::Colour b, int tolerance)
+    {
+        return std::abs(a.getRed() - b.getRed()) <= tolerance &&
+               std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+               std::abs(a.getBlue() - b.getBlue()) <= tolerance;
+    };
+    const juce::Point<int> centre = hole.getCentre();
+    EXPECT_TRUE(near(shot.getPixelAt(centre.x, centre.y), plain.getPixelAt(centre.x, centre.y), 8))
+        << "the Learn switch is darkened: " << shot.getPixelAt(centre.x, centre.y).toString();
+    const juce::Point<int> rim(centre.x, hole.getY() - 2);
+    const juce::Colour glow = shot.getPixelAt(rim.x, rim.y);
+    const juce::Colour under = veiled(plain.getPixelAt(rim.x, rim.y));
+    EXPECT_GT(glow.getGreen() - glow.getBlue(), under.getGreen() - under.getBlue() + 40)
+        << "no glow around the Learn switch: " << glow.toString();
+    int sampled = 0;
+    int dark = 0;
+    for (int y = 7; y < shot.getHeight(); y += 23)
+    {
+        for (int x = 11; x < shot.getWidth(); x += 29)
+        {
+            if (hole.expanded(12).contains(x, y) || panel.expanded(4).contains(x, y))
+            {
+                continue;
+            }
+            ++sampled;
+            dark += near(shot.getPixelAt(x, y), veiled(plain.getPixelAt(x, y)), 6) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(sampled, 500);
+    EXPECT_GE(dark * 100, sampled * 95) << dark << " of " << sampled << " points under the veil";
+    ASSERT_TRUE(ClickUntil("tuto_TextBox_Close", [&] { return !Entry("tuto").mShowing; }));
+}
+
 } // namespace
