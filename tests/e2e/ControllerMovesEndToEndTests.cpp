@@ -5,6 +5,7 @@
 // the plug-in's own (its audio component's state) and the last move agree,
 // and every edit the host heard is a matched gesture that never goes back.
 #include "EditorTestProcess.h"
+#include "audioanalysis/AudioAnalysis.h"
 #include "jucevantrellib/Preset/PresetData.h"
 #include "testhost/EditorSteps.h"
 #include "testhost/PluginHost.h"
@@ -15,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -29,6 +33,9 @@ constexpr double kRate = 48000.0;
 // The factory MIDI configuration's control of the hammer hardness.
 constexpr int kController = 74;
 const juce::String kTarget = "Hammer Hardness";
+// A relative encoder of the user's MIDI configuration, and what it turns.
+constexpr int kEncoder = 21;
+const juce::String kTuning = "Tuning";
 // How long a wait may take on a loaded machine; every wait ends as soon as
 // its condition holds.
 constexpr int kPatienceMs = 15000;
@@ -108,6 +115,11 @@ protected:
             mTarget->removeListener(&mHeard);
         }
         mHost.Unload();
+        if (!mMidiFile.empty())
+        {
+            std::error_code ignored;
+            std::filesystem::remove(mMidiFile, ignored);
+        }
     }
 
     void OpenEditor()
@@ -124,14 +136,14 @@ protected:
     // The host's audio thread plays the control's values, perBlock of them
     // in each block it gives the plug-in (a block takes every message
     // waiting), the message loop running.
-    void Play(const std::vector<int>& values, size_t perBlock)
+    void Play(const std::vector<int>& values, size_t perBlock, int controller = kController)
     {
         AudioRecorder& player = *mHost.Recorder();
         for (size_t i = 0; i < values.size(); i += perBlock)
         {
             for (size_t j = i; j < values.size() && j < i + perBlock; ++j)
             {
-                ASSERT_TRUE(player.QueueMidi(juce::MidiMessage::controllerEvent(1, kController, values[j])));
+                ASSERT_TRUE(player.QueueMidi(juce::MidiMessage::controllerEvent(1, controller, values[j])));
             }
             ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return player.PendingMidi() == 0; }))
                 << "the host's audio thread played no block";
@@ -151,14 +163,15 @@ protected:
         ASSERT_TRUE(heard()) << "the host never heard the control";
     }
 
-    // The component's own value of the target, from the state the host saves.
-    double StoredValue()
+    // The component's own value of the target (or the edit controller's,
+    // which its editor shows), from the state the host saves.
+    double StoredValue(const juce::String& name = kTarget, const char* part = "IComponent")
     {
         juce::MemoryBlock state;
         mHost.Plugin()->getStateInformation(state);
         const std::unique_ptr<juce::XmlElement> xml =
             juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
-        const juce::XmlElement* component = xml != nullptr ? xml->getChildByName("IComponent") : nullptr;
+        const juce::XmlElement* component = xml != nullptr ? xml->getChildByName(part) : nullptr;
         if (component == nullptr)
         {
             return -1.0;
@@ -168,7 +181,7 @@ protected:
         Vantrel::JuceVantrelLib::PresetData record;
         std::istringstream text(std::string(static_cast<const char*>(bytes.getData()), bytes.getSize()));
         Vantrel::JuceVantrelLib::ReadPresetArchive(record, text);
-        const auto found = record.mParamValues.find(kTarget.toStdString());
+        const auto found = record.mParamValues.find(name.toStdString());
         return found != record.mParamValues.end() ? static_cast<double>(found->second) : -1.0;
     }
 
@@ -242,6 +255,136 @@ protected:
         mHost.StopAudio();
     }
 
+    juce::AudioProcessorParameter* Parameter(const juce::String& name) const
+    {
+        for (juce::AudioProcessorParameter* parameter : mHost.Plugin()->getParameters())
+        {
+            if (parameter->getName(100) == name)
+            {
+                return parameter;
+            }
+        }
+        return nullptr;
+    }
+
+    // The host's id of a parameter, as a MIDI configuration file names it.
+    juce::String HostId(const juce::String& name) const
+    {
+        const auto* hosted = dynamic_cast<juce::AudioPluginInstance::HostedParameter*>(Parameter(name));
+        return hosted != nullptr ? hosted->getParameterID() : juce::String();
+    }
+
+    // The plug-in again, with a user MIDI configuration that keeps the
+    // factory's control of the target and adds a relative encoder (CC 21)
+    // on the tuning.
+    void LoadWithARelativeEncoder()
+    {
+        const juce::String hammer = HostId(kTarget);
+        const juce::String tuning = HostId(kTuning);
+        ASSERT_TRUE(hammer.isNotEmpty() && tuning.isNotEmpty());
+        mTarget->removeListener(&mHeard);
+        mTarget = nullptr;
+        mHost.Unload();
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        ASSERT_NE(config, nullptr);
+        const std::filesystem::path folder = std::filesystem::path(config) / "Vantrel" / "Corvana";
+        std::filesystem::create_directories(folder);
+        mMidiFile = folder / "plugin.prefmidi.xml";
+        std::ofstream(mMidiFile, std::ios::trunc)
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+               "<defaultmidiconfig name=\"Encoders\"/>\n<midiconfig name=\"Encoders\">\n"
+               "<assignment controller=\""
+            << kController << "\" channel=\"0\" paramid=\"" << hammer.toStdString()
+            << "\"/>\n<assignment controller=\"" << kEncoder << "\" channel=\"0\" paramid=\""
+            << tuning.toStdString() << "\" isrelative=\"1\"/>\n</midiconfig>\n</rootnode>\n";
+        ASSERT_NO_FATAL_FAILURE(Reload());
+    }
+
+    void Reload()
+    {
+        SHostOptions options;
+        options.mBundle = CORVANA_BUNDLE_DIR;
+        options.mRate = kRate;
+        options.mBlockSize = 512;
+        juce::String error;
+        ASSERT_TRUE(mHost.Load(options, error)) << error;
+        mTarget = Parameter(kTarget);
+        ASSERT_NE(mTarget, nullptr);
+        mTarget->addListener(&mHeard);
+        mTuning = Parameter(kTuning);
+        ASSERT_NE(mTuning, nullptr);
+    }
+
+    // A4 played by the host's audio thread: its pitch 43 ms after its start,
+    // over a third of a second.
+    double PitchOfA4()
+    {
+        AudioRecorder& player = *mHost.Recorder();
+        EXPECT_TRUE(player.QueueMidi(juce::MidiMessage::noteOn(1, 69, 0.8f)));
+        EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return player.PendingMidi() == 0; }));
+        const int64_t from = player.Frames() + 2048;
+        const int64_t to = from + 16384;
+        EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return player.Frames() >= to; }));
+        EXPECT_TRUE(player.QueueMidi(juce::MidiMessage::noteOff(1, 69)));
+        const std::vector<float> note = player.Channel(0, from, to);
+        EXPECT_EQ(note.size(), static_cast<size_t>(to - from)) << "the ring moved past the note";
+        const double pitch =
+            Vantrel::TestSupport::Analysis::Fundamental(note.data(), note.size(), kRate, 300.0, 700.0);
+        EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return player.PendingMidi() == 0; }));
+        return pitch;
+    }
+
+    // The host's automation moves the tuning: the host's value and the
+    // plug-in's follow.
+    void Automate(double value)
+    {
+        mTuning->beginChangeGesture();
+        mTuning->setValueNotifyingHost(static_cast<float>(value));
+        mTuning->endChangeGesture();
+        EXPECT_TRUE(
+            PluginHost::Pump(kPatienceMs, [&] { return std::fabs(StoredValue(kTuning) - value) < 1e-6; }))
+            << "the plug-in holds " << StoredValue(kTuning);
+    }
+
+    // Five steps of +8 of the encoder, in blocks that play or in blocks of
+    // no frames: the host, the plug-in and the edit controller (what its
+    // editor shows) count each step once, and A4 sounds as the host's
+    // automation of the same value plays it.
+    void RelativeStepsAgree()
+    {
+        mHost.StartAudio();
+        ASSERT_NO_FATAL_FAILURE(WaitUntilTheControlIsHeard());
+        AudioRecorder& player = *mHost.Recorder();
+        const double stepped = 0.5 + 5.0 * Cc(8);
+        for (const bool flushes : {false, true})
+        {
+            SCOPED_TRACE(flushes ? "blocks of no frames" : "blocks that play");
+            ASSERT_NO_FATAL_FAILURE(Automate(0.5));
+            player.SetMidiInFlushes(flushes);
+            ASSERT_NO_FATAL_FAILURE(Play({72, 72, 72, 72, 72}, 1, kEncoder));
+            player.SetMidiInFlushes(false);
+            const auto agree = [&]
+            {
+                return std::fabs(mTuning->getValue() - stepped) < 1e-6 &&
+                       std::fabs(StoredValue(kTuning) - stepped) < 1e-6 &&
+                       std::fabs(StoredValue(kTuning, "IEditController") - stepped) < 1e-6;
+            };
+            EXPECT_TRUE(PluginHost::Pump(kPatienceMs, agree))
+                << "the host at " << mTuning->getValue() << ", the plug-in at " << StoredValue(kTuning)
+                << ", the edit controller at " << StoredValue(kTuning, "IEditController");
+            const double played = PitchOfA4();
+            ASSERT_NO_FATAL_FAILURE(Automate(0.5));
+            ASSERT_NO_FATAL_FAILURE(Automate(stepped));
+            const double automated = PitchOfA4();
+            EXPECT_NEAR(played, automated, 0.05)
+                << "the steps play another tuning than the host's automation";
+            EXPECT_GT(played, 445.0) << "no step was heard";
+        }
+        mHost.StopAudio();
+    }
+
+    juce::AudioProcessorParameter* mTuning = nullptr;
+    std::filesystem::path mMidiFile;
     PluginHost mHost;
     XSession mX;
     juce::AudioProcessorParameter* mTarget = nullptr;
@@ -257,6 +400,39 @@ TEST_F(ControllerMovesInHost, EveryMoveReachesTheHostAndThePluginWithTheEditorOp
 {
     ASSERT_NO_FATAL_FAILURE(OpenEditor());
     MovesAgree();
+}
+
+// A relative encoder's steps, editor closed and open: the chords sound as
+// the host's automation of the same value; the song saved and reopened
+// shows and plays the saved value.
+TEST_F(ControllerMovesInHost, RelativeStepsPlayAsTheHostsAutomationAndReopenAsSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadWithARelativeEncoder());
+    ASSERT_NO_FATAL_FAILURE(RelativeStepsAgree());
+    juce::MemoryBlock song;
+    mHost.Plugin()->getStateInformation(song);
+    const double saved = StoredValue(kTuning);
+    mHost.StartAudio();
+    const double before = PitchOfA4();
+    mHost.StopAudio();
+    mTarget->removeListener(&mHeard);
+    mTarget = nullptr;
+    mHost.Unload();
+    ASSERT_NO_FATAL_FAILURE(Reload());
+    mHost.Plugin()->setStateInformation(song.getData(), static_cast<int>(song.getSize()));
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return std::fabs(mTuning->getValue() - saved) < 1e-6; }))
+        << "the reopened song shows " << mTuning->getValue();
+    EXPECT_NEAR(StoredValue(kTuning), saved, 1e-6);
+    mHost.StartAudio();
+    EXPECT_NEAR(PitchOfA4(), before, 0.05) << "the reopened song plays another tuning";
+    mHost.StopAudio();
+}
+
+TEST_F(ControllerMovesInHost, RelativeStepsPlayAsTheHostsAutomationWithTheEditorOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadWithARelativeEncoder());
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    RelativeStepsAgree();
 }
 
 } // namespace

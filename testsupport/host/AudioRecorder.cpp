@@ -127,6 +127,12 @@ void AudioRecorder::Run()
             mMidi.addEvent(slot.mBytes.data(), slot.mSize, 0);
         }
         mMidiRead.store(queued, std::memory_order_release);
+        if (!mMidi.isEmpty() && mMidiInFlushes.load(std::memory_order_acquire))
+        {
+            juce::AudioBuffer<float> none(mBuffer.getArrayOfWritePointers(), mBuffer.getNumChannels(), 0);
+            mPlugin.processBlock(none, mMidi);
+            mMidi.clear();
+        }
         const auto started = Clock::now();
         mPlugin.processBlock(mBuffer, mMidi);
         const int64_t at = mFrames.load(std::memory_order_relaxed);

@@ -57,6 +57,10 @@ public:
     bool QueueMidi(const juce::MidiMessage& message);
     // Queued messages that no block has taken yet.
     int PendingMidi() const;
+    // With flushes, queued messages reach the plug-in in a block of no
+    // frames (a parameter flush, as a stopped host sends) just before the
+    // next block, instead of in that block.
+    void SetMidiInFlushes(bool flushes) { mMidiInFlushes.store(flushes, std::memory_order_release); }
 
 private:
     void Run();
@@ -84,6 +88,7 @@ private:
     std::atomic<int64_t> mFrames{0};
     std::atomic<int> mLate{0};
     std::atomic<bool> mRunning{false};
+    std::atomic<bool> mMidiInFlushes{false};
     std::thread mThread;
 };
 
