@@ -161,6 +161,23 @@ protected:
             PluginHost::Pump(100, heard);
         }
         ASSERT_TRUE(heard()) << "the host never heard the control";
+        // The host's edit of that move may still be on its way: the moves
+        // after it begin once it has come.
+        ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return HeardLast(Cc(64)); }))
+            << "the host heard no edit of the control";
+    }
+
+    // Whether the host's last edit of the target is a closed gesture of value.
+    bool HeardLast(double value) const
+    {
+        int open = 0;
+        double last = -1.0;
+        for (const HeardEdits::SEvent& event : mHeard.Events())
+        {
+            open += event.mKind == 'b' ? 1 : (event.mKind == 'e' ? -1 : 0);
+            last = event.mKind == 'v' ? event.mValue : last;
+        }
+        return open == 0 && std::fabs(last - value) < 1e-6;
     }
 
     // The component's own value of the target (or the edit controller's,
@@ -215,14 +232,7 @@ protected:
             // The player stops: the host makes whatever calls it makes by
             // itself, this test none.
             const auto settled = [&]
-            {
-                int open = 0;
-                for (const HeardEdits::SEvent& event : mHeard.Events())
-                {
-                    open += event.mKind == 'b' ? 1 : (event.mKind == 'e' ? -1 : 0);
-                }
-                return open == 0 && std::fabs(mTarget->getValue() - last) < 1e-6;
-            };
+            { return HeardLast(last) && std::fabs(mTarget->getValue() - last) < 1e-6; };
             EXPECT_TRUE(PluginHost::Pump(kPatienceMs, settled))
                 << "the host's value stays at " << mTarget->getValue() * 127.0;
             int open = 0;
