@@ -161,9 +161,11 @@ protected:
             PluginHost::Pump(100, heard);
         }
         ASSERT_TRUE(heard()) << "the host never heard the control";
-        // The host's edit of that move may still be on its way: the moves
-        // after it begin once it has come.
-        ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return HeardLast(Cc(64)); }))
+        // Edits of those moves may still be on their way. One more move: once
+        // the host has heard its edit, no edit of an earlier move can follow,
+        // and the moves after it begin.
+        ASSERT_NO_FATAL_FAILURE(Play({65}, 1));
+        ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return HeardLast(Cc(65)); }))
             << "the host heard no edit of the control";
     }
 

@@ -174,11 +174,8 @@ protected:
         return found != values.end() ? static_cast<double>(found->second) : -1.0;
     }
 
-    // What the host does with a block's reports: pass them on to the
-    // controller with the controller's value (in either order), and hand
-    // the controller's edits back to the component in its next block.
-    void PassOn(Block& block, ParamID helper, double cc, bool helperFirst,
-                std::vector<std::pair<ParamID, double>>& returned, double& hosts)
+    // The values the component reported in a block, in its order.
+    static std::vector<std::pair<ParamID, double>> Reports(Block& block)
     {
         std::vector<std::pair<ParamID, double>> reports;
         for (int32 i = 0; i < block.mOutChanges.getParameterCount(); ++i)
@@ -192,6 +189,16 @@ protected:
                 reports.emplace_back(queue->getParameterId(), value);
             }
         }
+        return reports;
+    }
+
+    // What the host does with a block's reports: pass them on to the
+    // controller with the controller's value (in either order), and hand
+    // the controller's edits back to the component in its next block.
+    void PassOn(Block& block, ParamID helper, double cc, bool helperFirst,
+                std::vector<std::pair<ParamID, double>>& returned, double& hosts)
+    {
+        std::vector<std::pair<ParamID, double>> reports = Reports(block);
         reports.insert(helperFirst ? reports.begin() : reports.end(), {helper, cc});
         const size_t before = mHandler.Calls().size();
         for (const auto& [id, value] : reports)
@@ -393,18 +400,7 @@ TEST_F(SdkHostControllerModes, ValuesReturnedLateNeverSetANewerMoveBack)
                         }
                         returned.clear();
                         ASSERT_EQ(mProcessor->process(block.Data()), kResultOk);
-                        std::vector<std::pair<ParamID, double>> reports;
-                        for (int32 i = 0; i < block.mOutChanges.getParameterCount(); ++i)
-                        {
-                            IParamValueQueue* queue = block.mOutChanges.getParameterData(i);
-                            for (int32 p = 0; p < queue->getPointCount(); ++p)
-                            {
-                                int32 offset = 0;
-                                ParamValue value = -1.0;
-                                queue->getPoint(p, offset, value);
-                                reports.emplace_back(queue->getParameterId(), value);
-                            }
-                        }
+                        std::vector<std::pair<ParamID, double>> reports = Reports(block);
                         if (moving)
                         {
                             reports.emplace_back(helper, Cc((*moves)[b]));
