@@ -112,6 +112,17 @@ void BaseController::DropPickOnLearnSwitch()
     }
 }
 
+// A preset or a song loaded mid-learn ends learning, as the sound the pick
+// was made on is gone: Learn off, and with it the pick.
+void BaseController::EndLearningOnLoad()
+{
+    if (IsMIDILearnActive())
+    {
+        PostParamMessage(ParamMessageKind::kSetValue, kOriginController, kMidiAssignParamId,
+                         FloatValue(0.0f));
+    }
+}
+
 bool BaseController::IsKeyParameter(uint32_t id, uint32_t& key) const
 {
     int32_t first = -1;

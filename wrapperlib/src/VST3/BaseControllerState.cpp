@@ -281,6 +281,7 @@ void BaseController::ApplyPreloadedPreset(bool install)
     {
         return;
     }
+    EndLearningOnLoad();
     PresetParamWrapper& wrapper = mPresetManager->GetWrapper();
     wrapper.PrepareForState();
     mPresetManager->LoadPresetOnEngine(true, 0);

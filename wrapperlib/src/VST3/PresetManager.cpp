@@ -303,6 +303,10 @@ bool PresetManager::Load(const PresetData& preset, int32_t slot)
     if (slot == 0)
     {
         mHost->ResetSplitAssignState();
+        if (result)
+        {
+            mHost->EndLearningOnLoad();
+        }
     }
     if (HasPresetBrowserController())
     {

@@ -10,6 +10,7 @@
 
 #include <public.sdk/source/common/memorystream.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -211,6 +212,61 @@ TEST_F(LearnTest, LearnAndThePickAreNeitherSavedNorRestoredAndMarkNothing)
     EXPECT_EQ(mController->GetAssignedParamId(20, 0, false), -1);
     EXPECT_FLOAT_EQ(Value(tuning), tuningBefore);
     EXPECT_FALSE(mController->IsPresetModified());
+}
+
+// A save mid-learn keeps learning; a preset or a song loaded mid-learn ends
+// it, so a controller moved afterwards learns nothing for the control picked
+// on the sound before.
+TEST_F(LearnTest, ALoadMidLearnEndsLearningAndASaveDoesNot)
+{
+    namespace jvl = Vantrel::JuceVantrelLib;
+    mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
+    Create();
+    PresetManager* manager = mController->GetPresetManager();
+    const uint32_t tuning = IdOf("Tuning");
+    jvl::PresetData saved;
+    saved.mId.mName = "Mid Learn";
+    saved.mId.mPack = "Gig";
+    saved.mId.mInstrumentId = static_cast<int32_t>(GetThisInstrumentId());
+    SwitchLearn(true);
+    Pick(tuning);
+    bool ok = false;
+    OnMessageThread([&] { ok = manager->SavePreset(saved, 0); });
+    ASSERT_TRUE(ok) << mLog->All();
+    EXPECT_TRUE(mController->IsMIDILearnActive()) << "a save ended learning";
+    EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), static_cast<int32_t>(tuning));
+    Steinberg::MemoryStream song;
+    ASSERT_EQ(mController->getState(&song), Steinberg::kResultOk);
+
+    const std::string file = jvl::GetPresetFilePath(
+        saved.mId, manager->mPresetsFolder + "/" + jvl::GetInstrumentFullName(GetThisInstrumentId()));
+    const struct
+    {
+        const char* mCase;
+        uint32_t mController;
+        std::function<void()> mLoad;
+    } rows[] = {
+        {"a preset", 20, [&] { ASSERT_EQ(LoadPresetFileNow(*manager, file), jvl::PresetLoader::kPending); }},
+        {"a song", 21,
+         [&]
+         {
+             song.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+             ASSERT_EQ(mController->setState(&song), Steinberg::kResultOk);
+         }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mCase);
+        SwitchLearn(true);
+        Pick(tuning);
+        row.mLoad();
+        SyncMessageThread();
+        ExpectNothingPickedAndLearnOff();
+        const float tuningBefore = Value(tuning);
+        MoveController(row.mController, tuningBefore > 0.5f ? 0.0 : 1.0);
+        EXPECT_EQ(mController->GetAssignedParamId(static_cast<int32_t>(row.mController), 0, false), -1);
+        EXPECT_FLOAT_EQ(Value(tuning), tuningBefore);
+    }
 }
 
 } // namespace

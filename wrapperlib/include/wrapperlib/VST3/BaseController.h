@@ -284,6 +284,7 @@ public:
     // store page is open; never in this product, whose browser has no store.
     bool IsSoundStoreOpen();
     void ResetSplitAssignState() override;
+    void EndLearningOnLoad() override;
     // The browse helpers of hardware encoders: preset and filter browsing
     // swap with the browser's filter mode; an encoder value becomes -1, 0, +1.
     void RedirectBrowseHelper(uint32_t& id);

@@ -69,6 +69,8 @@ public:
     // when a preset loads.
     virtual void ClearMappingBaseValues(uint32_t slot) = 0;
     virtual void ResetSplitAssignState() {}
+    // A preset loaded into the main slot ends MIDI learn.
+    virtual void EndLearningOnLoad() {}
     virtual void RestartComponent(int32_t flags) = 0;
     virtual void ShowHardwareDisplayText(const std::string& text) = 0;
     virtual void ShowProjectMessage(const std::string& name) = 0;
