@@ -322,9 +322,10 @@ TEST_F(MidiLearnJourney, TheLearnSwitchAClickAndAControllerLinkAKnobUntilTheDial
 
 // What a learn may change and what it may not, case by case: the Learn
 // switch alone, moves before any click, Learn switched off and on, a preset
-// and a host state saved while learning and loaded again, the open dialog's
-// relative and range settings. After each: nothing learnt that was not
-// picked, the earlier learn kept, Learn off after every load.
+// and a host state saved while learning and loaded again, a preset loaded
+// while learning, the open dialog's relative and range settings. After each:
+// nothing learnt that was not picked, the earlier learn kept, Learn off after
+// every load.
 TEST_F(MidiLearnJourney, OnlyThePickedControlLearnsWithTheDialogsSettingsAndLoadsLeaveLearnOff)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -398,6 +399,18 @@ TEST_F(MidiLearnJourney, OnlyThePickedControlLearnsWithTheDialogsSettingsAndLoad
                  << Text(kBar);
              WaitUntilMapSettles(UiMap());
              EXPECT_FALSE(Entry(kSwitch).mToggled) << "the preset switched Learn on";
+             EXPECT_FALSE(Entry(kDialog).mShowing);
+         }},
+        {"a preset loaded while learning",
+         [&]
+         {
+             ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
+             ASSERT_NO_FATAL_FAILURE(PickForLearning("Knob_Tuning", "Tuning"));
+             const std::string before = Text(kBar);
+             ASSERT_TRUE(ClickUntil(
+                 "Toolbar_Preset_Next", [&] { return Text(kBar) != before; }, kPresetPatienceMs));
+             ASSERT_TRUE(Wait([&] { return !Entry(kSwitch).mToggled; })) << "the load left Learn on";
+             WaitUntilMapSettles(UiMap());
              EXPECT_FALSE(Entry(kDialog).mShowing);
          }},
         {"a host state saved while learning, opened in a new instance",
