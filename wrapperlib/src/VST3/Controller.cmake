@@ -123,6 +123,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_preset_tests}/ProjectManagerTests.cpp
                 ${_corvana_preset_tests}/ConcertRefusalTests.cpp
                 ${_corvana_preset_tests}/ConcertCrashTests.cpp
+                ${_corvana_preset_tests}/ConcertTwoInstancesTests.cpp
             LIBS vst3component testsupport ZLIB::ZLIB)
         target_include_directories(pluginpresets_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
         target_include_directories(pluginpresets_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")

@@ -283,29 +283,49 @@ void ProjectManager::SeedReservedFolder() const
     }
 }
 
-void ProjectManager::ReadProjectInfo()
+bool ProjectManager::ReadCurrentName(std::string& name, bool logDamage) const
 {
     if (!mFolderReady)
     {
-        return;
+        return false;
     }
     rapidxml::xml_document<char> document;
     std::string buffer;
     const rapidxml::xml_node<char>* root =
         ReadRoot((fs::path(GetProjectsFolder()) / JuceVantrelLib::kProjectInfoFileName).string(), document,
-                 buffer, true);
-    if (root == nullptr)
+                 buffer, logDamage);
+    const rapidxml::xml_node<char>* current = root != nullptr ? root->first_node("current") : nullptr;
+    if (current == nullptr)
+    {
+        return false;
+    }
+    name = AttributeOf(current, "name");
+    return true;
+}
+
+void ProjectManager::ReadProjectInfo()
+{
+    std::string name;
+    if (ReadCurrentName(name, true) && !name.empty())
+    {
+        SetCurrentProject(name);
+    }
+}
+
+void ProjectManager::FollowCurrentProject()
+{
+    std::string name;
+    if (!ReadCurrentName(name, false) || name == mCurrentProjectName)
     {
         return;
     }
-    const rapidxml::xml_node<char>* current = root->first_node("current");
-    if (current != nullptr)
+    Log().Log("internal", 2, "The current concert is ", name.empty() ? std::string("a new one") : name,
+              ", made so by another instance; this one had ",
+              mCurrentProjectName.empty() ? std::string("a new one") : mCurrentProjectName);
+    mCurrentProjectName = name;
+    if (mController != nullptr)
     {
-        const std::string name = AttributeOf(current, "name");
-        if (!name.empty())
-        {
-            SetCurrentProject(name);
-        }
+        mController->ShowProjectMessage(name.empty() ? std::string(JuceVantrelLib::kNewConcertName) : name);
     }
 }
 
@@ -387,15 +407,19 @@ bool ProjectManager::UpdateProjectList(bool refreshDate) const
     return WriteProjectList(entries);
 }
 
-void ProjectManager::AddProjectToList(const std::string& name) const
+void ProjectManager::AddProjectToList(const std::string& name)
 {
+    const FolderLock lock(GetProjectsFolder(), "internal", "The projects folder cannot be locked");
+    FollowCurrentProject();
     std::vector<SEntry> entries = ReadProjectList();
     entries.emplace_back(name, Now());
     WriteProjectList(entries);
 }
 
-bool ProjectManager::RemoveProjectFromList(const std::string& name) const
+bool ProjectManager::RemoveProjectFromList(const std::string& name)
 {
+    const FolderLock lock(GetProjectsFolder(), "internal", "The projects folder cannot be locked");
+    FollowCurrentProject();
     std::vector<SEntry> entries = ReadProjectList();
     for (auto it = entries.begin(); it != entries.end(); ++it)
     {
@@ -500,18 +524,35 @@ void ProjectManager::SetLastFailure(const std::string& text) const
 
 bool ProjectManager::SaveProject(const std::string& name)
 {
+    return SaveNamedProject(&name);
+}
+
+bool ProjectManager::SaveNamedProject(const std::string* requested)
+{
     SetLastFailure(std::string());
-    const std::string failed = "Concert " + name + " could not be saved, its archive stays as it was: ";
-    if (!CheckName(name))
+    if (requested != nullptr && !CheckName(*requested))
     {
-        SetLastFailure(failed + "the name cannot be a file name");
+        SetLastFailure("Concert " + *requested +
+                       " could not be saved, its archive stays as it was: the name cannot be a file name");
         return false;
     }
     const FolderLock lock(GetProjectsFolder(), "internal", "The projects folder cannot be locked");
     std::string settled;
-    if (!SettleInterruptedChange(settled))
+    const bool settledWhole = SettleInterruptedChange(settled);
+    // Another instance may have loaded another concert since: the live
+    // playlists are that concert's, and so is the name they are saved under.
+    FollowCurrentProject();
+    const std::string name = requested != nullptr ? *requested : mCurrentProjectName;
+    const std::string failed = "Concert " + name + " could not be saved, its archive stays as it was: ";
+    if (!settledWhole)
     {
         SetLastFailure(failed + settled);
+        return false;
+    }
+    if (name.empty())
+    {
+        SetLastFailure("The concert could not be saved: the current concert is a new one, not saved yet; "
+                       "save it under a name");
         return false;
     }
     const std::string folder = PrepareTempFolder();
@@ -558,28 +599,50 @@ bool ProjectManager::SaveProject(const std::string& name)
 
 bool ProjectManager::SaveCurrentProject()
 {
-    return !mCurrentProjectName.empty() && SaveProject(mCurrentProjectName);
+    return SaveNamedProject(nullptr);
 }
 
 bool ProjectManager::LoadProject(const std::string& name, bool force)
 {
-    SetLastFailure(std::string());
-    if (name.empty() || (name == mCurrentProjectName && !force))
+    if (name.empty())
     {
+        SetLastFailure(std::string());
         return false;
     }
-    const std::string failed =
-        "Concert " + name + " could not be loaded, the current concert stays as it was: ";
-    if (!CheckName(name))
+    return LoadNamedProject(&name, force);
+}
+
+bool ProjectManager::LoadNamedProject(const std::string* requested, bool force)
+{
+    SetLastFailure(std::string());
+    const std::string kept = ", the current concert stays as it was: ";
+    if (requested != nullptr && !CheckName(*requested))
     {
-        SetLastFailure(failed + "the name cannot be a file name");
+        SetLastFailure("Concert " + *requested + " could not be loaded" + kept +
+                       "the name cannot be a file name");
         return false;
     }
     const FolderLock lock(GetProjectsFolder(), "internal", "The projects folder cannot be locked");
     std::string settled;
-    if (!SettleInterruptedChange(settled))
+    const bool settledWhole = SettleInterruptedChange(settled);
+    // The concert current on disk, which another instance may have changed:
+    // the one a reload reads again, and the one a load leaves.
+    FollowCurrentProject();
+    const std::string name = requested != nullptr ? *requested : mCurrentProjectName;
+    const std::string failed = "Concert " + name + " could not be loaded" + kept;
+    if (!settledWhole)
     {
         SetLastFailure(failed + settled);
+        return false;
+    }
+    if (name.empty())
+    {
+        SetLastFailure("The concert could not be reloaded: the current concert is a new one, never saved");
+        return false;
+    }
+    if (requested == nullptr && !CheckName(name))
+    {
+        SetLastFailure(failed + "the name cannot be a file name");
         return false;
     }
     if (name == mCurrentProjectName && !force)
@@ -766,7 +829,7 @@ bool ProjectManager::PutBackModules(std::size_t reloaded, std::string& failure)
 
 bool ProjectManager::ReloadCurrentProject()
 {
-    return LoadProject(mCurrentProjectName, true);
+    return LoadNamedProject(nullptr, true);
 }
 
 bool ProjectManager::NewProject()
@@ -782,7 +845,6 @@ bool ProjectManager::NewProject()
         return false;
     }
     const std::string failed = "No new concert was started: ";
-    const std::string before = mCurrentProjectName;
     const FolderLock lock(mFolderReady ? GetProjectsFolder() : std::string(), "internal",
                           "The projects folder cannot be locked");
     std::string failure;
@@ -791,6 +853,10 @@ bool ProjectManager::NewProject()
         SetLastFailure(failed + failure);
         return false;
     }
+    // A refused start puts back the name current on disk, not an older one
+    // this instance read.
+    FollowCurrentProject();
+    const std::string before = mCurrentProjectName;
     // The empty name is written first: a stop after it leaves no concert's
     // name over the emptied playlists, and the record has a start finish
     // emptying them.

@@ -62,11 +62,23 @@ private:
     // False, logged, when the name may not become a file of the projects folder.
     bool CheckName(const std::string& name) const;
     void ReadProjectInfo();
+    // The name project_info.xml gives as current ("" for a new concert);
+    // false when it names none or does not read.
+    bool ReadCurrentName(std::string& name, bool logDamage) const;
+    // Under the projects folder's lock: takes the current concert's name
+    // from disk, where another instance sharing the folder may have changed
+    // it since; a file that does not read keeps the name held.
+    void FollowCurrentProject();
+    // Save (requested null: of the concert current on disk) and load
+    // (requested null: reload of it), under the projects folder's lock.
+    bool SaveNamedProject(const std::string* requested);
+    bool LoadNamedProject(const std::string* requested, bool force);
     // False, logged, when the description file could not be written.
     bool WriteProjectList(const std::vector<SEntry>& entries) const;
     bool UpdateProjectList(bool refreshDate) const;
-    void AddProjectToList(const std::string& name) const;
-    bool RemoveProjectFromList(const std::string& name) const;
+    // Under the projects folder's lock, with the current name from disk.
+    void AddProjectToList(const std::string& name);
+    bool RemoveProjectFromList(const std::string& name);
     std::string PrepareTempFolder() const;
     void CleanTempFolder() const;
     bool WriteProjectArchive(const std::string& archiveName, const std::string& folder,

@@ -1,0 +1,199 @@
+// Two instances of the player on one user's files (two plug-ins in one
+// song, or two hosts): each keeps the concert's name it read, while the
+// other changes the concert on disk. Every concert change of the second
+// acts on the concert current on disk or is refused and told, every
+// archive holds the playlists it was saved with, and the next start shows
+// a concert with its own playlists.
+#include "ConcertStart.h"
+#include "LogCapture.h"
+
+#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
+#include "ziptool/FolderArchive.h"
+
+#include "testsupport/TempFolder.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// "name:entries" of each playlist, in name order, joined.
+std::string Describe(const std::vector<Vantrel::JuceVantrelLib::SPlaylistInfo>& playlists)
+{
+    std::vector<std::string> names;
+    for (const auto& playlist : playlists)
+    {
+        names.push_back(playlist.mName + ":" + std::to_string(playlist.mPresets.size()));
+    }
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& name : names)
+    {
+        text += name + " ";
+    }
+    return text;
+}
+
+// The playlists an archive holds; "missing" without one.
+std::string ArchivedPlaylists(const std::string& projects, const std::string& name,
+                              const std::string& scratch)
+{
+    const std::string archive = projects + "/" + name + ".svconcert";
+    if (!fs::exists(archive))
+    {
+        return "missing";
+    }
+    fs::remove_all(scratch);
+    if (!Vantrel::WrapperLib::ExtractArchive(archive, scratch))
+    {
+        return "unreadable";
+    }
+    std::vector<Vantrel::JuceVantrelLib::SPlaylistInfo> read;
+    const std::string file = scratch + "/" + name + ".svconcert/Playlist/plugin.concert.xml";
+    if (!Vantrel::JuceVantrelLib::ParseConcertFile(read, file))
+    {
+        return fs::exists(file) ? "damaged" : "no concert file";
+    }
+    return Describe(read);
+}
+
+// What a step gave: "done", "nothing" (refused with nothing told), or
+// "told" (refused, with the reason on the concert page).
+std::string RunStep(ConcertStart& start, const std::string& step)
+{
+    Vantrel::WrapperLib::ProjectManager& projects = start.Projects();
+    bool done = false;
+    if (step == "save")
+    {
+        done = projects.SaveCurrentProject();
+    }
+    else if (step == "reload")
+    {
+        done = projects.ReloadCurrentProject();
+    }
+    else if (step == "new concert")
+    {
+        done = projects.NewProject();
+    }
+    else if (step.rfind("load ", 0) == 0)
+    {
+        done = projects.LoadProject(step.substr(5), false);
+    }
+    else if (step.rfind("save as ", 0) == 0)
+    {
+        done = projects.SaveProject(step.substr(8));
+    }
+    else
+    {
+        return "no such step: " + step;
+    }
+    if (done)
+    {
+        return start.Failure().empty() ? "done" : "done, yet told: " + start.Failure();
+    }
+    return start.Failure().empty() ? "nothing" : "told";
+}
+
+struct SCase
+{
+    const char* mFirst;
+    // The second instance's steps; "Yes" to saving before a switch is a
+    // save and then the load.
+    std::vector<std::string> mSteps;
+    std::vector<std::string> mOutcomes;
+    // The concert current on disk afterwards ("" a new one).
+    std::string mCurrent;
+    // What each archive holds afterwards.
+    std::map<std::string, std::string> mArchives;
+};
+
+class ConcertTwoInstances : public ::testing::Test
+{
+protected:
+    void SetUp() override { juce::MessageManager::getInstance(); }
+    void TearDown() override
+    {
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+    LogCapture mLog;
+};
+
+} // namespace
+
+// Both instances start on concert B (playlists "Show", saved, and "Extra",
+// live only); the first then loads A (playlist "Gig") or starts a new
+// concert; the second, whose page reads the current concert from disk,
+// makes its change; the first then saves. The archives never take another
+// concert's playlists, and a third start shows the current concert with
+// its own.
+TEST_F(ConcertTwoInstances, EachChangeActsOnTheConcertCurrentOnDiskOrIsToldRefused)
+{
+    const std::string a = "Gig:1 ";
+    const std::string b = "Show:1 ";
+    const std::vector<SCase> cases{
+        {"load A", {"save"}, {"done"}, "A", {{"A", a}, {"B", b}}},
+        {"load A", {"reload"}, {"done"}, "A", {{"A", a}, {"B", b}}},
+        {"load A", {"load A"}, {"nothing"}, "A", {{"A", a}, {"B", b}}},
+        {"load A", {"load B"}, {"done"}, "B", {{"A", a}, {"B", b}}},
+        {"load A", {"save", "load B"}, {"done", "done"}, "B", {{"A", a}, {"B", b}}},
+        {"load A", {"save as C"}, {"done"}, "C", {{"A", a}, {"B", b}, {"C", a}}},
+        {"load A", {"new concert", "save as C"}, {"done", "done"}, "C", {{"A", a}, {"B", b}, {"C", ""}}},
+        {"new concert", {"save"}, {"told"}, "", {{"A", a}, {"B", b}}},
+        {"new concert", {"reload"}, {"told"}, "", {{"A", a}, {"B", b}}},
+        {"new concert", {"load B"}, {"done"}, "B", {{"A", a}, {"B", b}}},
+        {"new concert", {"save as C"}, {"done"}, "C", {{"A", a}, {"B", b}, {"C", ""}}},
+    };
+    for (const SCase& row : cases)
+    {
+        std::string trace = std::string(row.mFirst) + ", then the second:";
+        for (const std::string& step : row.mSteps)
+        {
+            trace += " " + step + ";";
+        }
+        SCOPED_TRACE(trace);
+        Vantrel::TestSupport::TempFolder folder;
+        const std::string root = folder.Path();
+        ASSERT_EQ(MakeConcerts(root), "");
+        std::string projectsFolder;
+        {
+            ConcertStart first(root);
+            ConcertStart second(root);
+            ASSERT_EQ(first.Projects().GetCurrentProjectName(), "B");
+            ASSERT_EQ(second.Projects().GetCurrentProjectName(), "B");
+            ASSERT_EQ(RunStep(first, row.mFirst), "done");
+            std::vector<std::string> outcomes;
+            for (const std::string& step : row.mSteps)
+            {
+                outcomes.push_back(RunStep(second, step));
+            }
+            EXPECT_EQ(outcomes, row.mOutcomes);
+            EXPECT_EQ(second.Projects().GetCurrentProjectName(), row.mCurrent);
+            // The first's Save too acts on the concert current now.
+            EXPECT_EQ(RunStep(first, "save"), row.mCurrent.empty() ? "told" : "done");
+            EXPECT_EQ(first.Projects().GetCurrentProjectName(), row.mCurrent);
+            projectsFolder = first.Projects().GetProjectsFolder();
+        }
+        std::map<std::string, std::string> archives;
+        for (const auto& expected : row.mArchives)
+        {
+            archives[expected.first] = ArchivedPlaylists(projectsFolder, expected.first, root + "/scratch");
+        }
+        EXPECT_EQ(archives, row.mArchives);
+        ConcertStart next(root);
+        EXPECT_EQ(next.Projects().GetCurrentProjectName(), row.mCurrent);
+        const std::string own = row.mCurrent.empty() ? std::string() : row.mArchives.at(row.mCurrent);
+        EXPECT_EQ(Describe(next.Playlists().GetPlaylists()), own);
+        EXPECT_EQ(next.Projects().SaveCurrentProject(), !row.mCurrent.empty()) << next.Failure();
+    }
+}
