@@ -917,6 +917,9 @@ bool ProjectManager::ImportProject(const std::string& path)
     {
         return false;
     }
+    // The free name is taken under the lock: another instance's import or
+    // save of that name cannot come between.
+    const FolderLock lock(GetProjectsFolder(), "internal", "The projects folder cannot be locked");
     const std::vector<std::string> names = mPresetManager->GetProjects();
     std::string candidate = base;
     for (int n = 1; std::find(names.begin(), names.end(), candidate) != names.end(); ++n)
@@ -966,6 +969,7 @@ bool ProjectManager::DeleteProject(const std::string& name)
         return false;
     }
     const std::string archive = GetProjectArchivePath(name);
+    const FolderLock lock(GetProjectsFolder(), "internal", "The projects folder cannot be locked");
     if (!Exists(archive))
     {
         return false;

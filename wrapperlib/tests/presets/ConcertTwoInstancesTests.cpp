@@ -58,8 +58,14 @@ std::string ArchivedPlaylists(const std::string& projects, const std::string& na
     {
         return "unreadable";
     }
+    // An imported archive keeps the top folder it came with.
+    std::string top = name + ".svconcert";
+    for (const auto& entry : fs::directory_iterator(scratch))
+    {
+        top = entry.path().filename().string();
+    }
     std::vector<Vantrel::JuceVantrelLib::SPlaylistInfo> read;
-    const std::string file = scratch + "/" + name + ".svconcert/Playlist/plugin.concert.xml";
+    const std::string file = scratch + "/" + top + "/Playlist/plugin.concert.xml";
     if (!Vantrel::JuceVantrelLib::ParseConcertFile(read, file))
     {
         return fs::exists(file) ? "damaged" : "no concert file";
@@ -92,6 +98,20 @@ std::string RunStep(ConcertStart& start, const std::string& step)
     else if (step.rfind("save as ", 0) == 0)
     {
         done = projects.SaveProject(step.substr(8));
+    }
+    else if (step.rfind("delete ", 0) == 0)
+    {
+        done = projects.DeleteProject(step.substr(7));
+    }
+    else if (step.rfind("import ", 0) == 0)
+    {
+        // A copy of that concert's archive from elsewhere, which takes a
+        // free name of its own.
+        const std::string outside = start.Root() + "/outside/" + step.substr(7) + ".svconcert";
+        fs::create_directories(fs::path(outside).parent_path());
+        fs::copy_file(projects.GetProjectArchivePath(step.substr(7)), outside,
+                      fs::copy_options::overwrite_existing);
+        done = projects.ImportProject(outside);
     }
     else
     {
@@ -149,6 +169,11 @@ TEST_F(ConcertTwoInstances, EachChangeActsOnTheConcertCurrentOnDiskOrIsToldRefus
         {"load A", {"save", "load B"}, {"done", "done"}, "B", {{"A", a}, {"B", b}}},
         {"load A", {"save as C"}, {"done"}, "C", {{"A", a}, {"B", b}, {"C", a}}},
         {"load A", {"new concert", "save as C"}, {"done", "done"}, "C", {{"A", a}, {"B", b}, {"C", ""}}},
+        {"load A",
+         {"import A", "delete B"},
+         {"done", "done"},
+         "A",
+         {{"A", a}, {"A (1)", a}, {"B", "missing"}}},
         {"new concert", {"save"}, {"told"}, "", {{"A", a}, {"B", b}}},
         {"new concert", {"reload"}, {"told"}, "", {{"A", a}, {"B", b}}},
         {"new concert", {"load B"}, {"done"}, "B", {{"A", a}, {"B", b}}},
