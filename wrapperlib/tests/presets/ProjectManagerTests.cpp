@@ -310,6 +310,54 @@ TEST_F(ProjectTest, SaveAndLoadRestoreThePlaylistFolder)
     EXPECT_EQ(mHost.mCalls, (std::vector<std::string>{"project Live"}));
 }
 
+// A second manager on the same folder, as a second instance has, keeps the
+// name it read until a change of its own: that change reads the current
+// concert again, shows it, and saves or reloads that one; with a new
+// concert current, Save and Reload are refused and told.
+TEST_F(ProjectTest, AnotherInstancesConcertIsFollowedAndShown)
+{
+    WriteConcert("A");
+    ASSERT_TRUE(mProjects->SaveProject("A")) << mLog.All();
+    WriteConcert("B");
+    ASSERT_TRUE(mProjects->SaveProject("B")) << mLog.All();
+    FakeParameters parameters;
+    RecordingHost host{parameters};
+    RecordingPlaylists playlists;
+    PresetManager presets(parameters, &host);
+    presets.SetPresetBrowserController(std::make_unique<Vantrel::TestSupport::NullPresetBrowser>(&playlists));
+    ProjectManager second(&host, &presets);
+    second.AddModule(std::make_unique<PlaylistProjectModule>(second.GetResourcesFolder(), playlists));
+    ASSERT_EQ(second.GetCurrentProjectName(), "B");
+    ASSERT_TRUE(mProjects->LoadProject("A", false)) << mLog.All();
+    const std::string archiveB = ReadAll(mFolderPath + "/B.svconcert");
+
+    host.mCalls.clear();
+    ASSERT_TRUE(second.SaveCurrentProject()) << presets.GetLastProjectFailure();
+    EXPECT_EQ(second.GetCurrentProjectName(), "A");
+    ASSERT_FALSE(host.mCalls.empty());
+    EXPECT_EQ(host.mCalls.front(), "project A") << "the page shows the concert the save acts on";
+    EXPECT_EQ(ReadAll(mFolderPath + "/B.svconcert"), archiveB);
+    EXPECT_TRUE(mLog.Contains("The current concert is A, made so by another instance; this one had B"));
+
+    const std::string archiveA = ReadAll(mFolderPath + "/A.svconcert");
+    ASSERT_TRUE(mProjects->NewProject()) << mLog.All();
+    for (const auto& change :
+         std::vector<std::function<bool()>>{[&second] { return second.SaveCurrentProject(); },
+                                            [&second] { return second.ReloadCurrentProject(); }})
+    {
+        host.mCalls.clear();
+        WriteConcert("unsaved");
+        const std::string live = Snapshot(mLive);
+        EXPECT_FALSE(change());
+        EXPECT_NE(presets.GetLastProjectFailure().find("the current concert is a new one"), std::string::npos)
+            << presets.GetLastProjectFailure();
+        EXPECT_EQ(second.GetCurrentProjectName(), "");
+        EXPECT_EQ(Snapshot(mLive), live) << "the live playlists stay";
+        EXPECT_EQ(ReadAll(mFolderPath + "/A.svconcert"), archiveA);
+        EXPECT_EQ(ReadAll(mFolderPath + "/B.svconcert"), archiveB);
+    }
+}
+
 TEST_F(ProjectTest, ImportFindsAFreeNameAndLoadRenamesTheTopFolder)
 {
     ASSERT_TRUE(mProjects->SaveProject("Live"));
