@@ -229,9 +229,12 @@ void BaseProcessor::ApplyMidiAssignmentRecord(const void* data, uint32_t size)
                                  " to param ", paramId, " ignored");
         return;
     }
-    // A range that is not 0 <= min <= max <= 1 (NaN included) would make
-    // undefined MIDI values: the record is refused, the assignment kept.
-    if (controller != -1 && !(minimum >= 0.0f && minimum <= maximum && maximum <= 1.0f))
+    // An end outside 0 .. 1 (NaN included) would make undefined MIDI values:
+    // the record is refused, the assignment kept. Either end may be the
+    // higher: a minimum above the maximum turns the control round, as the
+    // dialog's sliders and the user's file allow.
+    const auto inUnit = [](float end) { return end >= 0.0f && end <= 1.0f; };
+    if (controller != -1 && !(inUnit(minimum) && inUnit(maximum)))
     {
         CLog::GetInstance()->Log("midi", 4, "MIDI assignment refused for param ", paramId, ": range ",
                                  minimum, " .. ", maximum, " is not within 0 .. 1");

@@ -516,7 +516,7 @@ TEST_F(BundleFixture, MidiAssignmentRecordWithABadRangeIsRefusedAndTheOldOneKept
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const float ranges[][2] = {{nan, 1.0f}, {0.0f, nan},    {0.0f, 1e30f}, {-1e30f, 1.0f},
-                               {0.0f, inf}, {-0.01f, 1.0f}, {0.0f, 1.01f}, {0.8f, 0.2f}};
+                               {0.0f, inf}, {-0.01f, 1.0f}, {0.0f, 1.01f}, {1.01f, 0.2f}};
     for (const auto& range : ranges)
     {
         // Another parameter on the same controller: kept out as well.
@@ -526,6 +526,12 @@ TEST_F(BundleFixture, MidiAssignmentRecordWithABadRangeIsRefusedAndTheOldOneKept
         Controller(20, 2, 0.0);
         EXPECT_NEAR(StateValue("Tuning"), 0.25f, 1.0f / 127) << range[0] << " .. " << range[1];
     }
+    // A minimum above the maximum is a range turned round, not a bad one.
+    ASSERT_EQ(SendAssignment(tuning, 20, 2, 0.75f, 0.25f), kResultOk);
+    Controller(20, 2, 1.0);
+    EXPECT_NEAR(StateValue("Tuning"), 0.25f, 1.0f / 127);
+    Controller(20, 2, 0.0);
+    EXPECT_NEAR(StateValue("Tuning"), 0.75f, 1.0f / 127);
     Shutdown();
 }
 

@@ -6,6 +6,7 @@
 // late never sets a newer move back.
 #include "SdkHostFixture.h"
 
+#include "jucevantrellib/Midi/MidiConfigManager.h"
 #include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,17 @@ struct SMode
     std::vector<int> mMoves;
     // The parameter after each move; none where it depends on settings.
     std::vector<double> mExpected;
+    // What the MIDI-assign dialog sets before the moves, where it is used:
+    // its MIN and MAX sliders, in 127ths, and its "relative" box.
+    struct SDialog
+    {
+        bool mUsed = false;
+        int mMin = 0;
+        int mMax = 127;
+        bool mRelative = false;
+    } mDialog{};
+    // A4's pitch after the moves (Tuning), 0 where not measured.
+    double mPitch = 0.0;
 };
 
 // The range 0.8 .. 0.2 as the file stores it: 102 / 127 .. 25 / 127.
@@ -50,6 +62,13 @@ const double kInvertedStep = (kLow - kHigh) / 127.0;
 // Scale from 0.8: the first value anchors, the second moves the parameter
 // by its room over the controller's room times 0.8 of the move.
 const double kScaled = 0.8 + 0.2 / (1.0 - Cc(38)) * (Cc(38) - Cc(25)) * 0.8;
+// A4 at a value of Tuning: 400 Hz at 0, 480 Hz at 1.
+double TunedA4(double tuning)
+{
+    return 400.0 + 80.0 * tuning;
+}
+// The dialog's MIN raised above its MAX, then "relative" ticked.
+const double kDialogRelative = 0.5 + 48 * kInvertedStep;
 
 const std::vector<SMode>& Modes()
 {
@@ -93,6 +112,24 @@ const std::vector<SMode>& Modes()
          0.5,
          {65, 65, 63},
          {0.5 + kInvertedStep, 0.5 + 2 * kInvertedStep, 0.5 + kInvertedStep}},
+        {"absolute, the range turned round in the dialog",
+         30,
+         "Tuning",
+         "",
+         0.5,
+         {0, 127, 20},
+         {kHigh, kLow, kHigh + (kLow - kHigh) * Cc(20)},
+         {true, 102, 25, false},
+         TunedA4(kHigh + (kLow - kHigh) * Cc(20))},
+        {"relative ticked in the dialog on a range turned round there: three steps of +16",
+         31,
+         "Tuning",
+         "",
+         0.5,
+         {80, 80, 80},
+         {0.5 + 16 * kInvertedStep, 0.5 + 32 * kInvertedStep, kDialogRelative},
+         {true, 102, 25, true},
+         TunedA4(kDialogRelative)},
     };
     return modes;
 }
@@ -155,6 +192,30 @@ protected:
         SdkHostFixture::TearDown();
         std::error_code ignored;
         std::filesystem::remove(mFile, ignored);
+    }
+
+    // What the controller sends the component when the MIDI-assign dialog's
+    // sliders move and its "relative" box is ticked: a record of the
+    // assignment with the slot's range in 127ths and its flag, over the
+    // controller's connection.
+    void SetInDialog(const SMode& mode, int channel)
+    {
+        const auto send = [&](bool relative)
+        {
+            Vantrel::JuceVantrelLib::SMidiAssignmentInfo info{};
+            Vantrel::JuceVantrelLib::MidiConfigManager::MakeMidiAssignmentInfo(
+                static_cast<int32_t>(ParameterId(mode.mParameter)), mode.mController, channel, relative,
+                false, info, static_cast<float>(mode.mDialog.mMin) / 127.0f,
+                static_cast<float>(mode.mDialog.mMax) / 127.0f);
+            IPtr<IMessage> message =
+                MakeParamMessage(mHost, ParameterId("ParamIdMidiAssignmentChanged"), &info, sizeof(info));
+            EXPECT_EQ(mToComponent->notify(message), kResultOk);
+        };
+        send(false);
+        if (mode.mDialog.mRelative)
+        {
+            send(true);
+        }
     }
 
     ParamID Helper(int controller, int channel)
@@ -276,6 +337,10 @@ TEST_F(SdkHostControllerModes, EveryModeAgreesInBlocksThatPlayAndInBlocksOfNoFra
                          (helperFirst ? ", the controller's value passed on first" : ", the report first"));
             const ParamID helper = Helper(mode.mController, way);
             Edit({{target, mode.mStart}});
+            if (mode.mDialog.mUsed)
+            {
+                SetInDialog(mode, way);
+            }
             double hosts = mode.mStart;
             std::vector<std::pair<ParamID, double>> returned;
             std::vector<double> seen;
@@ -310,6 +375,13 @@ TEST_F(SdkHostControllerModes, EveryModeAgreesInBlocksThatPlayAndInBlocksOfNoFra
             EXPECT_NEAR(Stored(mode.mParameter), seen.back(), 1e-6);
             EXPECT_NEAR(mController->getParamNormalized(target), seen.back(), 1e-6);
             ASSERT_NO_FATAL_FAILURE(ExpectHeardAsAutomation(target, mode.mParameter, mode.mStart, frames));
+            if (mode.mPitch > 0.0)
+            {
+                // After a reset of the sound: the chord held no more.
+                Stop();
+                Start();
+                EXPECT_NEAR(PitchOfA4(), mode.mPitch, 0.5);
+            }
         }
     }
 }
