@@ -115,7 +115,7 @@ IParamValueQueue* PLUGIN_API OutputChanges::addParameterData(const ParamID& id, 
     {
         return nullptr;
     }
-    mQueues[static_cast<size_t>(mCount)].Bind(queue, mWindow);
+    mQueues[static_cast<size_t>(mCount)].Bind(queue, mWindow, mStart);
     return &mQueues[static_cast<size_t>(mCount++)];
 }
 

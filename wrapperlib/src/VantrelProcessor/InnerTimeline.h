@@ -150,7 +150,8 @@ private:
 };
 
 // The host's output changes as a call sees them: points it adds at inner
-// offsets land on the host frames they fall in.
+// offsets land on the host frames they fall in; in a part of a host block
+// (no window), frame 0 of the part is frame `start` of the block.
 class OutputChanges final : public Steinberg::Vst::IParameterChanges
 {
 public:
@@ -160,6 +161,14 @@ public:
     {
         mHost = host;
         mWindow = window;
+        mStart = 0;
+        mCount = 0;
+    }
+    void BindPart(Steinberg::Vst::IParameterChanges* host, int32_t start)
+    {
+        mHost = host;
+        mWindow = nullptr;
+        mStart = start;
         mCount = 0;
     }
     Steinberg::int32 PLUGIN_API getParameterCount() override { return mCount; }
@@ -181,10 +190,11 @@ private:
     class Queue : public Steinberg::Vst::IParamValueQueue
     {
     public:
-        void Bind(Steinberg::Vst::IParamValueQueue* host, const SInnerWindow* window)
+        void Bind(Steinberg::Vst::IParamValueQueue* host, const SInnerWindow* window, int32_t start)
         {
             mHost = host;
             mWindow = window;
+            mStart = start;
         }
         Steinberg::Vst::IParamValueQueue* Host() const { return mHost; }
         Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return mHost->getParameterId(); }
@@ -198,7 +208,9 @@ private:
                                                Steinberg::Vst::ParamValue value,
                                                Steinberg::int32& index) override
         {
-            return mHost->addPoint(mWindow->HostOffset(sampleOffset), value, index);
+            const int32_t offset =
+                mWindow != nullptr ? mWindow->HostOffset(sampleOffset) : mStart + sampleOffset;
+            return mHost->addPoint(offset, value, index);
         }
         Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
         {
@@ -211,10 +223,12 @@ private:
     private:
         Steinberg::Vst::IParamValueQueue* mHost = nullptr;
         const SInnerWindow* mWindow = nullptr;
+        int32_t mStart = 0;
     };
 
     Steinberg::Vst::IParameterChanges* mHost = nullptr;
     const SInnerWindow* mWindow = nullptr;
+    int32_t mStart = 0;
     int32_t mCount = 0;
     std::array<Queue, kMaxQueues> mQueues;
 };

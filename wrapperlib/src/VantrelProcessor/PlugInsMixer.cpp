@@ -227,7 +227,8 @@ uint64_t NowTicks()
 
 PlugInsMixer::PlugInsMixer()
     : mInnerEvents(std::make_unique<InnerEvents>()), mInnerChanges(std::make_unique<InnerChanges>()),
-      mOutputChanges(std::make_unique<OutputChanges>()), mChunkChanges(std::make_unique<ChunkChanges>()),
+      mOutputChanges(std::make_unique<OutputChanges>()),
+      mPartOutputChanges(std::make_unique<OutputChanges>()), mChunkChanges(std::make_unique<ChunkChanges>()),
       mChunkEvents(std::make_unique<ChunkEvents>())
 {
     mChunkChanges->AddStorage(mPages);
@@ -497,6 +498,12 @@ void PlugInsMixer::ProcessPart(const Steinberg::Vst::ProcessData& data, int32 of
     {
         changes.Bind(data.inputParameterChanges, &window);
         chunk.inputParameterChanges = &changes;
+    }
+    // What the part reports lands on the host block's frames.
+    if (data.outputParameterChanges != nullptr)
+    {
+        mPartOutputChanges->BindPart(data.outputParameterChanges, offset);
+        chunk.outputParameterChanges = mPartOutputChanges.get();
     }
     chunk.inputEvents = nullptr;
     if (data.inputEvents != nullptr)

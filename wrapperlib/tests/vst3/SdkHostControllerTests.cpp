@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -506,6 +507,82 @@ TEST_F(SdkHostControllerModes, ValuesReturnedLateNeverSetANewerMoveBack)
                 }
             }
         }
+    }
+}
+
+// A host block the component runs in parts (longer than the processors'
+// buffers, or with more events than a slot takes in one block) with a
+// controller's moves in more than one part: each move is reported at the
+// host's frame, so a host that keeps a queue's points in frame order (as
+// the SDK's queue does) ends the block on the later move, and the host, the
+// controller and the sound are all on it.
+TEST_F(SdkHostControllerModes, MovesInEveryPartOfALongBlockAreReportedAtTheHostsFrames)
+{
+    const SMode& absolute = Modes()[0];
+    const ParamID target = Id(absolute.mParameter);
+    const ParamID helper = Helper(absolute.mController, 0);
+    Stop();
+    ProcessSetup setup{kRealtime, kSample32, 8192, kRate};
+    ASSERT_EQ(mProcessor->setupProcessing(setup), kResultOk);
+    Start();
+    const struct
+    {
+        const char* mCase;
+        int32 mFrames;
+        // Note-offs of a key never played, one a frame from frame 0.
+        int32 mNotes;
+        std::vector<std::pair<int32, int>> mMoves;
+    } rows[] = {
+        {"8,192 frames, a move in each half", 8192, 0, {{2000, 40}, {4196, 90}}},
+        {"8,192 frames, at the first and the last frame", 8192, 0, {{0, 90}, {8191, 40}}},
+        {"8,192 frames, three moves, two in the second half", 8192, 0, {{4095, 20}, {4096, 40}, {6000, 90}}},
+        {"4,096 frames cut after 1,024 events", 4096, 1100, {{500, 40}, {3000, 90}}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mCase);
+        Edit({{target, 0.5}});
+        Block block(row.mFrames);
+        for (int32 n = 0; n < row.mNotes; ++n)
+        {
+            block.mEvents.AddNoteOff(n, 0, 30);
+        }
+        for (const auto& [frame, cc] : row.mMoves)
+        {
+            block.mChanges.Add(helper, frame, Cc(cc));
+        }
+        ASSERT_EQ(mProcessor->process(block.Data()), kResultOk);
+        std::vector<std::pair<int32, double>> reported;
+        for (int32 q = 0; q < block.mOutChanges.getParameterCount(); ++q)
+        {
+            IParamValueQueue* queue = block.mOutChanges.getParameterData(q);
+            for (int32 p = 0; queue->getParameterId() == target && p < queue->getPointCount(); ++p)
+            {
+                int32 offset = -1;
+                ParamValue value = -1.0;
+                queue->getPoint(p, offset, value);
+                reported.emplace_back(offset, value);
+            }
+        }
+        ASSERT_EQ(reported.size(), row.mMoves.size());
+        for (size_t i = 0; i < reported.size(); ++i)
+        {
+            EXPECT_EQ(reported[i].first, row.mMoves[i].first) << "move " << i;
+            EXPECT_NEAR(reported[i].second, Cc(row.mMoves[i].second), 1e-6) << "move " << i;
+        }
+        // The host's points in frame order; it passes them on in that order.
+        std::stable_sort(reported.begin(), reported.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const double later = Cc(row.mMoves.back().second);
+        EXPECT_NEAR(reported.back().second, later, 1e-6) << "the host's value";
+        for (const auto& [offset, value] : reported)
+        {
+            EXPECT_EQ(mController->setParamNormalized(target, value), kResultOk);
+        }
+        EXPECT_EQ(mController->setParamNormalized(helper, later), kResultOk);
+        EXPECT_NEAR(mController->getParamNormalized(target), later, 1e-6) << "the controller's value";
+        EXPECT_NEAR(Stored(absolute.mParameter), later, 1e-6);
+        ASSERT_NO_FATAL_FAILURE(ExpectHeardAsAutomation(target, absolute.mParameter, 0.5, kBlock));
     }
 }
 

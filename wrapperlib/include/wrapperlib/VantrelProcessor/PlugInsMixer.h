@@ -30,7 +30,8 @@ struct SInnerWindow;
 // Host blocks above 4,096 frames, or with more events than a slot takes in
 // one block, are run in parts (at most 4,096 frames and a slot's events
 // each), with event and parameter-point offsets re-based, so that no event is
-// dropped. Nothing is allocated.
+// dropped, and the points they report back at the host block's frames.
+// Nothing is allocated.
 // At a host rate outside the processors' range they run at an inner rate
 // inside it (SInnerRate), on a timeline of their own: each host block's
 // frames, events and points are brought to it, and their output back to the
@@ -103,6 +104,7 @@ private:
     std::unique_ptr<InnerEvents> mInnerEvents;
     std::unique_ptr<InnerChanges> mInnerChanges;
     std::unique_ptr<OutputChanges> mOutputChanges;
+    std::unique_ptr<OutputChanges> mPartOutputChanges;
     Steinberg::Vst::ProcessContext mInnerContext{};
     Steinberg::Vst::AudioBusBuffers mInnerBus{};
     std::array<float*, RateConverter::kChannels> mInnerChannels{};
