@@ -802,12 +802,7 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(Processor::Process
     if (toInputRing || data.mParameterPackets != queues.mBlockParameterPackets[slot].get())
     {
         // Staged on this thread: the input ring keeps its one producer.
-        uint32_t& staged = queues.mStagedCount[slot];
-        if (staged < kStagedPackets)
-        {
-            queues.mStagedPackets[slot][staged++] = sent;
-        }
-        return true;
+        return StagePacket(slot, sent);
     }
     data.mParameterPackets[data.mParameterPacketCount++] = sent;
     if (AudioLogGate::Passes(AudioLogGate::kParameters, 2))
@@ -816,6 +811,34 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(Processor::Process
                                  " val:", sent.mValue, " timestamp:", sampleOffset, " slot:", slot);
     }
     return true;
+}
+
+// Every packet is kept while there is room, in its order. Once the staging
+// is full (a host that flushes each edit in a block of no frames while
+// stopped), a packet takes the place of the newest one staged for its
+// parameter: what is lost is a value a later one overrides, so every
+// parameter's last value reaches the slot's next block. Only a packet of a
+// parameter not staged yet finds no room.
+bool ProcessDataManager::StagePacket(uint32_t slot, const Processor::ParameterPacket& packet)
+{
+    SlotQueues& queues = *mSlotQueues;
+    uint32_t& staged = queues.mStagedCount[slot];
+    std::array<Processor::ParameterPacket, kStagedPackets>& packets = queues.mStagedPackets[slot];
+    if (staged < kStagedPackets)
+    {
+        packets[staged++] = packet;
+        return true;
+    }
+    for (uint32_t i = staged; i-- > 0;)
+    {
+        if (packets[i].mId == packet.mId)
+        {
+            packets[i] = packet;
+            return true;
+        }
+    }
+    CountAudioEvent(eAudioEvent::kParamInputOverflow, packet.mId);
+    return false;
 }
 
 bool ProcessDataManager::AddParameterPacketOnOutputQueue(const Processor::ParameterPacket& packet,

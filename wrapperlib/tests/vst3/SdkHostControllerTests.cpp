@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -138,6 +139,8 @@ const std::vector<SMode>& Modes()
 // The controller the late-host rows move.
 constexpr int kLateController = 29;
 const char* const kLateParameter = "Pickup Distance";
+// The controller the flushed-edit rows move.
+constexpr int kFlushController = 33;
 
 uint32_t ParameterId(const std::string& name)
 {
@@ -172,6 +175,7 @@ std::string UserMidiConfiguration()
         add(mode.mController, mode.mParameter, mode.mAttributes);
     }
     add(kLateController, kLateParameter, "");
+    add(kFlushController, "Tuning", "");
     return text + "</midiconfig>\n</rootnode>\n";
 }
 
@@ -583,6 +587,71 @@ TEST_F(SdkHostControllerModes, MovesInEveryPartOfALongBlockAreReportedAtTheHosts
         EXPECT_NEAR(mController->getParamNormalized(target), later, 1e-6) << "the controller's value";
         EXPECT_NEAR(Stored(absolute.mParameter), later, 1e-6);
         ASSERT_NO_FATAL_FAILURE(ExpectHeardAsAutomation(target, absolute.mParameter, 0.5, kBlock));
+    }
+}
+
+// A host that, stopped, hands each edit over in a block of no frames: many
+// more edits than the component stages for the next block that plays,
+// of one parameter or of two in turn, from the host or from a controller.
+// Every parameter's last value is kept, shown and heard.
+TEST_F(SdkHostControllerModes, EveryParametersLastFlushedEditIsHeardHoweverManyCame)
+{
+    const ParamID tuning = Id("Tuning");
+    const ParamID other = Id(kLateParameter);
+    const ParamID helper = Helper(kFlushController, 0);
+    constexpr int kEdits = 2000;
+    const auto ramp = [](int i) { return static_cast<double>(i + 1) / kEdits; };
+    const struct
+    {
+        const char* mCase;
+        // Edit i of the host, or of the controller (a 7-bit value) where the
+        // host's id is the controller's helper.
+        std::function<std::pair<ParamID, double>(int)> mEdit;
+        int mCount;
+        double mTuning;
+        double mOther;
+    } rows[] = {
+        {"the host's edits of Tuning, up to the top", [&](int i) { return std::make_pair(tuning, ramp(i)); },
+         kEdits, 1.0, 0.5},
+        {"the host's edits of Tuning, up to the top and down to a quarter",
+         [&](int i) { return std::make_pair(tuning, i < kEdits / 2 ? 2.0 * ramp(i) : 1.75 - 1.5 * ramp(i)); },
+         kEdits, 0.25, 0.5},
+        {"the host's edits of Tuning and another parameter in turn",
+         [&](int i)
+         {
+             return i % 2 == 0 ? std::make_pair(tuning, 0.75 * ramp(i / 2))
+                               : std::make_pair(other, 0.3 * ramp(i / 2));
+         },
+         2 * kEdits, 0.75, 0.3},
+        {"a controller learnt to Tuning, up and down again and again",
+         [&](int i) { return std::make_pair(helper, Cc(i % 128)); }, kEdits, Cc((kEdits - 1) % 128), 0.5},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mCase);
+        Edit({{tuning, 0.5}, {other, 0.5}});
+        for (int i = 0; i < row.mCount; ++i)
+        {
+            const auto [id, value] = row.mEdit(i);
+            if (id != helper)
+            {
+                Edit({{id, value}}, 0);
+                continue;
+            }
+            Block flush(0);
+            flush.mChanges.Add(helper, 0, value);
+            ASSERT_EQ(mProcessor->process(flush.Data()), kResultOk);
+            for (const auto& [reported, at] : Reports(flush))
+            {
+                mController->setParamNormalized(reported, at);
+            }
+            mController->setParamNormalized(helper, value);
+        }
+        EXPECT_NEAR(Stored("Tuning"), row.mTuning, 1e-6);
+        EXPECT_NEAR(Stored(kLateParameter), row.mOther, 1e-6);
+        EXPECT_NEAR(mController->getParamNormalized(tuning), row.mTuning, 1e-6);
+        EXPECT_NEAR(mController->getParamNormalized(other), row.mOther, 1e-6);
+        EXPECT_NEAR(PitchOfA4(), TunedA4(row.mTuning), 0.5);
     }
 }
 

@@ -191,6 +191,8 @@ private:
     void ReadHostEvents(const Steinberg::Vst::ProcessData& host, Processor::ProcessData& data, uint32_t slot,
                         InstrumentParamDescProxy* proxy, IProcessorOwner* owner);
 
+    // Audio thread: a packet for the slot's next block; false when no room.
+    bool StagePacket(uint32_t slot, const Processor::ParameterPacket& packet);
     void ClearInputSide(uint32_t slot);
     void ClearOutputSide(uint32_t slot);
     void DrainTimerSlot(uint32_t slot, InstrumentParamDescProxy& proxy);
