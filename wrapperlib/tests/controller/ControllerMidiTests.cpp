@@ -407,6 +407,70 @@ TEST_F(MidiTest, RelativeAssignmentMovesAroundTheCentre)
     EXPECT_NEAR(Value(tuning), 0.5f + 2.0f / 127.0f - 64.0f / 127.0f, 1e-5);
 }
 
+// The MIDI-assign dialog's MIN raised above its MAX turns the control round,
+// then its "relative" box ticked steps the other way: each change reaches the
+// audio component as a record with the range as set, and the controller's
+// own value (a move no component reports) follows it at once.
+TEST_F(MidiTest, ARangeTurnedRoundInTheDialogReachesTheComponentAndTheControllersValue)
+{
+    Create();
+    const uint32_t tuning = IdOf("Tuning");
+    Assign(tuning, 7, 2);
+    const float high = 102.0f / 127.0f;
+    const float low = 25.0f / 127.0f;
+    const float step = (low - high) / 127.0f;
+    const struct
+    {
+        const char* mCase;
+        bool mRelative;
+        float mStart;
+        std::vector<std::pair<double, float>> mMoves;
+    } rows[] = {
+        {"MIN 102, MAX 25", false, 0.5f, {{0.0, high}, {1.0, low}, {0.25, high + 0.25f * (low - high)}}},
+        {"relative ticked: +16, +16, -8",
+         true,
+         0.5f,
+         {{80.0 / 127.0, 0.5f + 16 * step},
+          {80.0 / 127.0, 0.5f + 32 * step},
+          {56.0 / 127.0, 0.5f + 24 * step}}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mCase);
+        mPeer.Clear();
+        OnMessageThread(
+            [&]
+            {
+                if (row.mRelative)
+                {
+                    mController->SetMIDICCRelative(true, 7, 2, false);
+                }
+                else
+                {
+                    mController->SetMIDICCRange(7, 2, false, high, low);
+                }
+            });
+        const auto records = mPeer.MessagesFor(BaseController::kMidiAssignmentChangedParamId);
+        ASSERT_EQ(records.size(), 1u);
+        ASSERT_EQ(records[0].mBytes.size(), 24u);
+        Vantrel::JuceVantrelLib::SMidiAssignmentInfo info{};
+        std::memcpy(&info, records[0].mBytes.data(), sizeof(info));
+        EXPECT_EQ(info.mParamId, static_cast<int32_t>(tuning));
+        EXPECT_EQ(info.mCC, 7);
+        EXPECT_EQ(info.mChannel, 2);
+        EXPECT_EQ(info.mMin, high);
+        EXPECT_EQ(info.mMax, low);
+        EXPECT_EQ(info.mIsRelative, row.mRelative ? 1 : 0);
+        SetInternal(tuning, row.mStart);
+        for (const auto& [cc, expected] : row.mMoves)
+        {
+            EXPECT_EQ(mController->setParamNormalized(Helper(7, 2), cc), Steinberg::kResultOk);
+            SyncMessageThread();
+            EXPECT_NEAR(Value(tuning), expected, 1e-5) << cc * 127.0;
+        }
+    }
+}
+
 TEST_F(MidiTest, LearnTakesThePairFromAnotherParameter)
 {
     Create();
