@@ -155,7 +155,9 @@ private:
 class OutputChanges final : public Steinberg::Vst::IParameterChanges
 {
 public:
-    static constexpr int32_t kMaxQueues = 64;
+    // Each report is of the parameter of a queue the call read: no more
+    // than the queues a call reads (InnerChanges, the mixer's parts).
+    static constexpr int32_t kMaxQueues = 1024;
 
     void Bind(Steinberg::Vst::IParameterChanges* host, const SInnerWindow* window)
     {
