@@ -3,7 +3,10 @@
 // component's value, the host's report and the controller's value agree
 // after every move and the sound follows them; a controller and the host's
 // automation in one block leave the later one; a host that returns values
-// late never sets a newer move back.
+// late never sets a newer move back. A range turned round in the MIDI-assign
+// dialog plays at once; the moves of a block run in parts are reported at
+// the host's frames; however many edits a stopped host flushes, each
+// parameter's last one is heard.
 #include "SdkHostFixture.h"
 
 #include "jucevantrellib/Midi/MidiConfigManager.h"
