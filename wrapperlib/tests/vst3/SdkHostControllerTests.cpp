@@ -15,12 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace BundleTest;
@@ -200,6 +202,33 @@ protected:
         SdkHostFixture::TearDown();
         std::error_code ignored;
         std::filesystem::remove(mFile, ignored);
+    }
+
+    // Set up, activated and processing at the rate, in blocks of at most
+    // `most` frames, once the processor sounds at that rate (it prepares for
+    // a rate on a worker of its own).
+    void SetUpAt(double rate, int32 most)
+    {
+        Stop();
+        ProcessSetup setup{kRealtime, kSample32, most, rate};
+        ASSERT_EQ(mProcessor->setupProcessing(setup), kResultOk);
+        Start();
+        float peak = 0.0f;
+        for (int i = 0; i < 400 && peak < 1e-3f; ++i)
+        {
+            Block block(kBlock);
+            if (i % 50 == 0)
+            {
+                block.mEvents.AddNoteOn(0, 0, 69, 0.8f);
+            }
+            block.Mark(0.0f);
+            ASSERT_EQ(mProcessor->process(block.Data()), kResultOk);
+            peak = std::max(peak, block.Peak());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_GT(peak, 1e-3f) << "the processor never sounded at " << rate << " Hz";
+        Stop();
+        Start();
     }
 
     // What the controller sends the component when the MIDI-assign dialog's
@@ -528,26 +557,37 @@ TEST_F(SdkHostControllerModes, MovesInEveryPartOfALongBlockAreReportedAtTheHosts
     const SMode& absolute = Modes()[0];
     const ParamID target = Id(absolute.mParameter);
     const ParamID helper = Helper(absolute.mController, 0);
-    Stop();
-    ProcessSetup setup{kRealtime, kSample32, 8192, kRate};
-    ASSERT_EQ(mProcessor->setupProcessing(setup), kResultOk);
-    Start();
     const struct
     {
         const char* mCase;
+        double mRate;
         int32 mFrames;
         // Note-offs of a key never played, one a frame from frame 0.
         int32 mNotes;
         std::vector<std::pair<int32, int>> mMoves;
     } rows[] = {
-        {"8,192 frames, a move in each half", 8192, 0, {{2000, 40}, {4196, 90}}},
-        {"8,192 frames, at the first and the last frame", 8192, 0, {{0, 90}, {8191, 40}}},
-        {"8,192 frames, three moves, two in the second half", 8192, 0, {{4095, 20}, {4096, 40}, {6000, 90}}},
-        {"4,096 frames cut after 1,024 events", 4096, 1100, {{500, 40}, {3000, 90}}},
+        {"8,192 frames, a move in each half", kRate, 8192, 0, {{2000, 40}, {4196, 90}}},
+        {"8,192 frames, at the first and the last frame", kRate, 8192, 0, {{0, 90}, {8191, 40}}},
+        {"8,192 frames, three moves, two in the second half",
+         kRate,
+         8192,
+         0,
+         {{4095, 20}, {4096, 40}, {6000, 90}}},
+        {"4,096 frames cut after 1,024 events", kRate, 4096, 1100, {{500, 40}, {3000, 90}}},
+        // Resampled: the parts are on the processor's timeline.
+        {"384 kHz, 4,096 frames cut after 1,024 events", 384000.0, 4096, 1100, {{500, 40}, {3000, 90}}},
     };
+    double rate = 0.0;
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.mCase);
+        if (row.mRate != rate)
+        {
+            rate = row.mRate;
+            ASSERT_NO_FATAL_FAILURE(SetUpAt(rate, 8192));
+        }
+        // Above the processor's range a point comes back on its frame grid.
+        const int32 factor = rate > 192000.0 ? static_cast<int32>(std::ceil(rate / 192000.0)) : 1;
         Edit({{target, 0.5}});
         Block block(row.mFrames);
         for (int32 n = 0; n < row.mNotes; ++n)
@@ -574,7 +614,8 @@ TEST_F(SdkHostControllerModes, MovesInEveryPartOfALongBlockAreReportedAtTheHosts
         ASSERT_EQ(reported.size(), row.mMoves.size());
         for (size_t i = 0; i < reported.size(); ++i)
         {
-            EXPECT_EQ(reported[i].first, row.mMoves[i].first) << "move " << i;
+            EXPECT_LE(reported[i].first, row.mMoves[i].first) << "move " << i;
+            EXPECT_GT(reported[i].first, row.mMoves[i].first - factor) << "move " << i;
             EXPECT_NEAR(reported[i].second, Cc(row.mMoves[i].second), 1e-6) << "move " << i;
         }
         // The host's points in frame order; it passes them on in that order.
