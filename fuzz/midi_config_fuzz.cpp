@@ -2,7 +2,8 @@
 // user list, imported as one configuration, and, for what loaded, saved,
 // loaded into a fresh model and saved again: both saves equal. As the user's
 // own file that another instance wrote, an instance's change is saved into
-// it and loads back.
+// it and loads back, and its learns, removal and dialog edits land in it as
+// one change each.
 
 #include "FuzzSupport.h"
 
@@ -61,6 +62,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CORVANA_FUZZ_CHECK(LoadMIDIConfigFile(reread, user));
             CORVANA_FUZZ_CHECK(reread.HasMIDIConfig("Fuzz Rig"));
             CORVANA_FUZZ_CHECK(reread.GetCurrentMIDIConfigName() == "Fuzz Rig");
+        }
+    }
+    {
+        // The user's file as another instance left it, and this instance's
+        // learns and dialog edits applied over it: one link of the learnt
+        // parameter, with its edits; none of the removed one.
+        const std::string user = Vantrel::Fuzz::WriteInput("edited.prefmidi.xml", data, size);
+        MidiConfigManager manager;
+        if (LoadMIDIConfigFile(manager, user) && !manager.GetCurrentMIDIConfigName().empty())
+        {
+            const std::string name = manager.GetCurrentMIDIConfigName();
+            manager.SetMIDICCAssigned(11, 21, 0, false);
+            manager.SetMIDICCAssigned(10, 20, 0, false);
+            manager.SetMIDICCRelative(true, 20, 0, false);
+            manager.SetMIDICCRange(20, 0, false, 0.25f, 0.75f);
+            manager.SetMIDICCAssigned(11, -1, -1, false);
+            std::string reason;
+            MidiConfigManager reread;
+            if (SaveUserMIDIConfigs(manager, user, reason) && LoadMIDIConfigFile(reread, user) &&
+                reread.HasMIDIConfig(name))
+            {
+                const MidiAssignmentConfig& saved = *reread.GetMIDIConfig(name);
+                int learnt = 0;
+                int removed = 0;
+                for (const SMidiAssignment& slot : saved.mAssignments)
+                {
+                    learnt += slot.mAssigned != 0 && slot.mParamId == 10 ? 1 : 0;
+                    removed += slot.mAssigned != 0 && slot.mParamId == 11 ? 1 : 0;
+                }
+                const SMidiAssignment& slot = saved.mAssignments[MidiAssignmentConfig::SlotIndexOf(20, 0)];
+                CORVANA_FUZZ_CHECK(learnt == 1 && removed == 0);
+                CORVANA_FUZZ_CHECK(slot.mParamId == 10 && slot.mIsRelative == 1);
+                CORVANA_FUZZ_CHECK(
+                    slot.mMin ==
+                    manager.GetMIDIConfig(name)->mAssignments[MidiAssignmentConfig::SlotIndexOf(20, 0)].mMin);
+            }
         }
     }
     MidiConfigManager manager;

@@ -421,6 +421,66 @@ bool ReadSavedList(const std::string& path, std::vector<MidiAssignmentConfig>& l
     return false;
 }
 
+bool Drives(const SMidiAssignment& slot, int32_t paramId)
+{
+    return slot.mAssigned != 0 && slot.mParamId == paramId;
+}
+
+void Free(SMidiAssignment& slot)
+{
+    slot.mAssigned = 0;
+    slot.mParamId = -1;
+}
+
+// One edit of this instance over what the file holds: only what the player
+// changed, so that a newer link of another instance stays unless this edit
+// replaces it.
+void ApplySlotEdit(MidiAssignmentConfig& config, const MidiConfigManager::SSlotEdit& edit)
+{
+    using EKind = MidiConfigManager::SSlotEdit::EKind;
+    if (edit.mSlot < 0 || edit.mSlot >= MidiAssignmentConfig::kNbAssignableControllers)
+    {
+        return;
+    }
+    SMidiAssignment& slot = config.mAssignments[edit.mSlot];
+    switch (edit.mKind)
+    {
+    case EKind::kLearn:
+    case EKind::kRemoval:
+        for (int32_t k = 0; k < MidiAssignmentConfig::kNbAssignableControllers; ++k)
+        {
+            if (Drives(config.mAssignments[k], edit.mParamId) &&
+                (k != edit.mSlot || edit.mKind == EKind::kRemoval))
+            {
+                Free(config.mAssignments[k]);
+            }
+        }
+        if (edit.mKind == EKind::kLearn)
+        {
+            // The slot's take-over mode is the file's, as a learn keeps it.
+            slot.mAssigned = 1;
+            slot.mParamId = edit.mParamId;
+            slot.mIsRelative = 0;
+            slot.mMin = edit.mMin;
+            slot.mMax = edit.mMax;
+        }
+        break;
+    case EKind::kRelative:
+        if (Drives(slot, edit.mParamId))
+        {
+            slot.mIsRelative = edit.mIsRelative;
+        }
+        break;
+    case EKind::kRange:
+        if (Drives(slot, edit.mParamId))
+        {
+            slot.mMin = edit.mMin;
+            slot.mMax = edit.mMax;
+        }
+        break;
+    }
+}
+
 bool Holds(const std::vector<MidiAssignmentConfig>& list, const std::string& name)
 {
     return std::any_of(list.begin(), list.end(),
@@ -480,10 +540,16 @@ void MergeUserList(MidiConfigManager& manager, const std::string& path,
                    list.end());
     }
     const auto& changes = manager.GetMIDIConfigChanges();
+    const auto& edits = manager.GetMIDISlotEdits();
+    // Configurations written as this instance holds them: its edits are in.
+    std::set<std::string> whole;
     for (const std::string& name : names)
     {
         const auto change = changes.find(name);
-        if (change == changes.end())
+        const bool edited =
+            std::any_of(edits.begin(), edits.end(),
+                        [&name](const MidiConfigManager::SSlotEdit& edit) { return edit.mConfig == name; });
+        if (change == changes.end() && !edited)
         {
             continue;
         }
@@ -494,12 +560,14 @@ void MergeUserList(MidiConfigManager& manager, const std::string& path,
         if (found == list.end())
         {
             list.push_back(own);
+            whole.insert(name);
         }
-        else if (change->second.mWhole)
+        else if (change != changes.end() && change->second.mWhole)
         {
             *found = own;
+            whole.insert(name);
         }
-        else
+        else if (change != changes.end())
         {
             // Only the slots this instance changed: another instance's learns
             // in the same configuration stay.
@@ -507,6 +575,16 @@ void MergeUserList(MidiConfigManager& manager, const std::string& path,
             {
                 found->mAssignments[slot] = own.mAssignments[slot];
             }
+        }
+    }
+    for (const MidiConfigManager::SSlotEdit& edit : edits)
+    {
+        const auto found = std::find_if(list.begin(), list.end(),
+                                        [&edit](const MidiAssignmentConfig& held)
+                                        { return held.GetName() == edit.mConfig; });
+        if (found != list.end() && whole.count(edit.mConfig) == 0)
+        {
+            ApplySlotEdit(*found, edit);
         }
     }
     if (manager.IsMIDIConfigSelectionChanged())

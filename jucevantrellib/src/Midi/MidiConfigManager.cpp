@@ -3,6 +3,7 @@
 #include "basictools/MidiNoteTable.h"
 #include "basictools/logger/CLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -147,7 +148,14 @@ void MidiConfigManager::NoteStore(const std::string& name, const MidiAssignmentC
         {
             return;
         }
-        mChangedConfigs[name].mSlots.insert(slots.begin(), slots.end());
+        if (mPendingEdit != nullptr)
+        {
+            RecordSlotEdit(name);
+        }
+        else
+        {
+            mChangedConfigs[name].mSlots.insert(slots.begin(), slots.end());
+        }
     }
     else
     {
@@ -160,6 +168,35 @@ void MidiConfigManager::NoteStore(const std::string& name, const MidiAssignmentC
     NoteChange(false);
 }
 
+void MidiConfigManager::RecordSlotEdit(const std::string& name)
+{
+    SSlotEdit& edit = *mPendingEdit;
+    edit.mConfig = name;
+    // A drag of a range slider is one edit: its last range.
+    if (edit.mKind == SSlotEdit::EKind::kRange && !mSlotEdits.empty())
+    {
+        SSlotEdit& last = mSlotEdits.back();
+        if (last.mKind == edit.mKind && last.mConfig == name && last.mSlot == edit.mSlot &&
+            last.mParamId == edit.mParamId)
+        {
+            last = edit;
+            return;
+        }
+    }
+    mSlotEdits.push_back(edit);
+}
+
+void MidiConfigManager::StoreSlotEdit(const MidiAssignmentConfig& copy, bool controller, SSlotEdit edit)
+{
+    struct SClear
+    {
+        std::unique_ptr<SSlotEdit>& mEdit;
+        ~SClear() { mEdit.reset(); }
+    } clear{mPendingEdit};
+    mPendingEdit = std::make_unique<SSlotEdit>(std::move(edit));
+    StoreMIDIConfig(copy.GetName(), &copy, controller);
+}
+
 void MidiConfigManager::NoteDeletion(const std::string& name)
 {
     if (mUntrackedEdits > 0)
@@ -167,6 +204,9 @@ void MidiConfigManager::NoteDeletion(const std::string& name)
         return;
     }
     mChangedConfigs.erase(name);
+    mSlotEdits.erase(std::remove_if(mSlotEdits.begin(), mSlotEdits.end(),
+                                    [&name](const SSlotEdit& edit) { return edit.mConfig == name; }),
+                     mSlotEdits.end());
     mDeletedConfigs.insert(name);
     NoteChange(false);
 }
@@ -190,6 +230,7 @@ void MidiConfigManager::ForgetMIDIConfigChanges()
 {
     mChangedConfigs.clear();
     mDeletedConfigs.clear();
+    mSlotEdits.clear();
     mSelectionChanged = false;
 }
 
@@ -398,8 +439,14 @@ void MidiConfigManager::SetMIDICCRelative(bool relative, int32_t cc, int32_t cha
     }
     const EditBatch batch(*this);
     MidiAssignmentConfig copy = *GetCurrentMIDIConfig(controller);
-    copy.mAssignments[MidiAssignmentConfig::SlotIndexOf(cc, channel)].mIsRelative = relative ? 1 : 0;
-    StoreMIDIConfig(copy.GetName(), &copy, controller);
+    SMidiAssignment& slot = copy.mAssignments[MidiAssignmentConfig::SlotIndexOf(cc, channel)];
+    slot.mIsRelative = relative ? 1 : 0;
+    SSlotEdit edit;
+    edit.mKind = SSlotEdit::EKind::kRelative;
+    edit.mSlot = MidiAssignmentConfig::SlotIndexOf(cc, channel);
+    edit.mParamId = slot.mAssigned != 0 ? slot.mParamId : -1;
+    edit.mIsRelative = slot.mIsRelative;
+    StoreSlotEdit(copy, controller, std::move(edit));
 }
 
 void MidiConfigManager::SetMIDICCRange(int32_t cc, int32_t channel, bool controller, float min, float max)
@@ -413,7 +460,13 @@ void MidiConfigManager::SetMIDICCRange(int32_t cc, int32_t channel, bool control
     SMidiAssignment& slot = copy.mAssignments[MidiAssignmentConfig::SlotIndexOf(cc, channel)];
     slot.mMin = NormalizedToMidiValue(min);
     slot.mMax = NormalizedToMidiValue(max);
-    StoreMIDIConfig(copy.GetName(), &copy, controller);
+    SSlotEdit edit;
+    edit.mKind = SSlotEdit::EKind::kRange;
+    edit.mSlot = MidiAssignmentConfig::SlotIndexOf(cc, channel);
+    edit.mParamId = slot.mAssigned != 0 ? slot.mParamId : -1;
+    edit.mMin = slot.mMin;
+    edit.mMax = slot.mMax;
+    StoreSlotEdit(copy, controller, std::move(edit));
 }
 
 bool MidiConfigManager::SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t channel, bool controller)
@@ -433,7 +486,11 @@ bool MidiConfigManager::SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t c
         SMidiAssignment& slot = copy.mAssignments[MidiAssignmentConfig::SlotIndexOf(foundCC, foundChannel)];
         slot.mParamId = -1;
         slot.mAssigned = 0;
-        StoreMIDIConfig(copy.GetName(), &copy, controller);
+        SSlotEdit edit;
+        edit.mKind = SSlotEdit::EKind::kRemoval;
+        edit.mParamId = paramId;
+        edit.mSlot = MidiAssignmentConfig::SlotIndexOf(foundCC, foundChannel);
+        StoreSlotEdit(copy, controller, std::move(edit));
         ResetTakeoverState(foundCC, foundChannel);
         return true;
     }
@@ -455,7 +512,13 @@ bool MidiConfigManager::SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t c
     slot.mIsRelative = 0;
     slot.mMin = NormalizedToMidiValue(0.0f);
     slot.mMax = NormalizedToMidiValue(1.0f);
-    StoreMIDIConfig(copy.GetName(), &copy, controller);
+    SSlotEdit edit;
+    edit.mKind = SSlotEdit::EKind::kLearn;
+    edit.mParamId = paramId;
+    edit.mSlot = MidiAssignmentConfig::SlotIndexOf(cc, channel);
+    edit.mMin = slot.mMin;
+    edit.mMax = slot.mMax;
+    StoreSlotEdit(copy, controller, std::move(edit));
     ResetTakeoverState(cc, channel);
     return true;
 }

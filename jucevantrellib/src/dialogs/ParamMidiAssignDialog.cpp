@@ -338,6 +338,13 @@ void ParamMidiAssignDialog::sliderValueChanged(juce::Slider* slider)
     }
 }
 
+void ParamMidiAssignDialog::sliderDragEnded(juce::Slider*)
+{
+    // The range moved on every step of the drag; the user's file takes its
+    // end.
+    mMidiAssignmentManager->CommitMIDIConfigEdits();
+}
+
 void ParamMidiAssignDialog::buttonClicked(juce::Button* button)
 {
     if (button == mUnassignButton.get())
@@ -359,6 +366,7 @@ void ParamMidiAssignDialog::onSmartComponentClicked(SmartComponent* component, c
 {
     if (component == mCloseButton.get())
     {
+        mMidiAssignmentManager->CommitMIDIConfigEdits();
         CloseComponent({});
     }
 }

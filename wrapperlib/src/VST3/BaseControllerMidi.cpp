@@ -443,14 +443,22 @@ bool BaseController::LearnIncomingController(int32_t cc, int32_t channel)
     }
     // One learn, one write of the user's file.
     const EditBatch batch(*this);
-    const int32_t holder = GetAssignedParamId(cc, channel, false);
-    if (holder != -1 && holder != selected)
+    SwitchToCurrentlyUsedConfig(false);
     {
-        SetMIDICCAssigned(holder, -1, -1, false);
-    }
-    if (!((oldCc == -1 || oldCc == cc) && oldChannel == channel))
-    {
-        SetMIDICCAssigned(selected, -1, -1, false);
+        // The learn's own edit frees, in the file, the controller's other
+        // parameter and the parameter's other controllers as they are there
+        // then: a removal of what this instance holds could undo another
+        // instance's newer learn.
+        const UntrackedEdits partOfTheLearn(*this);
+        const int32_t holder = GetAssignedParamId(cc, channel, false);
+        if (holder != -1 && holder != selected)
+        {
+            SetMIDICCAssigned(holder, -1, -1, false);
+        }
+        if (!((oldCc == -1 || oldCc == cc) && oldChannel == channel))
+        {
+            SetMIDICCAssigned(selected, -1, -1, false);
+        }
     }
     return SetMIDICCAssigned(selected, cc, channel, false);
 }
@@ -514,22 +522,35 @@ bool BaseController::SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t chan
 
 void BaseController::SetMIDICCRelative(bool relative, int32_t cc, int32_t channel, bool controller)
 {
-    const bool deferred = mDeferMidiSave;
-    mDeferMidiSave = true;
+    // On disk when made, as a learn: a later instance's learn on the same
+    // controller comes after it.
+    const EditBatch batch(*this);
     SwitchToCurrentlyUsedConfig(controller);
     MidiConfigManager::SetMIDICCRelative(relative, cc, channel, controller);
-    mDeferMidiSave = deferred;
     PostAssignmentRecord(-1, cc, channel, controller);
 }
 
 void BaseController::SetMIDICCRange(int32_t cc, int32_t channel, bool controller, float min, float max)
 {
+    // A slider's drag moves the range many times: written at its end
+    // (CommitMIDIConfigEdits), with the next write, or at the close.
     const bool deferred = mDeferMidiSave;
     mDeferMidiSave = true;
-    SwitchToCurrentlyUsedConfig(controller);
-    MidiConfigManager::SetMIDICCRange(cc, channel, controller, min, max);
+    {
+        const EditBatch batch(*this);
+        SwitchToCurrentlyUsedConfig(controller);
+        MidiConfigManager::SetMIDICCRange(cc, channel, controller, min, max);
+    }
     mDeferMidiSave = deferred;
     PostAssignmentRecord(-1, cc, channel, controller);
+}
+
+void BaseController::CommitMIDIConfigEdits()
+{
+    if (HasMIDIConfigChanges())
+    {
+        OnMIDIConfigsChanged();
+    }
 }
 
 } // namespace Vantrel::WrapperLib

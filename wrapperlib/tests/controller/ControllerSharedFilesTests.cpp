@@ -8,6 +8,7 @@
 #include "jucevantrellib/Midi/MidiConfigFiles.h"
 
 #include "VST3/PluginFiles.h"
+#include "basictools/MidiNoteTable.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -638,5 +640,234 @@ TEST_F(SharedFilesTest, ASaveInAnotherProcessKeepsItsFileWhileInstancesStart)
     preferences.SetPath(folder);
     EXPECT_EQ(preferences.LoadFile(), Preferences::ELoad::kLoaded);
 }
+
+// What a player does in one instance to the links of the current
+// configuration, as the editor does it: a learn, the dialog's removal, its
+// "Is Relative" and its range (at the end of the slider's drag, or left to
+// the close).
+enum class EEdit
+{
+    kLearn,
+    kRemove,
+    kRelative,
+    kRange,
+    kRangeUnwritten,
+};
+
+struct SEditStep
+{
+    int mWho;
+    EEdit mEdit;
+    const char* mParam;
+    int32_t mController;
+};
+
+// A parameter's one link after the restart (controller -1: none).
+struct SLink
+{
+    const char* mParam;
+    int32_t mController;
+    bool mRelative = false;
+    bool mNarrowRange = false;
+    int32_t mTakeover = jvl::kTakeoverNone;
+};
+
+struct SLinkCase
+{
+    const char* mName;
+    std::vector<SEditStep> mSteps;
+    std::vector<SLink> mLinks;
+};
+
+// The dialog's range: what the narrow rows set.
+constexpr float kNarrowMin = 0.2f;
+constexpr float kNarrowMax = 0.8f;
+constexpr int32_t kHookedController = 22;
+
+class SharedLinksTest : public SharedFilesTest,
+                        public ::testing::WithParamInterface<std::tuple<SLinkCase, bool>>
+{
+protected:
+    void SetUp() override
+    {
+        SharedFilesTest::SetUp();
+        // The factory configuration holds Dynamics on controller 22 with a
+        // take-over mode of its own.
+        BaseController* probe = Create();
+        const uint32_t dynamics = Id(probe, "Dynamics");
+        Close(probe);
+        fs::remove(MidiPath());
+        mFolder.WriteFile("Resources/plugin.prefmidi.xml",
+                          "<rootnode><defaultmidiconfig name=\"Stage\"/><midiconfig name=\"Stage\">"
+                          "<assignment controller=\"7\" channel=\"0\" paramid=\"0\"/>"
+                          "<assignment controller=\"22\" channel=\"0\" paramid=\"" +
+                              std::to_string(dynamics) + "\" takeover=\"hook\"/></midiconfig></rootnode>");
+    }
+
+    static void Apply(BaseController* controller, const SEditStep& step)
+    {
+        switch (step.mEdit)
+        {
+        case EEdit::kLearn:
+            Learn(controller, step.mParam, step.mController);
+            return;
+        case EEdit::kRemove:
+        {
+            const auto id = static_cast<int32_t>(Id(controller, step.mParam));
+            OnMessageThread([&] { controller->SetMIDICCAssigned(id, -1, -1, false); });
+            return;
+        }
+        case EEdit::kRelative:
+            OnMessageThread([&] { controller->SetMIDICCRelative(true, step.mController, 0, false); });
+            return;
+        case EEdit::kRange:
+        case EEdit::kRangeUnwritten:
+            OnMessageThread(
+                [&]
+                {
+                    // A drag: the range moves step by step to its end.
+                    for (float max = 1.0f; max >= kNarrowMax; max -= 0.05f)
+                    {
+                        controller->SetMIDICCRange(step.mController, 0, false, kNarrowMin, max);
+                    }
+                    controller->SetMIDICCRange(step.mController, 0, false, kNarrowMin, kNarrowMax);
+                    if (step.mEdit == EEdit::kRange)
+                    {
+                        controller->CommitMIDIConfigEdits();
+                    }
+                });
+            return;
+        }
+    }
+};
+
+TEST_P(SharedLinksTest, EveryParameterHasItsNewestLinkOnceAfterARestart)
+{
+    const SLinkCase& row = std::get<0>(GetParam());
+    const bool firstClosesLast = std::get<1>(GetParam());
+    BaseController* instances[] = {Create(), Create()};
+    for (const SEditStep& step : row.mSteps)
+    {
+        Apply(instances[step.mWho], step);
+    }
+    Close(instances[firstClosesLast ? 1 : 0]);
+    Close(instances[firstClosesLast ? 0 : 1]);
+
+    BaseController* restarted = Create();
+    jvl::MidiAssignmentConfig config;
+    OnMessageThread([&] { config = *restarted->GetCurrentMIDIConfig(false); });
+    for (const SLink& link : row.mLinks)
+    {
+        SCOPED_TRACE(link.mParam);
+        const auto id = static_cast<int32_t>(Id(restarted, link.mParam));
+        std::vector<int32_t> controllers;
+        for (int32_t channel = 0; channel < jvl::MidiAssignmentConfig::kNbChannels; ++channel)
+        {
+            for (int32_t cc = 0; cc < jvl::MidiAssignmentConfig::kNbControllersPerChannel; ++cc)
+            {
+                const jvl::SMidiAssignment& slot =
+                    config.mAssignments[jvl::MidiAssignmentConfig::SlotIndexOf(cc, channel)];
+                if (slot.mAssigned != 0 && slot.mParamId == id)
+                {
+                    controllers.push_back(cc + channel * 1000);
+                }
+            }
+        }
+        if (link.mController < 0)
+        {
+            EXPECT_TRUE(controllers.empty()) << ::testing::PrintToString(controllers);
+            continue;
+        }
+        ASSERT_EQ(controllers, std::vector<int32_t>{link.mController});
+        const jvl::SMidiAssignment& slot =
+            config.mAssignments[jvl::MidiAssignmentConfig::SlotIndexOf(link.mController, 0)];
+        EXPECT_EQ(slot.mIsRelative, link.mRelative ? 1 : 0);
+        EXPECT_EQ(slot.mMin, NormalizedToMidiValue(link.mNarrowRange ? kNarrowMin : 0.0f));
+        EXPECT_EQ(slot.mMax, NormalizedToMidiValue(link.mNarrowRange ? kNarrowMax : 1.0f));
+        EXPECT_EQ(slot.mTakeoverMode, link.mTakeover);
+    }
+}
+
+const char* const kTuning = "Tuning";
+const char* const kPickup = "Pickup Distance";
+const char* const kDynamics = "Dynamics";
+
+std::vector<SLinkCase> LinkCases()
+{
+    const SLink dynamicsAsShipped{kDynamics, kHookedController, false, false, jvl::kTakeoverHook};
+    return {
+        {"learnt_in_each",
+         {{0, EEdit::kLearn, kTuning, 20}, {1, EEdit::kLearn, kTuning, 21}},
+         {{kTuning, 21}, dynamicsAsShipped}},
+        {"learnt_in_each_other_first",
+         {{1, EEdit::kLearn, kTuning, 21}, {0, EEdit::kLearn, kTuning, 20}},
+         {{kTuning, 20}, dynamicsAsShipped}},
+        {"learnt_three_times",
+         {{0, EEdit::kLearn, kTuning, 20}, {1, EEdit::kLearn, kTuning, 21}, {0, EEdit::kLearn, kTuning, 23}},
+         {{kTuning, 23}}},
+        {"relative_then_controller_relearnt",
+         {{0, EEdit::kLearn, kTuning, 20},
+          {0, EEdit::kRelative, kTuning, 20},
+          {1, EEdit::kLearn, kPickup, 20}},
+         {{kTuning, -1}, {kPickup, 20}}},
+        {"relative_after_controller_relearnt",
+         {{0, EEdit::kLearn, kTuning, 20},
+          {1, EEdit::kLearn, kPickup, 20},
+          {0, EEdit::kRelative, kTuning, 20}},
+         {{kTuning, -1}, {kPickup, 20}}},
+        {"relative_kept_beside_other_learn",
+         {{0, EEdit::kLearn, kTuning, 20},
+          {0, EEdit::kRelative, kTuning, 20},
+          {1, EEdit::kLearn, kPickup, 21}},
+         {{kTuning, 20, true}, {kPickup, 21}}},
+        {"range_then_controller_relearnt",
+         {{0, EEdit::kLearn, kTuning, 20}, {0, EEdit::kRange, kTuning, 20}, {1, EEdit::kLearn, kPickup, 20}},
+         {{kTuning, -1}, {kPickup, 20}}},
+        {"unwritten_range_then_controller_relearnt",
+         {{0, EEdit::kLearn, kTuning, 20},
+          {0, EEdit::kRangeUnwritten, kTuning, 20},
+          {1, EEdit::kLearn, kPickup, 20}},
+         {{kTuning, -1}, {kPickup, 20}}},
+        {"unwritten_range_kept_beside_other_learn",
+         {{0, EEdit::kLearn, kTuning, 20},
+          {0, EEdit::kRangeUnwritten, kTuning, 20},
+          {1, EEdit::kLearn, kPickup, 21}},
+         {{kTuning, 20, false, true}, {kPickup, 21}}},
+        {"relative_and_range_after_parameter_relearnt",
+         {{0, EEdit::kLearn, kTuning, 20},
+          {1, EEdit::kLearn, kTuning, 21},
+          {0, EEdit::kRelative, kTuning, 20},
+          {0, EEdit::kRange, kTuning, 20}},
+         {{kTuning, 21}}},
+        {"removed_after_learn_in_other",
+         {{0, EEdit::kLearn, kTuning, 20}, {1, EEdit::kLearn, kTuning, 21}, {0, EEdit::kRemove, kTuning, -1}},
+         {{kTuning, -1}}},
+        {"removed_then_learnt_in_other",
+         {{0, EEdit::kLearn, kTuning, 20}, {0, EEdit::kRemove, kTuning, -1}, {1, EEdit::kLearn, kTuning, 21}},
+         {{kTuning, 21}}},
+        {"removal_in_other_keeps_other_links",
+         {{0, EEdit::kLearn, kTuning, 20}, {1, EEdit::kLearn, kPickup, 21}, {1, EEdit::kRemove, kPickup, -1}},
+         {{kTuning, 20}, {kPickup, -1}, dynamicsAsShipped}},
+        {"relative_of_shipped_link_keeps_its_takeover",
+         {{0, EEdit::kLearn, kTuning, 20}, {1, EEdit::kRelative, kDynamics, kHookedController}},
+         {{kTuning, 20}, {kDynamics, kHookedController, true, false, jvl::kTakeoverHook}}},
+        {"range_of_shipped_link_after_its_controller_relearnt",
+         {{0, EEdit::kLearn, kPickup, kHookedController},
+          {1, EEdit::kRange, kDynamics, kHookedController},
+          {1, EEdit::kRelative, kDynamics, kHookedController}},
+         {{kDynamics, -1}, {kPickup, kHookedController, false, false, jvl::kTakeoverHook}}},
+        {"shipped_link_relearnt_in_each",
+         {{0, EEdit::kLearn, kDynamics, 20}, {1, EEdit::kRange, kDynamics, kHookedController}},
+         {{kDynamics, 20}}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoInstances, SharedLinksTest,
+                         ::testing::Combine(::testing::ValuesIn(LinkCases()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<SLinkCase, bool>>& info)
+                         {
+                             return std::string(std::get<0>(info.param).mName) +
+                                    (std::get<1>(info.param) ? "_first_closes_last" : "_other_closes_last");
+                         });
 
 } // namespace

@@ -40,7 +40,9 @@ bool LoadControllerMIDIConfigs(MidiConfigManager& manager, const std::string& pa
 bool SaveMIDIConfigs(MidiConfigManager& manager, const std::string& path);
 // The user's own file, which other instances write too: under the folder's
 // lock, what the file holds now with the manager's changes since it read or
-// saved it over it (the later change wins); the whole list where the file is
+// saved it over it (the later change wins): its learns, removals and dialog
+// edits each applied in order as the one change of slots it was (see
+// MidiConfigManager::SSlotEdit); the whole list where the file is
 // missing or does not read. A manager without changes leaves an existing
 // file as it is. The changes are forgotten once written; reason says why a
 // save failed.

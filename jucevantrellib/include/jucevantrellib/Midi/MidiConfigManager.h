@@ -60,6 +60,9 @@ public:
     virtual void SetMIDICCRelative(bool relative, int32_t cc, int32_t channel, bool controller);
     virtual void SetMIDICCRange(int32_t cc, int32_t channel, bool controller, float min, float max);
     virtual bool SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t channel, bool controller);
+    // The end of edits that are not saved one by one (a range slider's
+    // drag): a component that saves the user's file writes them now.
+    virtual void CommitMIDIConfigEdits() {}
     virtual int FindMIDIConfigIndex(const std::string& name, const std::vector<MidiAssignmentConfig>& list);
     virtual bool HasMIDIConfigInList(const std::string& name, const std::vector<MidiAssignmentConfig>& list);
     virtual void StoreMIDIConfigInList(const std::string& name, const MidiAssignmentConfig* config,
@@ -127,11 +130,38 @@ public:
         bool mWhole = false;
         std::set<int32_t> mSlots;
     };
+    // A learn, a removal or a dialog edit of one slot, as the player made
+    // it: a save applies it to what the file holds then, so that it changes
+    // only what the player changed and another instance's newer change
+    // stays. A learn of the parameter on the slot frees the parameter's
+    // other slots and the slot's other parameter; a removal frees every slot
+    // of the parameter; the relative flag and the range are set only where
+    // the slot still drives the parameter they were set for.
+    struct SSlotEdit
+    {
+        enum class EKind
+        {
+            kLearn,
+            kRemoval,
+            kRelative,
+            kRange,
+        };
+        EKind mKind = EKind::kLearn;
+        std::string mConfig;
+        int32_t mParamId = -1;
+        int32_t mSlot = -1;
+        int32_t mIsRelative = 0;
+        uint8_t mMin = 0;
+        uint8_t mMax = 127;
+    };
     bool HasMIDIConfigChanges() const
     {
-        return !mChangedConfigs.empty() || !mDeletedConfigs.empty() || mSelectionChanged;
+        return !mChangedConfigs.empty() || !mDeletedConfigs.empty() || !mSlotEdits.empty() ||
+               mSelectionChanged;
     }
     const std::map<std::string, SConfigChange>& GetMIDIConfigChanges() const { return mChangedConfigs; }
+    // In the order they were made.
+    const std::vector<SSlotEdit>& GetMIDISlotEdits() const { return mSlotEdits; }
     const std::set<std::string>& GetDeletedMIDIConfigNames() const { return mDeletedConfigs; }
     bool IsMIDIConfigSelectionChanged() const { return mSelectionChanged; }
     void ForgetMIDIConfigChanges();
@@ -191,6 +221,10 @@ private:
     void NoteStore(const std::string& name, const MidiAssignmentConfig* before,
                    const MidiAssignmentConfig& after);
     void NoteDeletion(const std::string& name);
+    // Stores copy, the current configuration with edit made, noting edit
+    // as what changed.
+    void StoreSlotEdit(const MidiAssignmentConfig& copy, bool controller, SSlotEdit edit);
+    void RecordSlotEdit(const std::string& name);
     void NoteChange(bool selection);
     void EndBatch();
 
@@ -213,6 +247,9 @@ private:
     std::string mFileNotice;
     std::map<std::string, SConfigChange> mChangedConfigs;
     std::set<std::string> mDeletedConfigs;
+    std::vector<SSlotEdit> mSlotEdits;
+    // The edit of the store under way, when it is one of a slot.
+    std::unique_ptr<SSlotEdit> mPendingEdit;
     bool mSelectionChanged = false;
     // Set while the current configuration is copied to "Currently Used": the
     // copy is no change of its slots.

@@ -65,6 +65,7 @@ public:
     void DrawContent(juce::Graphics& g) override;
     void LayoutChildren() override;
     void sliderValueChanged(juce::Slider* slider) override;
+    void sliderDragEnded(juce::Slider* slider) override;
     void buttonClicked(juce::Button* button) override;
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
                                  const juce::MouseEvent& event) override;

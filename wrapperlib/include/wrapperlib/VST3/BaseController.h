@@ -249,6 +249,7 @@ public:
     bool SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t channel, bool controller) override;
     void SetMIDICCRelative(bool relative, int32_t cc, int32_t channel, bool controller) override;
     void SetMIDICCRange(int32_t cc, int32_t channel, bool controller, float min, float max) override;
+    void CommitMIDIConfigEdits() override;
     int32_t GetAssignedParamId(int32_t cc, int32_t channel, bool controller);
     int32_t GetSelectedForAssignment();
     // Opens the MIDI assignment dialog of the parameter beside the anchor
