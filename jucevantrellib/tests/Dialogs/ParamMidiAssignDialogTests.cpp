@@ -114,6 +114,11 @@ TEST(ParamMidiAssignDialog, EditsGoToTheModel)
     EXPECT_EQ(d.GetBubbleText(), "0.50");
     ASSERT_EQ(f.model.mRanges.size(), 1u);
     EXPECT_EQ(f.model.mRanges[0], std::make_tuple(1, 9, 0.0f, 0.5f));
+    // The range is written into the user's file at the drag's end, not at
+    // each of its steps.
+    EXPECT_EQ(f.model.mCommits, 0);
+    d.sliderDragEnded(&d.GetMaxSlider());
+    EXPECT_EQ(f.model.mCommits, 1);
 
     d.GetRelativeToggle().setToggleState(true, juce::dontSendNotification);
     d.buttonClicked(&d.GetRelativeToggle());
@@ -133,6 +138,11 @@ TEST(ParamMidiAssignDialog, EditsGoToTheModel)
     ParamMidiAssignDialog idle(f.model, &f.params);
     idle.sliderValueChanged(&idle.GetMinSlider());
     EXPECT_EQ(f.model.mRanges.size(), 1u);
+
+    // Closed with its cross: whatever the dialog left unwritten is written.
+    d.onSmartComponentClicked(&d.GetCloseButton(),
+                              Vantrel::TestSupport::Ui::MouseEventFor(d.GetCloseButton()));
+    EXPECT_EQ(f.model.mCommits, 2);
 }
 
 TEST(ParamMidiAssignDialog, RecordsAndMidiAssignMode)

@@ -9,7 +9,8 @@
 #include <vector>
 
 // The landed MIDI-learn model with the seven queries a host component
-// answers, and a record of the range and relative edits.
+// answers, and a record of the range and relative edits and of the ends of
+// the range's drags.
 class TestMidiModel : public Vantrel::JuceVantrelLib::IMidiAssignmentManager
 {
 public:
@@ -39,7 +40,10 @@ public:
         MidiConfigManager::SetMIDICCRelative(relative, cc, channel, controller);
     }
 
+    void CommitMIDIConfigEdits() override { ++mCommits; }
+
     std::map<uint32_t, std::string> mNames{{3, "Drive"}, {4, "Volume"}};
     std::vector<std::tuple<int32_t, int32_t, float, float>> mRanges;
     std::vector<std::tuple<bool, int32_t, int32_t>> mRelatives;
+    int mCommits = 0;
 };

@@ -446,6 +446,43 @@ TEST_F(SharedFilesTest, ALearnThatCannotBeWrittenIsToldAndKept)
     ExpectKept(restarted, EChange::kLearn, 0);
 }
 
+// "Is Relative" is written when ticked: one that cannot be written is told
+// as a learn's is, and kept for the close, with the range the dialog set
+// meanwhile.
+TEST_F(SharedFilesTest, ADialogEditThatCannotBeWrittenIsToldAndKept)
+{
+    MakeTheUsersFiles();
+    ASSERT_FALSE(HasFatalFailure());
+    BaseController* controller = Create();
+    Learn(controller, kLearnedParams[0], kLearnedControllers[0]);
+    ASSERT_TRUE(controller->TakeFileNotice().empty());
+    fs::remove(MidiPath());
+    fs::create_directory(MidiPath());
+    OnMessageThread(
+        [&]
+        {
+            controller->SetMIDICCRelative(true, kLearnedControllers[0], 0, false);
+            controller->SetMIDICCRange(kLearnedControllers[0], 0, false, 0.25f, 0.75f);
+        });
+    const std::string notice = controller->TakeFileNotice();
+    EXPECT_NE(notice.find("Your MIDI configurations could not be saved ("), std::string::npos) << notice;
+    fs::remove(MidiPath());
+    Close(controller);
+
+    BaseController* restarted = Create();
+    ExpectKept(restarted, EChange::kLearn, 0);
+    EXPECT_TRUE(restarted->IsMIDICCRelative(kLearnedControllers[0], 0, false));
+    jvl::SMidiAssignment slot{};
+    OnMessageThread(
+        [&]
+        {
+            slot = restarted->GetCurrentMIDIConfig(false)
+                       ->mAssignments[jvl::MidiAssignmentConfig::SlotIndexOf(kLearnedControllers[0], 0)];
+        });
+    EXPECT_EQ(slot.mMin, NormalizedToMidiValue(0.25f));
+    EXPECT_EQ(slot.mMax, NormalizedToMidiValue(0.75f));
+}
+
 // The saver (SettingsSaver.cpp) in a process of its own on the folder.
 class Saver
 {
@@ -678,6 +715,11 @@ struct SLinkCase
     std::vector<SEditStep> mSteps;
     std::vector<SLink> mLinks;
 };
+
+void PrintTo(const SLinkCase& row, std::ostream* out)
+{
+    *out << row.mName;
+}
 
 // The dialog's range: what the narrow rows set.
 constexpr float kNarrowMin = 0.2f;
