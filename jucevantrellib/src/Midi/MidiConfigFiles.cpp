@@ -190,14 +190,10 @@ void GetMidiConfigsFromXmlDocument(std::vector<MidiAssignmentConfig>& out, const
             };
             float minimum = text("min") != nullptr ? static_cast<float>(std::atof(text("min"))) : 0.0f;
             float maximum = text("max") != nullptr ? static_cast<float>(std::atof(text("max"))) : 1.0f;
-            if (!(minimum > 0.0f))
-            {
-                minimum = 0.0f;
-            }
-            if (!(maximum < 1.0f))
-            {
-                maximum = 1.0f;
-            }
+            // Inside 0..1 at both ends: a range end outside would wrap round
+            // in the slot's byte (a maximum of -0.8 reads as 1.21 next time).
+            minimum = !(minimum > 0.0f) ? 0.0f : std::min(minimum, 1.0f);
+            maximum = !(maximum < 1.0f) ? 1.0f : std::max(maximum, 0.0f);
             const int32_t controller = text("controller") != nullptr ? std::atoi(text("controller")) : -1;
             const int32_t channel = text("channel") != nullptr ? std::atoi(text("channel")) : -1;
             int32_t paramId = text("paramid") != nullptr ? std::atoi(text("paramid")) : -1;

@@ -181,7 +181,8 @@ TEST_F(MidiConfigFiles, AssignmentAttributes)
         "<assignment controller=\"130\" channel=\"0\" paramid=\"1\"/>"
         "<assignment controller=\"0\" channel=\"16\" paramid=\"1\"/>"
         "<assignment channel=\"0\" paramid=\"1\"/>"
-        "<assignment controller=\"129\" channel=\"15\" paramid=\"8\"/>");
+        "<assignment controller=\"129\" channel=\"15\" paramid=\"8\"/>"
+        "<assignment controller=\"7\" channel=\"0\" paramid=\"4\" min=\"1.5\" max=\"-0.8\"/>");
     const std::string path = Write("a.xml", File("Live", body));
     {
         Lines lines;
@@ -206,6 +207,9 @@ TEST_F(MidiConfigFiles, AssignmentAttributes)
         EXPECT_EQ(Slot(live, cc, 0).mAssigned, 0) << cc;
     }
     EXPECT_EQ(Slot(live, 129, 15).mParamId, 8);
+    // Each end outside 0..1 is the nearer end, not a wrapped byte.
+    EXPECT_EQ(Slot(live, 7, 0).mMin, 127);
+    EXPECT_EQ(Slot(live, 7, 0).mMax, 0);
 
     // Without a resolver names are refused.
     MidiConfigManager bare;
