@@ -180,10 +180,12 @@ void MidiConfigManager::RecordSlotEdit(const std::string& name)
             last.mParamId == edit.mParamId)
         {
             last = edit;
+            mPendingEdit.reset();
             return;
         }
     }
     mSlotEdits.push_back(edit);
+    mPendingEdit.reset();
 }
 
 void MidiConfigManager::StoreSlotEdit(const MidiAssignmentConfig& copy, bool controller, SSlotEdit edit)
@@ -195,6 +197,15 @@ void MidiConfigManager::StoreSlotEdit(const MidiAssignmentConfig& copy, bool con
     } clear{mPendingEdit};
     mPendingEdit = std::make_unique<SSlotEdit>(std::move(edit));
     StoreMIDIConfig(copy.GetName(), &copy, controller);
+    // A learn of what this table holds already (its other links freed
+    // before, or never read) still frees, in the file, the parameter's other
+    // links and the controller's other parameter.
+    if (mPendingEdit != nullptr && mPendingEdit->mKind == SSlotEdit::EKind::kLearn && !controller &&
+        mUntrackedEdits == 0)
+    {
+        RecordSlotEdit(copy.GetName());
+        NoteChange(false);
+    }
 }
 
 void MidiConfigManager::NoteDeletion(const std::string& name)

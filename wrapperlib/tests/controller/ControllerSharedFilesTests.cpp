@@ -483,6 +483,33 @@ TEST_F(SharedFilesTest, ADialogEditThatCannotBeWrittenIsToldAndKept)
     EXPECT_EQ(slot.mMax, NormalizedToMidiValue(0.75f));
 }
 
+// A file that holds a parameter on two controllers (as saves of two
+// instances used to leave it): a learn of the parameter on one of them
+// leaves it there only, though this instance's table had it there already.
+TEST_F(SharedFilesTest, ALearnLeavesOneLinkOfAParameterTheFileHeldTwice)
+{
+    BaseController* probe = Create();
+    const std::string tuning = std::to_string(Id(probe, "Tuning"));
+    Close(probe);
+    std::ofstream(MidiPath()) << "<rootnode><defaultmidiconfig name=\"Currently Used\"/>"
+                                 "<midiconfig name=\"Currently Used\">"
+                                 "<assignment controller=\"20\" channel=\"0\" paramid=\"" +
+                                     tuning +
+                                     "\"/>"
+                                     "<assignment controller=\"21\" channel=\"0\" paramid=\"" +
+                                     tuning + "\"/></midiconfig></rootnode>";
+    BaseController* controller = Create();
+    Learn(controller, "Tuning", 21);
+    Close(controller);
+
+    jvl::MidiConfigManager reread;
+    ASSERT_TRUE(jvl::LoadMIDIConfigFile(reread, MidiPath()));
+    const jvl::MidiAssignmentConfig* config = reread.GetMIDIConfig("Currently Used");
+    EXPECT_EQ(config->mAssignments[jvl::MidiAssignmentConfig::SlotIndexOf(20, 0)].mAssigned, 0);
+    EXPECT_EQ(config->mAssignments[jvl::MidiAssignmentConfig::SlotIndexOf(21, 0)].mParamId,
+              std::stoi(tuning));
+}
+
 // The saver (SettingsSaver.cpp) in a process of its own on the folder.
 class Saver
 {
