@@ -402,6 +402,7 @@ void ParamMidiAssignDialog::UpdateViewFromModel(uint32_t paramId)
     {
         if (GetParameterController(paramId).GetValue() == 0.0f && isVisible())
         {
+            manager.CommitMIDIConfigEdits();
             CloseComponent({});
         }
     }

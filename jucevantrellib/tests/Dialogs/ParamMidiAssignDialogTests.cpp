@@ -179,6 +179,7 @@ TEST(ParamMidiAssignDialog, RecordsAndMidiAssignMode)
     f.params.Find(TestMidiModel::kAssignId)->mValue = 0.0f;
     d.UpdateViewFromModel(TestMidiModel::kAssignId);
     EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(f.model.mCommits, 1) << "closed by Learn off: what it left unwritten is written";
     f.params.Find(TestMidiModel::kAssignId)->mValue = 1.0f;
     d.UpdateViewFromModel(TestMidiModel::kAssignId);
     EXPECT_FALSE(d.isVisible());
