@@ -6,6 +6,7 @@
 
 #include "basictools/logger/CLog.h"
 
+#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 
@@ -32,6 +33,85 @@ bool Exists(const std::string& path)
 {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
+}
+
+// A start makes the playlist folder when none is there, empty: one so made
+// holds nothing of the player's, and a rename onto it replaces it.
+bool IsEmptyFolder(const std::string& path)
+{
+    std::error_code error;
+    return fs::is_directory(fs::symlink_status(path, error)) && fs::is_empty(path, error) && !error;
+}
+
+bool HoldsData(const std::string& path)
+{
+    return Exists(path) && !IsEmptyFolder(path);
+}
+
+// Beside the live folder, not in it, so that no playlist lists it, under a
+// name that says what it is and when it was kept.
+std::string KeptFolderPath(const std::string& live)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof(stamp), "%Y%m%dT%H%M%SZ", &utc);
+    const std::string base = (fs::path(live).parent_path() / (std::string(kKeptPrefix) + stamp)).string();
+    std::string kept = base;
+    for (int n = 1; Exists(kept); ++n)
+    {
+        kept = base + "-" + std::to_string(n);
+    }
+    return kept;
+}
+
+// The data set aside back in the live folder's place (keep: it goes), and
+// the staged copy gone. A live folder known to be the copy swapped in goes
+// too; any other that holds data is kept beside under a name of its own,
+// never removed, and logged.
+bool SettleSwapAt(const std::string& live, bool keep, bool liveIsCopy, std::string& failure)
+{
+    const std::string staged = live + kStagedSuffix;
+    const std::string previous = live + kPreviousSuffix;
+    std::error_code error;
+    if (keep)
+    {
+        fs::remove_all(previous, error);
+    }
+    else if (Exists(previous))
+    {
+        if (HoldsData(live) && liveIsCopy && !Exists(staged))
+        {
+            // Under the staged name first, so that a stop between the two
+            // renames is still undone next time.
+            fs::rename(live, staged, error);
+        }
+        else if (HoldsData(live))
+        {
+            const std::string kept = KeptFolderPath(live);
+            fs::rename(live, kept, error);
+            if (!error)
+            {
+                Log().Log("internal", 3, "The playlist folder ", live, " is kept as ", kept,
+                          ": the data an interrupted project load set aside goes back in its place");
+            }
+        }
+        if (!error)
+        {
+            fs::rename(previous, live, error);
+        }
+    }
+    if (!error)
+    {
+        fs::remove_all(staged, error);
+    }
+    if (error)
+    {
+        failure = live + ": " + error.message();
+        return false;
+    }
+    return true;
 }
 
 std::string LastComponent(const std::string& path)
@@ -314,53 +394,20 @@ ESwapStage FindSwapStage(const std::string& live, bool hadLive)
     {
         return ESwapStage::kSettled;
     }
-    return Exists(live) ? ESwapStage::kMade : ESwapStage::kNotMade;
+    return HoldsData(live) ? ESwapStage::kMade : ESwapStage::kNotMade;
 }
 
 bool SettleSwap(const std::string& live, bool keep, std::string& failure)
 {
-    const std::string staged = live + kStagedSuffix;
-    const std::string previous = live + kPreviousSuffix;
-    std::error_code error;
-    if (keep)
-    {
-        fs::remove_all(previous, error);
-    }
-    else if (Exists(previous))
-    {
-        // The copy that was swapped in goes under the staged name first, so
-        // that a stop between the two renames is still undone next time.
-        if (Exists(live) && !Exists(staged))
-        {
-            fs::rename(live, staged, error);
-        }
-        if (!error && !Exists(live))
-        {
-            fs::rename(previous, live, error);
-        }
-        else if (!error)
-        {
-            failure = live + " and " + previous + " are both there: both are kept";
-            return false;
-        }
-    }
-    if (!error)
-    {
-        fs::remove_all(staged, error);
-    }
-    if (error)
-    {
-        failure = live + ": " + error.message();
-        return false;
-    }
-    return true;
+    return SettleSwapAt(live, keep, true, failure);
 }
 
 void SettleUnrecordedSwap(const std::string& live)
 {
     const bool setAside = Exists(live + kPreviousSuffix);
     std::string failure;
-    if (!SettleSwap(live, false, failure))
+    // Nothing says which of the two folders is right: the live one is kept.
+    if (!SettleSwapAt(live, false, false, failure))
     {
         Log().Log("internal", 4, "Cannot put back the data an interrupted project load set aside: ", failure);
     }

@@ -1,9 +1,10 @@
 // A host that dies in the middle of a concert or playlist change: the
 // change runs in a process of its own with the real project manager,
 // playlist controller, catalogue file and folders, and is stopped by
-// SIGKILL before each of its renames in turn. Two starts and the player's
-// next Save then find the concert before the change or the one after it,
-// whole, and every archive holds what its concert held.
+// SIGKILL before each of its renames in turn. Two starts, edit controller
+// first or audio component first as hosts start the plug-in, then find the
+// concert before the change or the one after it, whole; the player's next
+// Save and load work, and every archive holds what its concert held.
 #include "ConcertStart.h"
 #include "LogCapture.h"
 
@@ -18,10 +19,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <signal.h>
@@ -82,6 +87,13 @@ std::string ArchivedPlaylists(const std::string& projects, const std::string& na
     return Join(Describe(read));
 }
 
+constexpr EStartOrder kOrders[] = {EStartOrder::kEditControllerFirst, EStartOrder::kAudioComponentFirst};
+
+const char* Describe(EStartOrder order)
+{
+    return order == EStartOrder::kAudioComponentFirst ? "audio component first" : "edit controller first";
+}
+
 struct SOutcome
 {
     std::string mName;
@@ -89,15 +101,18 @@ struct SOutcome
     // What does not agree: the tables, the rows and the concert file, and
     // entries whose file is gone.
     std::string mDisagreement;
+    // The folders kept beside the live one, by name.
+    std::vector<std::string> mKept;
 };
 
-// What the second of two starts shows; then that start's Save.
-SOutcome StartTwiceAndSave(const std::string& root)
+// What the second of two starts shows; then that start's Save, and a load
+// of another concert.
+SOutcome StartTwiceAndSave(const std::string& root, EStartOrder order = EStartOrder::kEditControllerFirst)
 {
     {
-        ConcertStart first(root);
+        ConcertStart first(root, order);
     }
-    ConcertStart start(root);
+    ConcertStart start(root, order);
     SOutcome outcome;
     outcome.mName = start.Projects().GetCurrentProjectName();
     auto& playlists = start.Playlists();
@@ -142,7 +157,12 @@ SOutcome StartTwiceAndSave(const std::string& root)
         {
             outcome.mDisagreement += "left beside the live folder: " + name + "; ";
         }
+        if (name.rfind(Vantrel::WrapperLib::kKeptPrefix, 0) == 0)
+        {
+            outcome.mKept.push_back(name);
+        }
     }
+    std::sort(outcome.mKept.begin(), outcome.mKept.end());
     const std::string projects = start.Projects().GetProjectsFolder();
     for (const char* left : {"project_change.xml", "tmp"})
     {
@@ -157,6 +177,10 @@ SOutcome StartTwiceAndSave(const std::string& root)
     if (!saved)
     {
         outcome.mDisagreement += "not saved: " + start.Failure() + "; ";
+    }
+    if (!start.Projects().LoadProject(outcome.mName == "A" ? "B" : "A", false))
+    {
+        outcome.mDisagreement += "not loaded next: " + start.Failure() + "; ";
     }
     return outcome;
 }
@@ -192,6 +216,23 @@ void CopyTree(const std::string& from, const std::string& to)
 {
     fs::remove_all(to);
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+// Every folder and file below a folder, by relative path, with each file's
+// bytes.
+std::map<std::string, std::string> Tree(const fs::path& folder)
+{
+    std::map<std::string, std::string> tree;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error))
+    {
+        const std::string relative = it->path().lexically_relative(folder).string();
+        tree[relative] = it->is_regular_file()
+                             ? Vantrel::TestSupport::TempFolder::ReadFile(it->path().string())
+                             : std::string("folder");
+    }
+    return tree;
 }
 
 class ConcertCrash : public ::testing::Test
@@ -234,13 +275,14 @@ TEST_F(ConcertCrash, AChangeStoppedAtAnyRenameLeavesTheConcertBeforeOrAfterWhole
         {"move an entry into Extra", "B", {"Extra:2", "Show:0"}},
         {"remove an entry", "B", {"Extra:1", "Show:0"}},
     };
-    const SOutcome before{"B", {"Extra:1", "Show:1"}, ""};
+    const SOutcome before{"B", {"Extra:1", "Show:1"}, "", {}};
     const std::map<std::string, std::string> archivedBefore{
         {"A", "Gig:1 "}, {"B", "Show:1 "}, {"C", "missing"}, {"Fresh", "missing"}};
 
     Vantrel::TestSupport::TempFolder folder;
     const std::string root = folder / "world";
     const std::string pristine = folder / "pristine";
+    const std::string stoppedWorld = folder / "stopped";
     ASSERT_EQ(MakeConcerts(root), "");
     CopyTree(root, pristine);
     const std::string projects = root + "/user/data/Vantrel/Corvana/projects";
@@ -251,7 +293,7 @@ TEST_F(ConcertCrash, AChangeStoppedAtAnyRenameLeavesTheConcertBeforeOrAfterWhole
     const char* const removals[] = {"", "Playlist.previous", "project_change.xml"};
     for (const SStep& step : steps)
     {
-        const SOutcome after{step.mName, step.mPlaylists, ""};
+        const SOutcome after{step.mName, step.mPlaylists, "", {}};
         int stops = 0;
         for (const char* removed : removals)
         {
@@ -266,24 +308,32 @@ TEST_F(ConcertCrash, AChangeStoppedAtAnyRenameLeavesTheConcertBeforeOrAfterWhole
                 const bool stopped = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
                 ASSERT_TRUE(stopped || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
                     << "the step failed: status " << status;
-                const SOutcome outcome = StartTwiceAndSave(root);
-                EXPECT_EQ(outcome.mDisagreement, "");
-                const bool isBefore =
-                    outcome.mName == before.mName && outcome.mPlaylists == before.mPlaylists;
-                const bool isAfter = outcome.mName == after.mName && outcome.mPlaylists == after.mPlaylists;
-                EXPECT_TRUE(isBefore || isAfter)
-                    << "concert \"" << outcome.mName << "\" with " << Join(outcome.mPlaylists);
-                if (!stopped)
+                CopyTree(root, stoppedWorld);
+                for (const EStartOrder order : kOrders)
                 {
-                    EXPECT_TRUE(isAfter) << "the step done whole shows the concert after it";
-                }
-                // Every archive as it was, but the one the Save wrote.
-                std::map<std::string, std::string> archived = archivedBefore;
-                archived[outcome.mName.empty() ? "Fresh" : outcome.mName] = Join(outcome.mPlaylists);
-                for (const auto& [name, playlists] : archived)
-                {
-                    EXPECT_EQ(ArchivedPlaylists(projects, name, folder / "scratch"), playlists)
-                        << "archive " << name;
+                    SCOPED_TRACE(Describe(order));
+                    CopyTree(stoppedWorld, root);
+                    const SOutcome outcome = StartTwiceAndSave(root, order);
+                    EXPECT_EQ(outcome.mDisagreement, "");
+                    EXPECT_EQ(outcome.mKept, std::vector<std::string>());
+                    const bool isBefore =
+                        outcome.mName == before.mName && outcome.mPlaylists == before.mPlaylists;
+                    const bool isAfter =
+                        outcome.mName == after.mName && outcome.mPlaylists == after.mPlaylists;
+                    EXPECT_TRUE(isBefore || isAfter)
+                        << "concert \"" << outcome.mName << "\" with " << Join(outcome.mPlaylists);
+                    if (!stopped)
+                    {
+                        EXPECT_TRUE(isAfter) << "the step done whole shows the concert after it";
+                    }
+                    // Every archive as it was, but the one the Save wrote.
+                    std::map<std::string, std::string> archived = archivedBefore;
+                    archived[outcome.mName.empty() ? "Fresh" : outcome.mName] = Join(outcome.mPlaylists);
+                    for (const auto& [name, playlists] : archived)
+                    {
+                        EXPECT_EQ(ArchivedPlaylists(projects, name, folder / "scratch"), playlists)
+                            << "archive " << name;
+                    }
                 }
                 if (!stopped || *removed != '\0')
                 {
@@ -299,9 +349,9 @@ TEST_F(ConcertCrash, AChangeStoppedAtAnyRenameLeavesTheConcertBeforeOrAfterWhole
     }
 }
 
-// The start that settles a stopped concert change is itself stopped at each
-// of its renames and removals: the start after it still finds the concert
-// before or after the change, whole.
+// The start that settles a stopped concert change, either component's
+// first, is itself stopped at each of its renames and removals: the start
+// after it still finds the concert before or after the change, whole.
 TEST_F(ConcertCrash, AStartStoppedWhileSettlingAChangeIsSettledByTheNext)
 {
     struct SStep
@@ -333,26 +383,32 @@ TEST_F(ConcertCrash, AStartStoppedWhileSettlingAChangeIsSettledByTheNext)
                 break;
             }
             CopyTree(root, stopped);
-            for (const char* removed : removals)
+            for (const EStartOrder order : kOrders)
             {
-                for (int startNth = 1;; ++startNth)
+                for (const char* removed : removals)
                 {
-                    SCOPED_TRACE(std::string(step.mStep) + " stopped before rename " + std::to_string(nth) +
-                                 ", its start before " +
-                                 (*removed != '\0' ? std::string("removing ") + removed
-                                                   : "rename " + std::to_string(startNth)));
-                    CopyTree(stopped, root);
-                    const int start = RunStep(root, "start", startNth, removed);
-                    const SOutcome outcome = StartTwiceAndSave(root);
-                    EXPECT_EQ(outcome.mDisagreement, "");
-                    EXPECT_TRUE((outcome.mName == "B" && outcome.mPlaylists == before) ||
-                                (outcome.mName == step.mName && outcome.mPlaylists == step.mPlaylists))
-                        << "concert \"" << outcome.mName << "\" with " << Join(outcome.mPlaylists);
-                    if (!WIFSIGNALED(start) || *removed != '\0')
+                    for (int startNth = 1;; ++startNth)
                     {
-                        break;
+                        SCOPED_TRACE(std::string(step.mStep) + " stopped before rename " +
+                                     std::to_string(nth) + ", its start (" + Describe(order) + ") before " +
+                                     (*removed != '\0' ? std::string("removing ") + removed
+                                                       : "rename " + std::to_string(startNth)));
+                        CopyTree(stopped, root);
+                        const int start = RunStep(
+                            root, order == EStartOrder::kAudioComponentFirst ? "start audio first" : "start",
+                            startNth, removed);
+                        const SOutcome outcome = StartTwiceAndSave(root, order);
+                        EXPECT_EQ(outcome.mDisagreement, "");
+                        EXPECT_EQ(outcome.mKept, std::vector<std::string>());
+                        EXPECT_TRUE((outcome.mName == "B" && outcome.mPlaylists == before) ||
+                                    (outcome.mName == step.mName && outcome.mPlaylists == step.mPlaylists))
+                            << "concert \"" << outcome.mName << "\" with " << Join(outcome.mPlaylists);
+                        if (!WIFSIGNALED(start) || *removed != '\0')
+                        {
+                            break;
+                        }
+                        ASSERT_LT(startNth, 60);
                     }
-                    ASSERT_LT(startNth, 60);
                 }
             }
             ASSERT_LT(nth, 60);
@@ -360,10 +416,63 @@ TEST_F(ConcertCrash, AStartStoppedWhileSettlingAChangeIsSettledByTheNext)
     }
 }
 
+// Another instance starts on another thread, its audio component first,
+// while a load is copying its playlists: its playlist folder is made at
+// once, its project manager waits at the projects folder's lock and
+// settles nothing of the load under way, and then shows the concert
+// loaded. The starts after show it whole.
+TEST_F(ConcertCrash, AStartOnAnotherThreadWaitsForALoadInProgress)
+{
+    Vantrel::TestSupport::TempFolder folder;
+    const std::string root = folder / "world";
+    ASSERT_EQ(MakeConcerts(root), "");
+    {
+        ConcertStart first(root);
+        std::thread second;
+        std::string secondName = "not started";
+        std::mutex mutex;
+        std::condition_variable started;
+        bool audioStarted = false;
+        Vantrel::WrapperLib::SetCopyHookForTesting(
+            [&](const std::string&)
+            {
+                if (second.joinable())
+                {
+                    return;
+                }
+                second = std::thread(
+                    [&]
+                    {
+                        Vantrel::JuceVantrelLib::PlaylistController::InitPaths();
+                        {
+                            std::lock_guard<std::mutex> lock(mutex);
+                            audioStarted = true;
+                        }
+                        started.notify_all();
+                        const Vantrel::WrapperLib::ProjectManager projects(nullptr, nullptr);
+                        secondName = projects.GetCurrentProjectName();
+                    });
+                std::unique_lock<std::mutex> lock(mutex);
+                EXPECT_TRUE(started.wait_for(lock, std::chrono::minutes(2), [&] { return audioStarted; }));
+            });
+        EXPECT_TRUE(first.Projects().LoadProject("A", false)) << first.Failure();
+        Vantrel::WrapperLib::SetCopyHookForTesting(nullptr);
+        ASSERT_TRUE(second.joinable());
+        second.join();
+        EXPECT_EQ(secondName, "A");
+    }
+    const SOutcome outcome = StartTwiceAndSave(root, EStartOrder::kAudioComponentFirst);
+    EXPECT_EQ(outcome.mDisagreement, "");
+    EXPECT_EQ(outcome.mKept, std::vector<std::string>());
+    EXPECT_EQ(outcome.mName, "A");
+    EXPECT_EQ(outcome.mPlaylists, (SPlaylists{"Gig:1"}));
+}
+
 // Folders an older version's load left when it was stopped (it recorded
-// nothing and wrote the concert's name last): each start puts the live
-// folder set aside back, so "B" shows its own playlists, the one only the
-// live folder held among them, and A's copy goes.
+// nothing and wrote the concert's name last): each start, either
+// component's first, puts the live folder set aside back, so "B" shows its
+// own playlists, the one only the live folder held among them. Nothing
+// says that A's copy live was not the player's since: it is kept beside.
 TEST_F(ConcertCrash, AnUnrecordedLoadStoppedMidwayIsUndone)
 {
     struct SCase
@@ -387,22 +496,67 @@ TEST_F(ConcertCrash, AnUnrecordedLoadStoppedMidwayIsUndone)
     const std::string live = root + "/user/data/Vantrel/Corvana/User/Playlist";
     for (const SCase& c : cases)
     {
-        SCOPED_TRACE(c.mLabel);
-        CopyTree(pristine, root);
-        const std::string scratch = folder / "scratch";
-        fs::remove_all(scratch);
-        ASSERT_TRUE(Vantrel::WrapperLib::ExtractArchive(projects + "/A.svconcert", scratch));
-        if (c.mSetAside)
+        for (const EStartOrder order : kOrders)
         {
-            fs::rename(live, live + ".previous");
+            SCOPED_TRACE(std::string(c.mLabel) + ", " + Describe(order));
+            CopyTree(pristine, root);
+            const std::string scratch = folder / "scratch";
+            fs::remove_all(scratch);
+            ASSERT_TRUE(Vantrel::WrapperLib::ExtractArchive(projects + "/A.svconcert", scratch));
+            if (c.mSetAside)
+            {
+                fs::rename(live, live + ".previous");
+            }
+            CopyTree(scratch + "/A.svconcert/Playlist", c.mCopyLive ? live : live + ".restore");
+            const auto copy = Tree(scratch + "/A.svconcert/Playlist");
+            const SOutcome outcome = StartTwiceAndSave(root, order);
+            EXPECT_EQ(outcome.mDisagreement, "");
+            EXPECT_EQ(outcome.mName, "B");
+            EXPECT_EQ(outcome.mPlaylists, (SPlaylists{"Extra:1", "Show:1"}));
+            EXPECT_EQ(ArchivedPlaylists(projects, "A", scratch), "Gig:1 ");
+            EXPECT_EQ(ArchivedPlaylists(projects, "B", scratch), "Extra:1 Show:1 ");
+            ASSERT_EQ(outcome.mKept.size(), c.mCopyLive ? 1u : 0u);
+            if (c.mCopyLive)
+            {
+                EXPECT_EQ(Tree(fs::path(live).parent_path() / outcome.mKept[0]), copy);
+            }
         }
-        CopyTree(scratch + "/A.svconcert/Playlist", c.mCopyLive ? live : live + ".restore");
-        const SOutcome outcome = StartTwiceAndSave(root);
+    }
+}
+
+// A folder an older version's load set aside and could not remove, beside
+// a live folder with a playlist made since that no archive holds: with no
+// record to say which is right, the start puts the one set aside back and
+// keeps the live one, every file of it, beside under a name of its own
+// that no playlist lists; it says so in the log. Later changes work.
+TEST_F(ConcertCrash, AnUnrecordedSetAsideFolderLosesNothingOfTheLiveOne)
+{
+    Vantrel::TestSupport::TempFolder folder;
+    const std::string root = folder / "world";
+    const std::string pristine = folder / "pristine";
+    ASSERT_EQ(MakeConcerts(root), "");
+    const std::string projects = root + "/user/data/Vantrel/Corvana/projects";
+    const std::string live = root + "/user/data/Vantrel/Corvana/User/Playlist";
+    const std::string scratch = folder / "scratch";
+    ASSERT_TRUE(Vantrel::WrapperLib::ExtractArchive(projects + "/A.svconcert", scratch));
+    CopyTree(scratch + "/A.svconcert/Playlist", live + ".previous");
+    const auto liveBefore = Tree(live);
+    ASSERT_NE(liveBefore.find("Extra"), liveBefore.end());
+    CopyTree(root, pristine);
+    for (const EStartOrder order : kOrders)
+    {
+        SCOPED_TRACE(Describe(order));
+        CopyTree(pristine, root);
+        mLog.Clear();
+        const SOutcome outcome = StartTwiceAndSave(root, order);
         EXPECT_EQ(outcome.mDisagreement, "");
-        EXPECT_EQ(outcome.mName, "B");
-        EXPECT_EQ(outcome.mPlaylists, (SPlaylists{"Extra:1", "Show:1"}));
+        EXPECT_EQ(outcome.mPlaylists, (SPlaylists{"Gig:1"}));
+        ASSERT_EQ(outcome.mKept.size(), 1u);
+        const fs::path kept = fs::path(live).parent_path() / outcome.mKept[0];
+        EXPECT_EQ(Tree(kept), liveBefore);
+        EXPECT_TRUE(mLog.Contains("is kept as " + kept.string())) << mLog.All();
+        EXPECT_FALSE(fs::exists(live + ".previous"));
         EXPECT_EQ(ArchivedPlaylists(projects, "A", scratch), "Gig:1 ");
-        EXPECT_EQ(ArchivedPlaylists(projects, "B", scratch), "Extra:1 Show:1 ");
     }
 }
 
@@ -413,7 +567,9 @@ TEST_F(ConcertCrash, ARecordNamingOtherFilesTouchesNothing)
 {
     Vantrel::TestSupport::TempFolder folder;
     const std::string root = folder / "world";
+    const std::string pristine = folder / "pristine";
     ASSERT_EQ(MakeConcerts(root), "");
+    CopyTree(root, pristine);
     const std::string projects = root + "/user/data/Vantrel/Corvana/projects";
     const std::string other = folder.MakeFolder("other");
     folder.WriteFile("other.previous/file", "mine");
@@ -429,6 +585,8 @@ TEST_F(ConcertCrash, ARecordNamingOtherFilesTouchesNothing)
     for (const std::string& record : records)
     {
         SCOPED_TRACE(record);
+        // Each on the concerts as they were: a start's check ends on a load.
+        CopyTree(pristine, root);
         folder.WriteFile("world/user/data/Vantrel/Corvana/projects/project_change.xml",
                          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>" + record + "</rootnode>\n");
         const SOutcome outcome = StartTwiceAndSave(root);

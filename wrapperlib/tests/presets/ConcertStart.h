@@ -3,9 +3,12 @@
 // One start of the player on the folders below a root, in the order the
 // edit controller makes its parts: the project manager, then the preset
 // browser on the catalogue with the playlist module, then the concert file
-// read as the browser reads it once the catalogue is populated. Used by the
-// concert step program and by the tests that start again after it stopped.
+// read as the browser reads it once the catalogue is populated; with the
+// audio component's start before it, as hosts start the plug-in. Used by
+// the concert step program and by the tests that start again after it
+// stopped.
 #include "FakeParameters.h"
+#include "VST3/PluginFiles.h"
 
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
@@ -15,6 +18,7 @@
 #include "wrapperlib/VST3/ProjectModule.h"
 
 #include "basictools/Resources.h"
+#include "basictools/UserFolders.h"
 #include "testsupport/IdleCatalogue.h"
 #include "testsupport/ScopedEnv.h"
 
@@ -22,14 +26,29 @@
 #include <memory>
 #include <string>
 
+// Which component's start comes first. The audio component's makes the
+// playlist folder where none is (empty), before the edit controller's
+// project manager settles what a stopped change left.
+enum class EStartOrder
+{
+    kEditControllerFirst,
+    kAudioComponentFirst
+};
+
 class ConcertStart
 {
 public:
-    explicit ConcertStart(const std::string& root)
+    explicit ConcertStart(const std::string& root, EStartOrder order = EStartOrder::kEditControllerFirst)
         : mWorld(root), mUser(root + "/user"), mRoot(root + "/presets"), mCatalogue(mRoot + "/db.db3")
     {
         std::filesystem::create_directories(mRoot);
         Vantrel::Resources::GetInstance()->SetResourcesFolder(root + "/resources/");
+        if (order == EStartOrder::kAudioComponentFirst)
+        {
+            // The files the audio component's initialize touches, as it does.
+            Vantrel::UserFolders::CreateFolders(Vantrel::WrapperLib::PluginFiles::UserConfigurationFolder());
+            Vantrel::JuceVantrelLib::PlaylistController::InitPaths();
+        }
         mPresetManager = std::make_unique<Vantrel::WrapperLib::PresetManager>(mParameters, &mHost);
         mProjects = std::make_unique<Vantrel::WrapperLib::ProjectManager>(&mHost, mPresetManager.get());
         Vantrel::JuceVantrelLib::PlaylistController::InitPaths();

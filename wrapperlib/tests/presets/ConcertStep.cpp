@@ -1,9 +1,10 @@
 // One start of the player on the folders below a root, then one concert or
 // playlist change, stopped by SIGKILL just before its nth rename below the
 // root (0: never), or with a fourth argument before its nth removal of a
-// path holding that text; with the step "start", the start itself is
-// stopped so. Prints what the player was told and exits 0 when
-// the change was done, 1 when it was refused, 2 on bad arguments.
+// path holding that text; with the step "start" ("start audio first": the
+// audio component's start before it), the start itself is stopped so.
+// Prints what the player was told and exits 0 when the change was done, 1
+// when it was refused, 2 on bad arguments.
 #include "ConcertStart.h"
 
 #include "testsupport/FsFault.h"
@@ -25,8 +26,8 @@ int main(int argc, char** argv)
     juce::MessageManager::getInstance();
     int result = 0;
     {
-        // The step "start" is the start alone: stopped while it settles what
-        // an earlier stop left.
+        // The steps "start…" are the start alone: stopped while it settles
+        // what an earlier stop left.
         const std::string step = argv[2];
         const int nth = std::atoi(argv[3]);
         const auto arm = [&]
@@ -37,16 +38,18 @@ int main(int argc, char** argv)
                                          argc == 5 ? argv[4] : root.c_str(), nth);
             }
         };
-        if (step == "start")
+        const bool startOnly = step == "start" || step == "start audio first";
+        if (startOnly)
         {
             arm();
         }
-        ConcertStart start(root);
-        if (step != "start")
+        ConcertStart start(root, step == "start audio first" ? EStartOrder::kAudioComponentFirst
+                                                             : EStartOrder::kEditControllerFirst);
+        if (!startOnly)
         {
             arm();
         }
-        const std::string told = step == "start" ? std::string() : RunConcertStep(start, step);
+        const std::string told = startOnly ? std::string() : RunConcertStep(start, step);
         corvana_fsfault_disarm();
         std::printf("%s\n", told.c_str());
         result = told.empty() ? 0 : 1;

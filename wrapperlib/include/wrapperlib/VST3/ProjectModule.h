@@ -86,12 +86,16 @@ private:
 // swapped in, and the live data before it until the restore is kept.
 constexpr char kStagedSuffix[] = ".restore";
 constexpr char kPreviousSuffix[] = ".previous";
+// Beside the live folder: a live folder a start could not tell from the data
+// set aside, kept as "<prefix><UTC time>" for the player.
+constexpr char kKeptPrefix[] = "Kept playlists ";
 
 // Where a folder swap that a stopped process left stands, for a start that
 // knows the swap was under way (hadLive: the live folder was there when it
 // began). kNotMade: the copy is not live yet, or is being taken back;
 // kMade: the copy is live and the data before still aside; kSettled:
-// neither is left, the live folder is what the project's name says.
+// neither is left, the live folder is what the project's name says. An
+// empty live folder counts as none: a start makes one where none is.
 enum class ESwapStage
 {
     kNotMade,
@@ -100,11 +104,14 @@ enum class ESwapStage
 };
 ESwapStage FindSwapStage(const std::string& live, bool hadLive);
 // Finishes that swap (keep: the data before goes) or undoes it (the data
-// before back in place); the staged copy goes either way. False, with why
-// in failure, when a step failed: nothing but a copy is deleted then.
+// before back in place); the staged copy goes either way. An empty live
+// folder counts as none; one that holds data beside the staged copy is no
+// copy swapped in and is kept as below. False, with why in failure, when a
+// step failed: nothing but a copy is deleted then.
 bool SettleSwap(const std::string& live, bool keep, std::string& failure);
 // The same for a swap nothing recorded (an older version's, which wrote
-// the concert's name last): it is undone. Logged.
+// the concert's name last): it is undone, and a live folder that holds data
+// is kept beside it, named as kKeptPrefix says. Logged.
 void SettleUnrecordedSwap(const std::string& live);
 
 // Copies a folder tree to a destination that must not exist yet; links are
