@@ -528,7 +528,8 @@ TEST_F(ConcertCrash, AnUnrecordedLoadStoppedMidwayIsUndone)
 // a live folder with a playlist made since that no archive holds: with no
 // record to say which is right, the start puts the one set aside back and
 // keeps the live one, every file of it, beside under a name of its own
-// that no playlist lists; it says so in the log. Later changes work.
+// that no playlist lists; it says so in the log. Later changes work, and
+// so does a start after one stopped at any of its renames.
 TEST_F(ConcertCrash, AnUnrecordedSetAsideFolderLosesNothingOfTheLiveOne)
 {
     Vantrel::TestSupport::TempFolder folder;
@@ -545,18 +546,41 @@ TEST_F(ConcertCrash, AnUnrecordedSetAsideFolderLosesNothingOfTheLiveOne)
     CopyTree(root, pristine);
     for (const EStartOrder order : kOrders)
     {
-        SCOPED_TRACE(Describe(order));
-        CopyTree(pristine, root);
-        mLog.Clear();
-        const SOutcome outcome = StartTwiceAndSave(root, order);
-        EXPECT_EQ(outcome.mDisagreement, "");
-        EXPECT_EQ(outcome.mPlaylists, (SPlaylists{"Gig:1"}));
-        ASSERT_EQ(outcome.mKept.size(), 1u);
-        const fs::path kept = fs::path(live).parent_path() / outcome.mKept[0];
-        EXPECT_EQ(Tree(kept), liveBefore);
-        EXPECT_TRUE(mLog.Contains("is kept as " + kept.string())) << mLog.All();
-        EXPECT_FALSE(fs::exists(live + ".previous"));
-        EXPECT_EQ(ArchivedPlaylists(projects, "A", scratch), "Gig:1 ");
+        int stops = 0;
+        // Started whole, then stopped before each rename of its own.
+        for (int nth = 0;; ++nth)
+        {
+            SCOPED_TRACE(std::string(Describe(order)) + ", the first start stopped before rename " +
+                         std::to_string(nth));
+            CopyTree(pristine, root);
+            if (nth > 0)
+            {
+                const int status =
+                    RunStep(root, order == EStartOrder::kAudioComponentFirst ? "start audio first" : "start",
+                            nth, "");
+                if (!WIFSIGNALED(status))
+                {
+                    break;
+                }
+                ++stops;
+            }
+            mLog.Clear();
+            const SOutcome outcome = StartTwiceAndSave(root, order);
+            EXPECT_EQ(outcome.mDisagreement, "");
+            EXPECT_EQ(outcome.mPlaylists, (SPlaylists{"Gig:1"}));
+            ASSERT_EQ(outcome.mKept.size(), 1u);
+            const fs::path kept = fs::path(live).parent_path() / outcome.mKept[0];
+            EXPECT_EQ(Tree(kept), liveBefore);
+            if (nth == 0)
+            {
+                EXPECT_TRUE(mLog.Contains("is kept as " + kept.string())) << mLog.All();
+            }
+            EXPECT_FALSE(fs::exists(live + ".previous"));
+            EXPECT_EQ(ArchivedPlaylists(projects, "A", scratch), "Gig:1 ");
+            ASSERT_LT(nth, 60);
+        }
+        // At least between keeping the live folder and putting the other back.
+        EXPECT_GE(stops, 2) << Describe(order);
     }
 }
 
