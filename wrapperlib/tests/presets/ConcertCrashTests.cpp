@@ -257,9 +257,14 @@ TEST_F(ConcertCrash, AChangeStoppedAtAnyRenameLeavesTheConcertBeforeOrAfterWhole
         // The current concert and its playlists once the step is done.
         std::string mName;
         SPlaylists mPlaylists;
+        // Refused when done whole: the concert stays as it was.
+        bool mRefused = false;
     };
     const std::vector<SStep> steps{
         {"load A", "A", {"Gig:1"}},
+        // Stopped before it puts anything back, its copy is live and whole:
+        // the start finishes it.
+        {"load A, refused once in place", "A", {"Gig:1"}, true},
         {"reload B", "B", {"Show:1"}},
         {"new concert", "", {}},
         {"save as C", "C", {"Extra:1", "Show:1"}},
@@ -288,9 +293,9 @@ TEST_F(ConcertCrash, AChangeStoppedAtAnyRenameLeavesTheConcertBeforeOrAfterWhole
     const std::string projects = root + "/user/data/Vantrel/Corvana/projects";
     ASSERT_TRUE(fs::exists(projects + "/B.svconcert")) << "the projects folder moved: " << projects;
 
-    // Besides each rename, the last steps after them: the data set aside and
-    // the change's record removed.
-    const char* const removals[] = {"", "Playlist.previous", "project_change.xml"};
+    // Besides each rename, the last steps after them: the data set aside, the
+    // copy put back out of the way and the change's record removed.
+    const char* const removals[] = {"", "Playlist.previous", "Playlist.restore", "project_change.xml"};
     for (const SStep& step : steps)
     {
         const SOutcome after{step.mName, step.mPlaylists, "", {}};
@@ -324,7 +329,9 @@ TEST_F(ConcertCrash, AChangeStoppedAtAnyRenameLeavesTheConcertBeforeOrAfterWhole
                         << "concert \"" << outcome.mName << "\" with " << Join(outcome.mPlaylists);
                     if (!stopped)
                     {
-                        EXPECT_TRUE(isAfter) << "the step done whole shows the concert after it";
+                        EXPECT_TRUE(step.mRefused ? isBefore : isAfter)
+                            << "the step done whole shows the concert after it, or the one before when "
+                               "refused";
                     }
                     // Every archive as it was, but the one the Save wrote.
                     std::map<std::string, std::string> archived = archivedBefore;

@@ -12,6 +12,7 @@
 
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
+#include "jucevantrellib/PresetBrowser/Database.h"
 #include "jucevantrellib/PresetBrowser/PlaylistController.h"
 #include "wrapperlib/VST3/PresetManager.h"
 #include "wrapperlib/VST3/ProjectManager.h"
@@ -66,6 +67,7 @@ public:
     Vantrel::WrapperLib::ProjectManager& Projects() { return *mProjects; }
     std::string Failure() const { return mPresetManager->GetLastProjectFailure(); }
     const std::string& Root() const { return mWorld; }
+    const std::string& Catalogue() const { return mCatalogue; }
 
     // The preset of the user's bank with that name.
     Vantrel::JuceVantrelLib::PresetData Preset(const std::string& name) const
@@ -143,6 +145,26 @@ inline std::string RunConcertStep(ConcertStart& start, const std::string& step)
     if (step == "load A")
     {
         return told(projects.LoadProject("A", false));
+    }
+    if (step == "load A, refused once in place")
+    {
+        // Another window takes the catalogue while A's copy is made: the
+        // load is refused once its files are in place, and puts them back.
+        playlists.SetBusyTimeoutForTesting(100);
+        Vantrel::JuceVantrelLib::Database other(start.Catalogue(), 1000);
+        bool taken = false;
+        Vantrel::WrapperLib::SetCopyHookForTesting(
+            [&](const std::string&)
+            {
+                taken = taken || other.execute(Vantrel::JuceVantrelLib::SqlText("BEGIN IMMEDIATE")) ==
+                                     Vantrel::JuceVantrelLib::DatabaseResult::kOk;
+            });
+        const bool loaded = projects.LoadProject("A", false);
+        Vantrel::WrapperLib::SetCopyHookForTesting(nullptr);
+        other.execute(Vantrel::JuceVantrelLib::SqlText("ROLLBACK"));
+        return !taken   ? "the catalogue was not taken"
+               : loaded ? "loaded over a taken catalogue"
+                        : std::string();
     }
     if (step == "reload B")
     {
