@@ -5,6 +5,7 @@
 #include "jucevantrellib/DeclarativeUI/IViewControlled.h"
 #include "jucevantrellib/DeclarativeUI/SmartComponent.h"
 #include "jucevantrellib/Midi/IMidiAssignmentManager.h"
+#include "jucevantrellib/Midi/MidiAssignmentConfig.h"
 #include "wrapperlib/Params/BaseParameter.h"
 #include "wrapperlib/Params/IParametersModifier.h"
 #include "wrapperlib/Params/ParamMappingMgr.h"
@@ -340,7 +341,11 @@ void VuzurGuiParamController::UpdateMarks(uint32_t id, const ParamValue& value, 
         uint32_t size = 0;
         value.GetDataAndSize(bytes, size);
         JuceVantrelLib::SMidiAssignmentInfo info{};
-        if (GuiParamText::ReadAssignmentChange(bytes, size, mGuiParamId, info))
+        // Bank select is never a link (the audio component refuses it): the
+        // all-zero default record, "parameter 0 on controller 0", marks no
+        // control.
+        if (GuiParamText::ReadAssignmentChange(bytes, size, mGuiParamId, info) &&
+            !JuceVantrelLib::IsBankSelectController(info.mCC))
         {
             const int32_t p = info.mParamId;
             const int32_t macro = mView->GetMacroParamId();

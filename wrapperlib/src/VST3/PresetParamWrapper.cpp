@@ -21,6 +21,8 @@ namespace
 {
 
 constexpr char kThisInstrumentVersion[] = "1.2.0.1500";
+// "ParamIdMidiAssignmentChanged", the fifth mandatory internal parameter.
+constexpr uint32_t kAssignmentRecordIndex = 4;
 
 CLog& Log()
 {
@@ -445,6 +447,15 @@ void PresetParamWrapper::ReadSlotIntoPreset(PresetData& preset, uint32_t process
     for (uint32_t id : ids)
     {
         StoreParamInPreset(preset, id);
+    }
+    // The assignment record is stored nowhere: one that the preset data
+    // kept from an older file would be handed on, and an older version
+    // reading the save would apply it again.
+    uint32_t slot = 0;
+    const uint32_t record = (processorSlot * kParamIdsPerSlot + kAssignmentRecordIndex) | kInternalParamBit;
+    if (const SParamDescriptor* descriptor = Locate(mParameters, record, slot))
+    {
+        preset.mStringParams.erase(GetSlotParamName(processorSlot, descriptor->mName));
     }
 }
 

@@ -127,8 +127,13 @@ bool ContentLoader::CheckInternalVantrelMandatoryParameterDescriptors()
             break;
         }
     }
+    // The assignment record is the message of one change, not a setting: a
+    // preset, a state or an A/B side that kept it would bring back a link
+    // the player has changed since. Older files that hold it load as before,
+    // the record in them unread.
     SParamDescriptor& assignmentChanged = descriptors.GetDescriptor(0x80000004u);
     assignmentChanged.mFlags |= kParamFlagTransmittedToProcessor | kParamFlagNotSetModified;
+    assignmentChanged.mFlags &= ~uint64_t{kParamFlagSavedInState | kParamFlagSavedInPreset};
     SetDataDefault(assignmentChanged, 24);
 
     SParamDescriptor& midiChannel = descriptors.GetDescriptor(0x80000003u);

@@ -212,6 +212,31 @@ TEST_F(EditorParamsTest, MarksFollowTheWellKnownParameters)
     EXPECT_FALSE(knobA.GetMidiAssignable(a).IsHighlighted());
 }
 
+// Bank select is never a link (the audio component refuses it): a record
+// naming controller 0 or 32 marks no control, the all-zero default record
+// ("parameter 0 on controller 0") among them, and leaves a real link shown.
+TEST_F(EditorParamsTest, ABankSelectRecordMarksNoControl)
+{
+    const uint32_t a = AddHost(Describe("A", true, false, true), 0.0f);
+    TestKnob& knob = AddKnob("KnobA", {a});
+    ASSERT_EQ(a, 0u) << "the all-zero record names the first parameter";
+    const std::vector<uint8_t> zeros(24, 0);
+    const auto bankSelects = {zeros, EditorTest::AssignmentRecord(static_cast<int32_t>(a), 32, 4),
+                              EditorTest::AssignmentRecord(-1, 0, 2)};
+    for (const std::vector<uint8_t>& record : bankSelects)
+    {
+        mManager.WriteData(kChanged, record);
+        EXPECT_EQ(LabelOf(knob, a), "");
+    }
+    mManager.WriteData(kChanged, EditorTest::AssignmentRecord(static_cast<int32_t>(a), 20, 0));
+    EXPECT_EQ(LabelOf(knob, a), "20[1]");
+    for (const std::vector<uint8_t>& record : bankSelects)
+    {
+        mManager.WriteData(kChanged, record);
+        EXPECT_EQ(LabelOf(knob, a), "20[1]");
+    }
+}
+
 TEST_F(EditorParamsTest, AControlFollowsItsMacro)
 {
     const uint32_t own = AddHost(Describe("Cutoff", true, false, true), 0.2f);

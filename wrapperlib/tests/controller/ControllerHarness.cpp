@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Params/ControllerProcessorMessages.h"
+#include "jucevantrellib/Midi/MidiConfigFiles.h"
 #include "VantrelProcessor/ThisInstrument.h"
 #include "wrapperlib/Params/ParameterDescriptors.h"
 #include "wrapperlib/VantrelProcessor/ProcessorDescriptors.h"
@@ -177,6 +178,60 @@ std::vector<SPeerMessage> RecordingPeer::Messages() const
 {
     std::lock_guard<std::mutex> lock(mMutex);
     return mMessages;
+}
+
+ComponentLinks::ComponentLinks(const RecordingPeer& peer)
+{
+    for (const SPeerMessage& record :
+         peer.MessagesFor(Vantrel::WrapperLib::BaseController::kMidiAssignmentChangedParamId))
+    {
+        Vantrel::JuceVantrelLib::SMidiAssignmentInfo info{};
+        if (record.mBytes.size() != sizeof(info))
+        {
+            continue;
+        }
+        std::memcpy(&info, record.mBytes.data(), sizeof(info));
+        if (Vantrel::JuceVantrelLib::IsBankSelectController(info.mCC))
+        {
+            continue;
+        }
+        const bool controller = info.mIsControllerConfig != 0;
+        mLinks.SetMIDICCAssigned(info.mParamId, info.mCC, info.mChannel, controller);
+        if (info.mCC != -1)
+        {
+            mLinks.SetMIDICCRelative(info.mIsRelative != 0, info.mCC, info.mChannel, controller);
+            mLinks.SetMIDICCRange(info.mCC, info.mChannel, controller, info.mMin, info.mMax);
+        }
+    }
+}
+
+namespace
+{
+
+int32_t LinkOf(const Vantrel::JuceVantrelLib::MidiConfigManager& links, int32_t cc, int32_t channel)
+{
+    int32_t paramId = -1;
+    float minimum = 0.0f;
+    float maximum = 1.0f;
+    bool relative = false;
+    int32_t mode = 0;
+    links.GetAssignment(cc, channel, paramId, minimum, maximum, relative, mode, true);
+    return paramId;
+}
+
+} // namespace
+
+int32_t ComponentLinks::At(int32_t cc, int32_t channel) const
+{
+    return LinkOf(mLinks, cc, channel);
+}
+
+int32_t FileLink(int32_t cc, int32_t channel)
+{
+    Vantrel::JuceVantrelLib::MidiConfigManager file;
+    EXPECT_TRUE(Vantrel::JuceVantrelLib::LoadMIDIConfigFile(
+        file, Vantrel::WrapperLib::BaseController::GetUserMidiLearnFilePath()));
+    return LinkOf(file, cc, channel);
 }
 
 std::vector<SPeerMessage> RecordingPeer::MessagesFor(uint32_t id) const

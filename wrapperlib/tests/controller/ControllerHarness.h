@@ -5,6 +5,7 @@
 // bundle's message thread.
 #include "wrapperlib/VST3/BaseController.h"
 
+#include "jucevantrellib/Midi/MidiConfigManager.h"
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
 
 #include "LogCapture.h"
@@ -117,6 +118,22 @@ private:
     std::vector<SPeerMessage> mMessages;
     std::atomic<uint64_t> mChannelToken{0};
 };
+
+// The audio component's links as the records the peer received make them,
+// each applied as the component applies it (a bank select's refused).
+class ComponentLinks
+{
+public:
+    explicit ComponentLinks(const RecordingPeer& peer);
+    // The parameter the controller on the channel drives; -1 for none.
+    int32_t At(int32_t cc, int32_t channel) const;
+
+private:
+    Vantrel::JuceVantrelLib::MidiConfigManager mLinks;
+};
+
+// The same as the player's MIDI-learn file holds it.
+int32_t FileLink(int32_t cc, int32_t channel);
 
 // Runs everything posted to the message thread so far.
 void SyncMessageThread();

@@ -1,9 +1,11 @@
 // MIDI learn learns only the control the player picked: nothing is picked
 // until a click, a switch of Learn drops the pick, and neither Learn nor the
-// pick is part of a preset or a host state or marks the preset modified.
+// pick is part of a preset or a host state or marks the preset modified. No
+// load brings back a link the player has changed since the save.
 #include "ControllerHarness.h"
 
 #include "VantrelProcessor/ThisInstrument.h"
+#include "jucevantrellib/Midi/MidiConfigManager.h"
 #include "jucevantrellib/Preset/PresetData.h"
 #include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/Preset/PresetUtils.h"
@@ -266,6 +268,185 @@ TEST_F(LearnTest, ALoadMidLearnEndsLearningAndASaveDoesNot)
         MoveController(row.mController, tuningBefore > 0.5f ? 0.0 : 1.0);
         EXPECT_EQ(mController->GetAssignedParamId(static_cast<int32_t>(row.mController), 0, false), -1);
         EXPECT_FLOAT_EQ(Value(tuning), tuningBefore);
+    }
+}
+
+// A preset or a host state saved before a link changed, loaded afterwards,
+// changes no link: the audio component hears of no link from it, so what it
+// was told, the controller's table and the player's file name the same
+// parameter for every controller, and the record marks nothing modified.
+// Files an older version wrote, which hold the record, load the same way.
+TEST_F(LearnTest, ALoadBringsBackNoLinkThePlayerChangedSinceTheSave)
+{
+    namespace jvl = Vantrel::JuceVantrelLib;
+    mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
+    Create();
+    PresetManager* manager = mController->GetPresetManager();
+    const int32_t tuning = static_cast<int32_t>(IdOf("Tuning"));
+    const int32_t pickup = static_cast<int32_t>(IdOf("Pickup Distance"));
+    const std::string folder =
+        manager->mPresetsFolder + "/" + jvl::GetInstrumentFullName(GetThisInstrumentId());
+    const auto learn = [&](int32_t id, uint32_t cc)
+    {
+        SwitchLearn(true);
+        Pick(static_cast<uint32_t>(id));
+        MoveController(cc, Value(static_cast<uint32_t>(id)) > 0.5f ? 0.0 : 1.0);
+        SwitchLearn(false);
+        ASSERT_EQ(mController->GetAssignedParamId(static_cast<int32_t>(cc), 0, false), id);
+    };
+    const auto remove = [&](int32_t id)
+    { OnMessageThread([&] { mController->SetMIDICCAssigned(id, -1, -1, false); }); };
+    const auto unlinkAll = [&]
+    {
+        remove(tuning);
+        remove(pickup);
+    };
+
+    // What the record held in files of an older version: Tuning on CC 20.
+    jvl::SMidiAssignmentInfo older{};
+    jvl::MidiConfigManager::MakeMidiAssignmentInfo(tuning, 20, 0, false, false, older, 0.0f, 1.0f);
+    const std::string olderRecord(reinterpret_cast<const char*>(&older), sizeof(older));
+    const auto asStream = [](const jvl::PresetData& data, Steinberg::MemoryStream& stream)
+    {
+        std::ostringstream text;
+        jvl::WritePresetArchive(text, data);
+        const std::string bytes = text.str();
+        Steinberg::int32 written = 0;
+        stream.write(const_cast<char*>(bytes.data()), static_cast<Steinberg::int32>(bytes.size()), &written);
+        stream.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+    };
+
+    enum class EStore
+    {
+        kPreset,
+        kState,
+        kOlderPreset,
+        kOlderComponentState
+    };
+    const struct
+    {
+        const char* mCase;
+        std::function<void()> mBefore;
+        std::function<void()> mAfter;
+    } changes[] = {
+        {"CC 20 relearnt for Pickup Distance", [&] { learn(tuning, 20); }, [&] { learn(pickup, 20); }},
+        {"Tuning's link removed", [&] { learn(tuning, 20); }, [&] { remove(tuning); }},
+        {"Tuning learnt again after a removal",
+         [&]
+         {
+             learn(tuning, 20);
+             remove(tuning);
+         },
+         [&] { learn(tuning, 20); }},
+        {"Tuning relearnt on CC 21", [&] { learn(tuning, 20); }, [&] { learn(tuning, 21); }},
+    };
+    const struct
+    {
+        const char* mStore;
+        EStore mKind;
+    } stores[] = {{"a preset", EStore::kPreset},
+                  {"a host state", EStore::kState},
+                  {"an older preset", EStore::kOlderPreset},
+                  {"an older component state", EStore::kOlderComponentState}};
+    int saves = 0;
+    for (const auto& store : stores)
+    {
+        for (const auto& change : changes)
+        {
+            SCOPED_TRACE(std::string(store.mStore) + ", " + change.mCase);
+            unlinkAll();
+            change.mBefore();
+            ASSERT_FALSE(HasFatalFailure());
+
+            jvl::PresetData saved;
+            saved.mId.mName = "Before " + std::to_string(++saves);
+            saved.mId.mPack = "Gig";
+            saved.mId.mInstrumentId = static_cast<int32_t>(GetThisInstrumentId());
+            bool ok = false;
+            OnMessageThread([&] { ok = manager->SavePreset(saved, 0); });
+            ASSERT_TRUE(ok) << mLog->All();
+            const std::string file = jvl::GetPresetFilePath(saved.mId, folder);
+            jvl::PresetData stored;
+            ASSERT_TRUE(jvl::ReadPresetFile(file, stored, true, true));
+            Steinberg::MemoryStream state;
+            ASSERT_EQ(mController->getState(&state), Steinberg::kResultOk);
+            jvl::PresetData stateData;
+            std::istringstream stateText(std::string(state.getData(), static_cast<size_t>(state.getSize())));
+            jvl::ReadPresetArchive(stateData, stateText);
+            EXPECT_EQ(stored.mStringParams.count("ParamIdMidiAssignmentChanged"), 0u);
+            EXPECT_EQ(stateData.mStringParams.count("ParamIdMidiAssignmentChanged"), 0u);
+            state.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+            if (store.mKind == EStore::kOlderPreset)
+            {
+                stored.mStringParams["ParamIdMidiAssignmentChanged"] = olderRecord;
+                ASSERT_TRUE(jvl::WritePresetFile(file, stored));
+            }
+
+            change.mAfter();
+            ASSERT_FALSE(HasFatalFailure());
+            const int32_t expected[] = {mController->GetAssignedParamId(20, 0, false),
+                                        mController->GetAssignedParamId(21, 0, false)};
+            OnMessageThread([&] { mController->SetPresetModified(false); });
+            mHandler.Clear();
+            const size_t toldBefore = mPeer.MessagesFor(BaseController::kMidiAssignmentChangedParamId).size();
+
+            switch (store.mKind)
+            {
+            case EStore::kPreset:
+            case EStore::kOlderPreset:
+                ASSERT_EQ(LoadPresetFileNow(*manager, file), jvl::PresetLoader::kPending);
+                break;
+            case EStore::kState:
+                ASSERT_EQ(mController->setState(&state), Steinberg::kResultOk);
+                break;
+            case EStore::kOlderComponentState:
+            {
+                jvl::PresetData component = stateData;
+                component.mStringParams["ParamIdMidiAssignmentChanged"] = olderRecord;
+                Steinberg::MemoryStream componentState;
+                asStream(component, componentState);
+                ASSERT_EQ(mController->setComponentState(&componentState), Steinberg::kResultOk);
+                break;
+            }
+            }
+            // A state's load ends when the audio component says it has
+            // loaded its own.
+            if (mController->IsApplyingPresetData())
+            {
+                int32_t sync = -1;
+                ASSERT_TRUE(mController->GetInternalParamId(IParametersModifier::kStateSynchronisation, sync, 0));
+                const float done = IParametersModifier::StateSynchronisationToValue(4);
+                ASSERT_EQ(mController->notify(MakeParamMessage(static_cast<uint32_t>(sync), &done, sizeof(done))),
+                          Steinberg::kResultOk);
+                ASSERT_FALSE(mController->IsApplyingPresetData());
+            }
+            SyncMessageThread();
+
+            EXPECT_EQ(mPeer.MessagesFor(BaseController::kMidiAssignmentChangedParamId).size(), toldBefore)
+                << "the load told the component of a link";
+            const ComponentLinks component(mPeer);
+            for (int32_t cc : {20, 21})
+            {
+                SCOPED_TRACE("CC " + std::to_string(cc));
+                const int32_t linked = expected[cc - 20];
+                EXPECT_EQ(mController->GetAssignedParamId(cc, 0, false), linked);
+                EXPECT_EQ(component.At(cc, 0), linked);
+                EXPECT_EQ(FileLink(cc, 0), linked);
+            }
+            if (store.mKind == EStore::kPreset || store.mKind == EStore::kOlderPreset)
+            {
+                EXPECT_EQ(manager->mPresetState.mPreset.mId.mName, saved.mId.mName);
+                EXPECT_FALSE(mController->IsPresetModified());
+            }
+
+            // The next move of the controller drives the parameter the
+            // table names, and only that one.
+            const float tuningBefore = Value(static_cast<uint32_t>(tuning));
+            const float pickupBefore = Value(static_cast<uint32_t>(pickup));
+            MoveController(20, 0.11 + 0.013 * saves);
+            EXPECT_EQ(Value(static_cast<uint32_t>(tuning)) != tuningBefore, expected[0] == tuning);
+            EXPECT_EQ(Value(static_cast<uint32_t>(pickup)) != pickupBefore, expected[0] == pickup);
+        }
     }
 }
 

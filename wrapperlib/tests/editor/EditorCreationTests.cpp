@@ -8,6 +8,7 @@
 #include "GUI/VuzurRootView.h"
 #include "GUI/VuzurSlotUIBuilder.h"
 #include "jucevantrellib/DeclarativeUI/UIBuilder.h"
+#include "jucevantrellib/actions/ABComparison.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserModel.h"
 #include "jucevantrellib/SoundStore/SoundStoreController.h"
 #include "jucevantrellib/dialogs/ParamMidiAssignDialog.h"
@@ -224,6 +225,71 @@ TEST_F(EditorCreation, TheAssignDialogOpensBesideAnEnabledAnchorAndOnlyRefreshes
     EXPECT_EQ(dialog->GetCC(), 7);
     OnMessageThread([&] { controller->HideMidiAssignDialog(); });
     EXPECT_FALSE(dialog->isVisible());
+    Release(view);
+}
+
+// An A/B switch changes sound settings only. Tuning learnt on CC 20 in A,
+// the switch to B, CC 20 relearnt for Pickup Distance, the switch back to A:
+// the sound of A comes back, the link does not. The audio component hears
+// of no link from either switch, so what it was told, the controller's
+// table and the player's file all have CC 20 on Pickup Distance.
+TEST_F(EditorCreation, AnABSwitchChangesNoLink)
+{
+    SetPluginUIBuilderFactory(nullptr);
+    mFolder.WriteFile("Resources/Corvana_gui.xml",
+                      R"(<rootnode><resolutions><resolution name="100%" w="1000" h="700"/></resolutions>)"
+                      R"(<components x="0" y="0" w="1000" h="700"/><actions>)"
+                      R"(<abcomparison title="AB_Comparison">)"
+                      R"(<multiple_params param="VST3_CtrlAllNotesOff" title="LastVSTParam"/>)"
+                      R"(<multiple_params param="GUI Size" internal="1" title="LastInternalParam"/>)"
+                      R"(</abcomparison></actions></rootnode>)");
+    BaseController* controller = Create();
+    Steinberg::IPlugView* view = controller->createView("editor");
+    ASSERT_NE(view, nullptr) << mLog->All();
+    SyncMessageThread();
+    auto* ab =
+        dynamic_cast<Vantrel::JuceVantrelLib::ABComparison*>(MainBuilder(*controller).GetAction("AB_Comparison"));
+    ASSERT_NE(ab, nullptr) << mLog->All();
+    const auto tuning = static_cast<int32_t>(IdOf("Tuning"));
+    const auto pickup = static_cast<int32_t>(IdOf("Pickup Distance"));
+    const auto set = [&](int32_t id, float value)
+    {
+        OnMessageThread(
+            [&]
+            {
+                ParamValue posted;
+                posted.SetFloat(value);
+                controller->SetParamFromX(BaseController::kOriginController, static_cast<uint32_t>(id), posted);
+            });
+    };
+    const auto told = [&] { return mPeer.MessagesFor(BaseController::kMidiAssignmentChangedParamId).size(); };
+    const auto expectCC20On = [&](int32_t linked)
+    {
+        EXPECT_EQ(controller->GetAssignedParamId(20, 0, false), linked);
+        EXPECT_EQ(ComponentLinks(mPeer).At(20, 0), linked);
+        EXPECT_EQ(FileLink(20, 0), linked);
+    };
+
+    set(tuning, 0.2f);
+    OnMessageThread([&] { ab->InitStates(); });
+    set(tuning, 0.8f);
+    OnMessageThread([&] { controller->SetMIDICCAssigned(tuning, 20, 0, false); });
+    expectCC20On(tuning);
+    size_t before = told();
+    OnMessageThread([&] { ab->SwitchStates(); });
+    SyncMessageThread();
+    EXPECT_NEAR(Value(static_cast<uint32_t>(tuning)), 0.2f, 1e-6) << "B has the sound of the start";
+    EXPECT_EQ(told(), before) << "the switch to B told the component of a link";
+    expectCC20On(tuning);
+
+    OnMessageThread([&] { controller->SetMIDICCAssigned(pickup, 20, 0, false); });
+    expectCC20On(pickup);
+    before = told();
+    OnMessageThread([&] { ab->SwitchStates(); });
+    SyncMessageThread();
+    EXPECT_NEAR(Value(static_cast<uint32_t>(tuning)), 0.8f, 1e-6) << "A has its sound back";
+    EXPECT_EQ(told(), before) << "the switch back to A told the component of a link";
+    expectCC20On(pickup);
     Release(view);
 }
 

@@ -261,16 +261,24 @@ TEST_F(ComponentInProcess, TimerTrafficReachesTheControllerThroughItsChannel)
     EXPECT_EQ(component->GetControllerAddress(), 0u);
 }
 
-// Every preset and state holds an assignment record, all zero bytes unless
-// a learn wrote one. A record of a bank select (controller 0 or 32) in a
-// state assigns nothing and drops no other assignment; the state keeps its
-// bytes, and a record of any other controller still assigns.
-TEST_F(ComponentInProcess, BankSelectRecordInAStateAssignsNothing)
+// A link changes by the edit controller's message of that one change. A
+// state holds no assignment record, and one that an older version wrote is
+// not read: it neither assigns nor takes away a link, so a restore never
+// brings back a link changed since. A record of a bank select (controller 0
+// or 32; the all-zero default is one) assigns nothing and drops no other
+// assignment.
+TEST_F(ComponentInProcess, AStatesRecordAndABankSelectRecordChangeNoLink)
 {
     using Vantrel::JuceVantrelLib::MidiConfigManager;
     using Vantrel::JuceVantrelLib::SMidiAssignmentInfo;
     uint32_t gain = 0;
     ASSERT_TRUE(component->GetInstrumentParamDescProxy().FindParamIdByName(0, "Gain", gain));
+    const auto told = [&](const SMidiAssignmentInfo& record)
+    {
+        EXPECT_EQ(component->notify(MakeParamMessage(host, BaseProcessor::kMidiAssignmentChangedId, &record,
+                                                     sizeof(record))),
+                  kResultOk);
+    };
     const auto restore = [&](const SMidiAssignmentInfo& record)
     {
         Vantrel::JuceVantrelLib::PresetData state;
@@ -280,11 +288,6 @@ TEST_F(ComponentInProcess, BankSelectRecordInAStateAssignsNothing)
         EXPECT_TRUE(BaseProcessor::WritePresetDataToStream(stream, state));
         stream->seek(0, IBStream::kIBSeekSet, nullptr);
         EXPECT_EQ(component->setState(stream), kResultOk);
-        uint32_t size = 0;
-        const void* stored = nullptr;
-        component->GetInternalValue(BaseProcessor::kMidiAssignmentChangedId, size, stored);
-        EXPECT_EQ(size, sizeof(record));
-        EXPECT_TRUE(stored != nullptr && std::memcmp(stored, &record, sizeof(record)) == 0);
     };
     const auto assigned = [&](int32_t controller, int32_t channel)
     {
@@ -296,10 +299,17 @@ TEST_F(ComponentInProcess, BankSelectRecordInAStateAssignsNothing)
         component->GetAssignment(controller, channel, paramId, minimum, maximum, relative, mode, true);
         return paramId;
     };
-    SMidiAssignmentInfo learned{};
-    MidiConfigManager::MakeMidiAssignmentInfo(static_cast<int32_t>(gain), 20, 0, false, false, learned, 0.0f,
-                                              1.0f);
-    restore(learned);
+    const auto record = [&](int32_t controller, int32_t channel, float maximum)
+    {
+        SMidiAssignmentInfo made{};
+        if (maximum > 0.0f)
+        {
+            MidiConfigManager::MakeMidiAssignmentInfo(static_cast<int32_t>(gain), controller, channel, false,
+                                                      false, made, 0.0f, maximum);
+        }
+        return made;
+    };
+    told(record(20, 0, 1.0f));
     ASSERT_EQ(assigned(20, 0), static_cast<int32_t>(gain));
 
     const struct
@@ -308,22 +318,33 @@ TEST_F(ComponentInProcess, BankSelectRecordInAStateAssignsNothing)
         int32_t mController;
         int32_t mChannel;
         float mMaximum;
+        bool mTold;
     } rows[] = {
-        {"all zero bytes", 0, 0, 0.0f},
-        {"bank select on channel 16", 0, 15, 1.0f},
-        {"its LSB on channel 4", 32, 3, 1.0f},
+        {"a state's learn on another controller", 21, 0, 1.0f, false},
+        {"a state's removal", -1, -1, 1.0f, false},
+        {"a state's all zero bytes", 0, 0, 0.0f, false},
+        {"told all zero bytes", 0, 0, 0.0f, true},
+        {"told bank select on channel 16", 0, 15, 1.0f, true},
+        {"told its LSB on channel 4", 32, 3, 1.0f, true},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.mLabel);
-        SMidiAssignmentInfo record{};
-        if (row.mMaximum > 0.0f)
+        const SMidiAssignmentInfo made = record(row.mController, row.mChannel, row.mMaximum);
+        row.mTold ? told(made) : restore(made);
+        if (row.mController >= 0)
         {
-            MidiConfigManager::MakeMidiAssignmentInfo(static_cast<int32_t>(gain), row.mController,
-                                                      row.mChannel, false, false, record, 0.0f, row.mMaximum);
+            EXPECT_EQ(assigned(row.mController, row.mChannel), -1);
         }
-        restore(record);
-        EXPECT_EQ(assigned(row.mController, row.mChannel), -1);
         EXPECT_EQ(assigned(20, 0), static_cast<int32_t>(gain)) << "the learned controller was dropped";
     }
+
+    // Nor does the component write one into its state.
+    IPtr<MemoryStream> saved = owned(new MemoryStream);
+    ASSERT_EQ(component->getState(saved), kResultOk);
+    saved->seek(0, IBStream::kIBSeekSet, nullptr);
+    Vantrel::JuceVantrelLib::PresetData state;
+    BaseProcessor::ReadPresetDataFromStream(state, saved);
+    EXPECT_EQ(state.mStringParams.count("ParamIdMidiAssignmentChanged"), 0u);
+    EXPECT_EQ(state.mParamValues.count("Gain"), 1u);
 }
