@@ -494,6 +494,160 @@ TEST_F(MidiLearnJourney, OnlyThePickedControlLearnsWithTheDialogsSettingsAndLoad
     }
 }
 
+// No load and no A/B switch brings back a link the player changed, and no
+// free knob is drawn assigned. A factory preset loaded after a learn; a
+// preset saved before CC 20 was relearnt for another knob, loaded again; a
+// preset saved after a removal, loaded after Tuning was learnt again; A/B
+// switched around a relearn. After each, CC 20 moves the knob the dialog
+// names and no other; in learn mode the knob it names is red, a free knob
+// is not.
+TEST_F(MidiLearnJourney, ALoadOrAnABSwitchBringsBackNoLinkAndDrawsNoFreeKnobAssigned)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(FactoryLinkAnswers()) << "the factory controller " << kMarker << " moves nothing";
+    const std::string tuning = "Tuning";
+    const std::string pickup = "Pickup Distance";
+    const auto knobOf = [](const std::string& parameter)
+    { return parameter == "Tuning" ? std::string("Knob_Tuning") : std::string("Knob_PickupDistance"); };
+    // Learn on, the knob picked, CC 20 moved: the dialog names the link and
+    // the knob followed; Learn off.
+    const auto learn = [&](const std::string& parameter)
+    {
+        ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
+        ASSERT_NO_FATAL_FAILURE(PickForLearning(knobOf(parameter), parameter));
+        const int towards = Value(parameter) > 0.5f ? 0 : 127;
+        ASSERT_NO_FATAL_FAILURE(Move({{kLearnt, towards}}));
+        ASSERT_TRUE(Wait([&] { return Near(parameter, towards / 127.0f); }))
+            << parameter << " " << Value(parameter);
+        ASSERT_TRUE(Wait([&] { return Text("MidiAssignDialog_Assignment") == kLearntText; }))
+            << Text("MidiAssignDialog_Assignment");
+        ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
+    };
+    // The dialog's removal of the knob's link.
+    const auto unlink = [&](const std::string& parameter)
+    {
+        ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
+        ASSERT_NO_FATAL_FAILURE(PickForLearning(knobOf(parameter), parameter));
+        ASSERT_TRUE(ClickUntil("MidiAssignDialog_Unassign",
+                               [&] { return Text("MidiAssignDialog_Status") == "UNASSIGNED"; }));
+        ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
+    };
+    // The preset bar's next and previous: a load of the preset named.
+    const auto reload = [&](const std::string& name)
+    {
+        ASSERT_TRUE(ClickUntil(
+            "Toolbar_Preset_Next", [&] { return Text(kBar) != name; }, kPresetPatienceMs));
+        ASSERT_TRUE(ClickUntil(
+            "Toolbar_Preset_Previous", [&] { return Text(kBar) == name; }, kPresetPatienceMs))
+            << Text(kBar);
+        WaitUntilMapSettles(UiMap());
+    };
+    // Red less blue over the knob, in learn mode: red for a knob with a
+    // controller, violet for one without.
+    const auto redness = [&](const juce::Image& shot, const std::string& knob)
+    {
+        const juce::Rectangle<int> area = (Entry(knob).mBounds - mHost.EditorScreenBounds().getPosition())
+                                              .getIntersection(shot.getBounds());
+        double sum = 0.0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const juce::Colour c = shot.getPixelAt(x, y);
+                sum += static_cast<double>(c.getRed()) - static_cast<double>(c.getBlue());
+            }
+        }
+        return area.isEmpty() ? 0.0 : sum / static_cast<double>(area.getWidth() * area.getHeight());
+    };
+    // CC 20 drives linked alone, the dialog names it for CC 20 and the other
+    // knob for nothing, and in learn mode only linked's knob is red.
+    const auto expectCC20On = [&](const std::string& linked, const std::string& artefact)
+    {
+        const std::string other = linked == tuning ? pickup : tuning;
+        ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
+        WaitUntilMapSettles(UiMap());
+        // Painted once the linked knob shows red.
+        juce::Image shot;
+        double free = 0.0;
+        EXPECT_TRUE(Wait(
+            [&]
+            {
+                shot = mHost.EditorScreenshot(mX);
+                free = redness(shot, "Knob_PickupAlignment");
+                return shot.isValid() && redness(shot, knobOf(linked)) > free + 30.0;
+            }))
+            << linked << " is not drawn assigned: " << redness(shot, knobOf(linked)) << " against " << free;
+        EXPECT_LT(redness(shot, knobOf(other)), free + 15.0)
+            << other << " is drawn assigned: " << redness(shot, knobOf(other)) << " against " << free;
+        SaveScreenshot(artefact);
+        ASSERT_NO_FATAL_FAILURE(PickForLearning(knobOf(linked), linked));
+        EXPECT_TRUE(Wait([&] { return Text("MidiAssignDialog_Assignment") == kLearntText; }))
+            << linked << ": " << Text("MidiAssignDialog_Status") << " "
+            << Text("MidiAssignDialog_Assignment");
+        ASSERT_NO_FATAL_FAILURE(PickForLearning(knobOf(other), other));
+        EXPECT_TRUE(Wait([&] { return Text("MidiAssignDialog_Status") == "UNASSIGNED"; }))
+            << other << ": " << Text("MidiAssignDialog_Status") << " " << Text("MidiAssignDialog_Assignment");
+        ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
+        for (int round = 0; round < 2; ++round)
+        {
+            const float still = Value(other);
+            const int to = Value(linked) > 0.5f ? 0 : 127;
+            ASSERT_NO_FATAL_FAILURE(MoveLearntThenMarker(to));
+            EXPECT_TRUE(Wait([&] { return Near(linked, to / 127.0f); })) << linked << " " << Value(linked);
+            EXPECT_TRUE(Near(other, still)) << other << " follows CC 20: " << Value(other);
+        }
+    };
+
+    // A factory preset after a learn of Tuning: the knob without a
+    // controller is not drawn assigned.
+    ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
+    ASSERT_NO_FATAL_FAILURE(PickForLearning("Knob_Tuning", tuning));
+    ASSERT_NO_FATAL_FAILURE(Move({{kLearnt, Value(tuning) > 0.5f ? 0 : 127}}));
+    ASSERT_TRUE(Wait([&] { return Text("MidiAssignDialog_Assignment") == kLearntText; }));
+    const std::string factory = Text(kBar);
+    ASSERT_TRUE(ClickUntil(
+        "Toolbar_Preset_Next", [&] { return Text(kBar) != factory; }, kPresetPatienceMs));
+    ASSERT_TRUE(Wait([&] { return !Entry(kSwitch).mToggled; })) << "the load left Learn on";
+    WaitUntilMapSettles(UiMap());
+    ASSERT_NO_FATAL_FAILURE(expectCC20On(tuning, "midi-learn-links-0-factory"));
+
+    // Tuning learnt afresh on CC 20 and saved; CC 20 relearnt for Pickup
+    // Distance.
+    ASSERT_NO_FATAL_FAILURE(unlink(tuning));
+    ASSERT_NO_FATAL_FAILURE(learn(tuning));
+    ASSERT_NO_FATAL_FAILURE(SavePresetAs("before"));
+    ASSERT_NO_FATAL_FAILURE(learn(pickup));
+    ASSERT_NO_FATAL_FAILURE(reload("before"));
+    ASSERT_NO_FATAL_FAILURE(expectCC20On(pickup, "midi-learn-links-1-relearnt"));
+
+    // A preset saved after Tuning's link was removed, loaded after Tuning
+    // was learnt again.
+    ASSERT_NO_FATAL_FAILURE(learn(tuning));
+    ASSERT_NO_FATAL_FAILURE(unlink(tuning));
+    ASSERT_NO_FATAL_FAILURE(SavePresetAs("removed"));
+    ASSERT_NO_FATAL_FAILURE(learn(tuning));
+    ASSERT_NO_FATAL_FAILURE(reload("removed"));
+    ASSERT_NO_FATAL_FAILURE(expectCC20On(tuning, "midi-learn-links-2-learnt-again"));
+
+    // A/B around a relearn: A's sound comes back, Pickup Distance keeps CC 20.
+    const float inA = kRelearnt / 127.0f;
+    ASSERT_NO_FATAL_FAILURE(Move({{kLearnt, static_cast<int>(kRelearnt)}}));
+    ASSERT_TRUE(Wait([&] { return Near(tuning, inA); })) << Value(tuning);
+    ASSERT_TRUE(ClickUntil(
+        "Toolbar_AB_Switch", [&] { return !Near(tuning, inA); }, kPresetPatienceMs))
+        << "B has A's tuning";
+    ASSERT_NO_FATAL_FAILURE(learn(pickup));
+    ASSERT_TRUE(ClickUntil(
+        "Toolbar_AB_Switch", [&] { return Near(tuning, inA); }, kPresetPatienceMs))
+        << "A's tuning did not come back: " << Value(tuning);
+    WaitUntilMapSettles(UiMap());
+    ASSERT_NO_FATAL_FAILURE(expectCC20On(pickup, "midi-learn-links-3-ab"));
+    for (const std::string& line : LogProblems(EditorTestProcess().mLog, {"gui", "midi"}))
+    {
+        ADD_FAILURE() << line;
+    }
+}
+
 // The tour's MIDI-learn step in the real window, the editor painting in
 // software: the veil darkens the editor around the Learn switch by its alpha,
 // the switch shows as it was, and the glow rims it.

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Params/ControllerProcessorMessages.h"
-#include "jucevantrellib/Midi/MidiConfigFiles.h"
 #include "VantrelProcessor/ThisInstrument.h"
+#include "jucevantrellib/Midi/MidiConfigFiles.h"
 #include "wrapperlib/Params/ParameterDescriptors.h"
 #include "wrapperlib/VantrelProcessor/ProcessorDescriptors.h"
 

@@ -414,10 +414,12 @@ TEST_F(LearnTest, ALoadBringsBackNoLinkThePlayerChangedSinceTheSave)
             if (mController->IsApplyingPresetData())
             {
                 int32_t sync = -1;
-                ASSERT_TRUE(mController->GetInternalParamId(IParametersModifier::kStateSynchronisation, sync, 0));
+                ASSERT_TRUE(
+                    mController->GetInternalParamId(IParametersModifier::kStateSynchronisation, sync, 0));
                 const float done = IParametersModifier::StateSynchronisationToValue(4);
-                ASSERT_EQ(mController->notify(MakeParamMessage(static_cast<uint32_t>(sync), &done, sizeof(done))),
-                          Steinberg::kResultOk);
+                ASSERT_EQ(
+                    mController->notify(MakeParamMessage(static_cast<uint32_t>(sync), &done, sizeof(done))),
+                    Steinberg::kResultOk);
                 ASSERT_FALSE(mController->IsApplyingPresetData());
             }
             SyncMessageThread();

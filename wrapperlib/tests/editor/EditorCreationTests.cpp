@@ -8,9 +8,9 @@
 #include "GUI/VuzurRootView.h"
 #include "GUI/VuzurSlotUIBuilder.h"
 #include "jucevantrellib/DeclarativeUI/UIBuilder.h"
-#include "jucevantrellib/actions/ABComparison.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserModel.h"
 #include "jucevantrellib/SoundStore/SoundStoreController.h"
+#include "jucevantrellib/actions/ABComparison.h"
 #include "jucevantrellib/dialogs/ParamMidiAssignDialog.h"
 #include "jucevantrellib/widgets/SampleLoader.h"
 #include "testsupport/NullPresetBrowser.h"
@@ -247,8 +247,8 @@ TEST_F(EditorCreation, AnABSwitchChangesNoLink)
     Steinberg::IPlugView* view = controller->createView("editor");
     ASSERT_NE(view, nullptr) << mLog->All();
     SyncMessageThread();
-    auto* ab =
-        dynamic_cast<Vantrel::JuceVantrelLib::ABComparison*>(MainBuilder(*controller).GetAction("AB_Comparison"));
+    auto* ab = dynamic_cast<Vantrel::JuceVantrelLib::ABComparison*>(
+        MainBuilder(*controller).GetAction("AB_Comparison"));
     ASSERT_NE(ab, nullptr) << mLog->All();
     const auto tuning = static_cast<int32_t>(IdOf("Tuning"));
     const auto pickup = static_cast<int32_t>(IdOf("Pickup Distance"));
@@ -259,7 +259,8 @@ TEST_F(EditorCreation, AnABSwitchChangesNoLink)
             {
                 ParamValue posted;
                 posted.SetFloat(value);
-                controller->SetParamFromX(BaseController::kOriginController, static_cast<uint32_t>(id), posted);
+                controller->SetParamFromX(BaseController::kOriginController, static_cast<uint32_t>(id),
+                                          posted);
             });
     };
     const auto told = [&] { return mPeer.MessagesFor(BaseController::kMidiAssignmentChangedParamId).size(); };
