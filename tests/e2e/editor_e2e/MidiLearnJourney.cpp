@@ -509,19 +509,21 @@ TEST_F(MidiLearnJourney, ALoadOrAnABSwitchBringsBackNoLinkAndDrawsNoFreeKnobAssi
     const std::string pickup = "Pickup Distance";
     const auto knobOf = [](const std::string& parameter)
     { return parameter == "Tuning" ? std::string("Knob_Tuning") : std::string("Knob_PickupDistance"); };
-    // Learn on, the knob picked, CC 20 moved: the dialog names the link and
-    // the knob followed; Learn off.
+    // Learn on, the knob picked, CC 20 moved: the dialog names the link;
+    // Learn off, and CC 20 moves the knob. (The learning move itself may
+    // reach the audio component before the pick does.)
     const auto learn = [&](const std::string& parameter)
     {
         ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
         ASSERT_NO_FATAL_FAILURE(PickForLearning(knobOf(parameter), parameter));
-        const int towards = Value(parameter) > 0.5f ? 0 : 127;
-        ASSERT_NO_FATAL_FAILURE(Move({{kLearnt, towards}}));
-        ASSERT_TRUE(Wait([&] { return Near(parameter, towards / 127.0f); }))
-            << parameter << " " << Value(parameter);
+        ASSERT_NO_FATAL_FAILURE(Move({{kLearnt, Value(parameter) > 0.5f ? 0 : 127}}));
         ASSERT_TRUE(Wait([&] { return Text("MidiAssignDialog_Assignment") == kLearntText; }))
             << Text("MidiAssignDialog_Assignment");
         ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
+        const int towards = Value(parameter) > 0.5f ? 0 : 127;
+        ASSERT_NO_FATAL_FAILURE(MoveLearntThenMarker(towards));
+        ASSERT_TRUE(Wait([&] { return Near(parameter, towards / 127.0f); }))
+            << parameter << " " << Value(parameter);
     };
     // The dialog's removal of the knob's link.
     const auto unlink = [&](const std::string& parameter)
