@@ -755,6 +755,12 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
         }
         const float normalised = value.GetType() == kTypeFloat ? value.GetFloat() : 0.0f;
         Log().Log("parameters", 1, "send vst ", id, " (", descriptor.mName, ") to host ", normalised);
+        // The controller's own edit reaches the component as a host value,
+        // never as the return of a learned move.
+        if (mMappedMoves != nullptr)
+        {
+            mMappedMoves->ForgetHandBack(id, normalised);
+        }
         const tresult edited = CallHost(eHostCall::kPerformEdit, id, normalised);
         if (edited != kResultOk)
         {
@@ -967,6 +973,9 @@ void BaseController::TellLearnedMove(uint32_t id, double value)
     {
         return;
     }
+    // The host hands the edit back to the component, perhaps once newer
+    // moves came: the component knows it for a return, not a host value.
+    mMappedMoves->HandBack(id, static_cast<float>(value));
     MakeHostCall(eHostCall::kBeginEdit, id, 0.0, nullptr);
     if (MakeHostCall(eHostCall::kPerformEdit, id, value, nullptr) != kResultOk)
     {

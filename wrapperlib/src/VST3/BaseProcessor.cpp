@@ -12,6 +12,7 @@
 #include "wrapperlib/Midi/OutputMidiManager.h"
 #include "wrapperlib/Params/InitPreset.h"
 #include "wrapperlib/VantrelProcessor/ContentLoader.h"
+#include "wrapperlib/VantrelProcessor/MappedMoveLedger.h"
 #include "wrapperlib/VantrelProcessor/PlugInHandler.h"
 #include "wrapperlib/VantrelProcessor/PlugInsManager.h"
 #include "wrapperlib/VantrelProcessor/PlugInsMixer.h"
@@ -444,6 +445,10 @@ tresult PLUGIN_API BaseProcessor::setActive(TBool state)
     if (state)
     {
         ResetEngineState(true);
+        if (MappedMoveLedger* ledger = mLedger.load())
+        {
+            ledger->ForgetHost();
+        }
     }
     if (state && mPlugInsMixer)
     {

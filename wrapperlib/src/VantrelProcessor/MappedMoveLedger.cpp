@@ -25,18 +25,27 @@ uint32_t ValueBits(uint64_t packed)
     return static_cast<uint32_t>(packed);
 }
 
+uint64_t HandBackKey(uint32_t index, uint32_t bits)
+{
+    return (static_cast<uint64_t>(index + 1) << 32) | bits;
+}
+
 } // namespace
 
 MappedMoveLedger::MappedMoveLedger(uint32_t count)
     : mEntries(std::make_unique<SEntry[]>(count)), mMoves(std::make_unique<SMove[]>(kMoveCount)),
-      mCount(count)
+      mHandBacks(std::make_unique<SHandBack[]>(kHandBackCount)), mCount(count)
 {
 }
 
 void MappedMoveLedger::AdvanceBlock(uint32_t frames)
 {
-    ++mBlock;
-    mFrame += frames;
+    mBlock.store(mBlock.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    mFrame.store(mFrame.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
+    if (mForgetHost.load(std::memory_order_relaxed) && mForgetHost.exchange(false))
+    {
+        mEchoes = false;
+    }
 }
 
 void MappedMoveLedger::Report(uint32_t index, float value)
@@ -52,9 +61,10 @@ void MappedMoveLedger::Report(uint32_t index, float value)
         sequence = 1;
     }
     entry.mReported.store((static_cast<uint64_t>(sequence) << 32) | Bits(value));
-    entry.mBlock = mBlock;
-    entry.mFrame = mFrame;
-    mMoves[mNextMove] = SMove{index, sequence, Bits(value), false, mBlock, mFrame};
+    entry.mBlock = mBlock.load(std::memory_order_relaxed);
+    entry.mFrame = mFrame.load(std::memory_order_relaxed);
+    entry.mOvertaken = false;
+    mMoves[mNextMove] = SMove{index, sequence, Bits(value), entry.mBlock, entry.mFrame};
     mNextMove = (mNextMove + 1) % kMoveCount;
 }
 
@@ -91,37 +101,133 @@ bool MappedMoveLedger::IsNewest(uint32_t index, float value) const
     return Sequence(reported) != 0 && ValueBits(reported) == Bits(value);
 }
 
+void MappedMoveLedger::HandBack(uint32_t index, float value)
+{
+    if (index >= mCount)
+    {
+        return;
+    }
+    SHandBack& slot = mHandBacks[mNextHandBack.fetch_add(1) % kHandBackCount];
+    slot.mKey.store(0);
+    slot.mBlock.store(mBlock.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    slot.mFrame.store(mFrame.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    slot.mKey.store(HandBackKey(index, Bits(value)), std::memory_order_release);
+}
+
+void MappedMoveLedger::ForgetHandBack(uint32_t index, float value)
+{
+    if (index >= mCount)
+    {
+        return;
+    }
+    const uint64_t key = HandBackKey(index, Bits(value));
+    for (uint32_t i = 0; i < kHandBackCount; ++i)
+    {
+        uint64_t found = key;
+        mHandBacks[i].mKey.compare_exchange_strong(found, 0);
+    }
+}
+
+// One registered edit of this value comes back: it is used up, and
+// registered tells when. Expired registrations of it are cleared on the way.
+bool MappedMoveLedger::TakeHandBack(uint32_t index, uint32_t bits, uint64_t& registered)
+{
+    const uint64_t key = HandBackKey(index, bits);
+    for (uint32_t i = 0; i < kHandBackCount; ++i)
+    {
+        SHandBack& slot = mHandBacks[i];
+        uint64_t found = slot.mKey.load(std::memory_order_acquire);
+        if (found != key)
+        {
+            continue;
+        }
+        registered = slot.mBlock.load(std::memory_order_relaxed);
+        const bool live = MayReturn(registered, slot.mFrame.load(std::memory_order_relaxed));
+        if (slot.mKey.compare_exchange_strong(found, 0) && live)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A report the host hands back itself: before the host has shown that it
+// does, only the newest move while it stands (which shows it); after that,
+// the oldest report of the parameter not yet handed back that holds the
+// value, from an earlier block. Reports it skipped are not waited for.
+bool MappedMoveLedger::TakeEcho(uint32_t index, uint32_t bits, uint64_t newest)
+{
+    SEntry& entry = mEntries[index];
+    const uint64_t block = mBlock.load(std::memory_order_relaxed);
+    if (!mEchoes)
+    {
+        if (entry.mOvertaken || ValueBits(newest) != bits || entry.mBlock >= block ||
+            Sequence(newest) == entry.mEchoed || !MayReturn(entry.mBlock, entry.mFrame))
+        {
+            return false;
+        }
+        mEchoes = true;
+        entry.mEchoed = Sequence(newest);
+        return true;
+    }
+    const SMove* oldest = nullptr;
+    for (uint32_t i = 1; i <= kMoveCount; ++i)
+    {
+        const SMove& move = mMoves[(mNextMove + kMoveCount - i) % kMoveCount];
+        if (move.mSequence == 0 || !MayReturn(move.mBlock, move.mFrame))
+        {
+            break;
+        }
+        if (move.mIndex != index)
+        {
+            continue;
+        }
+        if (move.mSequence == entry.mEchoed)
+        {
+            break;
+        }
+        if (move.mBits == bits && move.mBlock < block)
+        {
+            oldest = &move;
+        }
+    }
+    if (oldest == nullptr)
+    {
+        return false;
+    }
+    entry.mEchoed = oldest->mSequence;
+    return true;
+}
+
 bool MappedMoveLedger::AcceptHostValue(uint32_t index, float value)
 {
     if (index >= mCount)
     {
         return true;
     }
-    const SEntry& entry = mEntries[index];
+    SEntry& entry = mEntries[index];
     const uint64_t newest = entry.mReported.load();
-    // The newest move's value stands, and so does every value long after.
-    if (Sequence(newest) == 0 || ValueBits(newest) == Bits(value) || !MayReturn(entry.mBlock, entry.mFrame))
+    if (Sequence(newest) == 0)
     {
         return true;
     }
-    // Each move comes back once, the latest moves looked at first.
-    for (uint32_t i = 1; i <= kMoveCount; ++i)
+    const uint32_t bits = Bits(value);
+    // The newest move stands until a host value differing from it comes:
+    // its value handed back changes nothing. The controller's edit of it
+    // made after that host value is newer than it, for the host too.
+    const bool newestValue = ValueBits(newest) == bits;
+    uint64_t registered = 0;
+    if (TakeHandBack(index, bits, registered))
     {
-        SMove& move = mMoves[(mNextMove + kMoveCount - i) % kMoveCount];
-        if (move.mSequence == 0 || !MayReturn(move.mBlock, move.mFrame))
-        {
-            break;
-        }
-        if (move.mIndex == index && move.mBits == Bits(value) && move.mSequence != Sequence(newest))
-        {
-            if (move.mReturned)
-            {
-                continue;
-            }
-            move.mReturned = true;
-            return false;
-        }
+        return newestValue && (!entry.mOvertaken || registered >= entry.mOvertakenBlock);
     }
+    if (TakeEcho(index, bits, newest))
+    {
+        return newestValue && !entry.mOvertaken;
+    }
+    // The host's own value: taken, and it overtakes every move before it.
+    entry.mOvertaken = !newestValue;
+    entry.mOvertakenBlock = mBlock.load(std::memory_order_relaxed);
     return true;
 }
 

@@ -62,63 +62,200 @@ TEST(MappedMoveLedgerTest, OnlyTheNewestMoveBecomesAnEditAndOnlyOnce)
     EXPECT_TRUE(ledger.AcceptHostValue(8, 1.0f));
 }
 
-TEST(MappedMoveLedgerTest, TheHostsReturnOfAnOvertakenEditIsDroppedOnce)
+TEST(MappedMoveLedgerTest, OnlyARegisteredReturnOfAnOvertakenEditIsDroppedAndOnce)
 {
     MappedMoveLedger ledger(8);
+    ledger.AdvanceBlock(512);
     ledger.Report(kTarget, Cc(127));
     ASSERT_TRUE(ledger.TakeNewest(kTarget, Cc(127)));
+    ledger.HandBack(kTarget, Cc(127));
     // The release reaches the component before the host returns the press.
+    ledger.AdvanceBlock(512);
     ledger.Report(kTarget, Cc(0));
     EXPECT_FALSE(ledger.AcceptHostValue(kTarget, Cc(127)));
-    // Later the same value is the host's own again (its automation, say).
+    // The same value again is the host's own (its automation, say).
     EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(127)));
-    // The host's values that are no return stand.
     EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(64)));
-    EXPECT_TRUE(ledger.TakeNewest(kTarget, Cc(0)));
+
+    // A press overtaken before the host returned anything: a host value
+    // equal to it is the host's, however soon it comes.
+    ledger.AdvanceBlock(512);
+    ledger.Report(kTarget, Cc(127));
+    ledger.AdvanceBlock(512);
+    ledger.Report(kTarget, Cc(0));
+    ledger.AdvanceBlock(512);
+    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(127)));
+
+    // A return of the newest move stands and uses its registration up; once
+    // a host value overtook the move, its return is dropped.
+    ledger.Report(kTarget, Cc(40));
+    ASSERT_TRUE(ledger.TakeNewest(kTarget, Cc(40)));
+    ledger.HandBack(kTarget, Cc(40));
+    ledger.HandBack(kTarget, Cc(40));
+    ledger.AdvanceBlock(512);
+    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(40)));
+    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(90)));
+    EXPECT_FALSE(ledger.AcceptHostValue(kTarget, Cc(40)));
+    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(40)));
+
+    // The controller's own edit of a value no return is waited for any more:
+    // a host that never returned the edit.
+    ledger.Report(kTarget, Cc(127));
+    ASSERT_TRUE(ledger.TakeNewest(kTarget, Cc(127)));
+    ledger.HandBack(kTarget, Cc(127));
+    ledger.AdvanceBlock(512);
+    ledger.Report(kTarget, Cc(0));
+    ledger.ForgetHandBack(kTarget, Cc(127));
+    ledger.AdvanceBlock(512);
+    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(127)));
+
+    // Registrations of other parameters and out of range touch nothing.
+    ledger.HandBack(8, 1.0f);
+    ledger.HandBack(kTarget + 1, 0.0f);
+    EXPECT_TRUE(ledger.AcceptHostValue(8, 1.0f));
+    ledger.Report(kTarget, Cc(1));
     EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(0)));
 }
 
-// A host hands each reported move back lag blocks later (its echo of the
-// report, or the controller's edit of it): in every block the component
-// holds the newest move. Values the host sends long after are its own.
-TEST(MappedMoveLedgerTest, ReturnsOfOvertakenMovesAreDroppedWhateverTheLag)
+// A host that returns the controller's edits, or hands the reports back
+// itself, or both, each 0, 1 or 2 blocks late, before or after the block's
+// controller move: in every block the component holds the newest move, and
+// the host's own value afterwards equal to an overtaken move is taken.
+TEST(MappedMoveLedgerTest, ReturnsOfOvertakenMovesAreDroppedWhateverTheLagAndHostValuesTaken)
 {
     const std::vector<int> knob = {100, 90, 30, 60, 10};
     const std::vector<int> button = {127, 0};
-    for (const int lag : {0, 1, 2, 5})
+    constexpr int kNone = -1;
+    for (const int editLag : {kNone, 0, 1, 2})
     {
-        for (const auto* moves : {&knob, &button})
+        for (const int echoLag : {kNone, 0, 1, 2})
         {
-            for (const uint32_t frames : {512u, 0u})
+            for (const auto* moves : {&knob, &button})
             {
-                SCOPED_TRACE(std::to_string(lag) + " blocks late, " + std::to_string(frames) + " frames");
-                MappedMoveLedger ledger(8);
-                float held = 0.5f;
-                const size_t blocks = moves->size() + static_cast<size_t>(lag) + 1;
-                for (size_t b = 0; b < blocks; ++b)
+                for (const bool returnsFirst : {false, true})
                 {
-                    ledger.AdvanceBlock(frames);
-                    if (b < moves->size())
+                    for (const uint32_t frames : {512u, 0u})
                     {
-                        held = Cc((*moves)[b]);
-                        ledger.Report(kTarget, held);
-                    }
-                    if (b >= static_cast<size_t>(lag) && b - static_cast<size_t>(lag) < moves->size())
-                    {
-                        const float returned = Cc((*moves)[b - static_cast<size_t>(lag)]);
-                        if (ledger.AcceptHostValue(kTarget, returned))
+                        SCOPED_TRACE("edits " + std::to_string(editLag) + ", reports " +
+                                     std::to_string(echoLag) + " blocks late, " +
+                                     (moves == &knob ? "a knob, " : "a button, ") +
+                                     (returnsFirst ? "returns first, " : "returns last, ") +
+                                     std::to_string(frames) + " frames");
+                        MappedMoveLedger ledger(8);
+                        float held = 0.5f;
+                        // A warm-up move the host hands back while it
+                        // stands, then the moves, one a block (none
+                        // where -1); what the host hands back in each block.
+                        std::vector<int> played = {64, -1, -1, -1};
+                        played.insert(played.end(), moves->begin(), moves->end());
+                        std::vector<std::vector<float>> returns(played.size() + 16);
+                        int newest = 64;
+                        for (size_t b = 0; b < returns.size(); ++b)
                         {
-                            held = returned;
+                            ledger.AdvanceBlock(frames);
+                            const auto giveBack = [&]
+                            {
+                                for (const float value : returns[b])
+                                {
+                                    if (ledger.AcceptHostValue(kTarget, value))
+                                    {
+                                        held = value;
+                                    }
+                                }
+                            };
+                            if (returnsFirst)
+                            {
+                                giveBack();
+                            }
+                            if (b < played.size() && played[b] >= 0)
+                            {
+                                newest = played[b];
+                                held = Cc(newest);
+                                ledger.Report(kTarget, held);
+                            }
+                            if (!returnsFirst)
+                            {
+                                giveBack();
+                            }
+                            EXPECT_EQ(held, Cc(newest)) << "block " << b;
+                            // The host passes on the block's report (the
+                            // controller's edit returned next block) and
+                            // hands it back itself.
+                            const auto late = [&](int lag, float& value)
+                            {
+                                if (lag == kNone || b < static_cast<size_t>(lag) ||
+                                    b - static_cast<size_t>(lag) >= played.size() ||
+                                    played[b - static_cast<size_t>(lag)] < 0)
+                                {
+                                    return false;
+                                }
+                                value = Cc(played[b - static_cast<size_t>(lag)]);
+                                return true;
+                            };
+                            float value = 0.0f;
+                            if (late(editLag, value) && ledger.TakeNewest(kTarget, value))
+                            {
+                                ledger.HandBack(kTarget, value);
+                                returns[b + 1].push_back(value);
+                            }
+                            if (late(echoLag, value))
+                            {
+                                returns[b + 1].push_back(value);
+                            }
                         }
+                        // The player's click, or the host's automation, of
+                        // an overtaken move's value.
+                        ledger.AdvanceBlock(frames);
+                        EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(moves->front())));
+                        ledger.AdvanceBlock(frames);
+                        EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(moves->back())));
                     }
-                    EXPECT_EQ(held, Cc((*moves)[std::min(b, moves->size() - 1)])) << "block " << b;
                 }
             }
         }
     }
+}
 
-    // Long after the last move the host's value equal to an older move is
-    // the host's own: after 64 blocks and a second's frames, or 1024 blocks.
+// Before a host has shown that it hands reports back, its value equal to an
+// overtaken report is its own; once shown, until the component is activated
+// again, each report it hands back is dropped once, in order.
+TEST(MappedMoveLedgerTest, AHostShowsThatItHandsReportsBack)
+{
+    MappedMoveLedger ledger(8);
+    ledger.AdvanceBlock(512);
+    ledger.Report(kTarget, Cc(127));
+    ledger.AdvanceBlock(512);
+    ledger.Report(kTarget, Cc(0));
+    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(127))) << "not shown: the host's value";
+    ledger.AdvanceBlock(512);
+    ledger.Report(kTarget, Cc(0));
+    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(0))) << "not in the block of the report";
+    ledger.AdvanceBlock(512);
+    // The newest report handed back while it stands: the host shows it.
+    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(0)));
+    for (const int value : {100, 90, 30})
+    {
+        ledger.AdvanceBlock(512);
+        ledger.Report(kTarget, Cc(value));
+    }
+    ledger.AdvanceBlock(512);
+    EXPECT_FALSE(ledger.AcceptHostValue(kTarget, Cc(100)));
+    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(100))) << "each report once";
+    EXPECT_FALSE(ledger.AcceptHostValue(kTarget, Cc(90))) << "the next report handed back";
+
+    ledger.ForgetHost();
+    ledger.AdvanceBlock(512);
+    ledger.Report(kTarget, Cc(20));
+    ledger.AdvanceBlock(512);
+    ledger.Report(kTarget, Cc(10));
+    ledger.AdvanceBlock(512);
+    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(20))) << "activated again: to be shown again";
+}
+
+// A registered edit the host never returns expires: after 64 blocks and a
+// second's frames, or 1024 blocks, a value equal to it is the host's.
+TEST(MappedMoveLedgerTest, ARegisteredEditTheHostNeverReturnsExpires)
+{
     const struct
     {
         uint32_t mFrames;
@@ -129,6 +266,8 @@ TEST(MappedMoveLedgerTest, ReturnsOfOvertakenMovesAreDroppedWhateverTheLag)
     {
         MappedMoveLedger ledger(8);
         ledger.Report(kTarget, Cc(127));
+        ASSERT_TRUE(ledger.TakeNewest(kTarget, Cc(127)));
+        ledger.HandBack(kTarget, Cc(127));
         ledger.Report(kTarget, Cc(0));
         for (int b = 0; b < window.mBlocks; ++b)
         {

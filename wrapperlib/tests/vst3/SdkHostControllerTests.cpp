@@ -141,9 +141,13 @@ const std::vector<SMode>& Modes()
     return modes;
 }
 
-// The controller the late-host rows move.
+// The controllers the late-host rows move: a knob, a button and a knob.
 constexpr int kLateController = 29;
 const char* const kLateParameter = "Pickup Distance";
+constexpr int kButtonController = 34;
+const char* const kButtonParameter = "Chorus On/Off";
+constexpr int kTuningController = 35;
+const char* const kTuningParameter = "Tuning";
 // The controller the flushed-edit rows move.
 constexpr int kFlushController = 33;
 
@@ -180,6 +184,8 @@ std::string UserMidiConfiguration()
         add(mode.mController, mode.mParameter, mode.mAttributes);
     }
     add(kLateController, kLateParameter, "");
+    add(kButtonController, kButtonParameter, "");
+    add(kTuningController, kTuningParameter, "");
     add(kFlushController, "Tuning", "");
     return text + "</midiconfig>\n</rootnode>\n";
 }
@@ -469,77 +475,196 @@ TEST_F(SdkHostControllerModes, TheLaterOfAutomationAndAControllerInOneBlockIsKep
     }
 }
 
-// A host that hands the component's reports back, or the controller's edits,
-// 0, 1 or 2 blocks late: after every block the component holds the newest
-// move, in blocks that play and in blocks of no frames.
+// A host that passes each block's reports on to the controller 0, 1 or 2
+// blocks late and returns the controller's edits in its next block (or
+// never), and hands the reports back to the component itself 0, 1 or 2
+// blocks late (or never). The host shows with a first move whether it hands
+// reports back. After every block the component holds the newest move, or
+// the host's own value: a click or automation equal to a move a newer one
+// overtook is taken and heard, as the host's automation of it plays; in the
+// end the host, the controller and the component agree.
 TEST_F(SdkHostControllerModes, ValuesReturnedLateNeverSetANewerMoveBack)
 {
-    const ParamID target = Id(kLateParameter);
-    const ParamID helper = Helper(kLateController, 0);
-    const std::vector<int> knob = {100, 90, 30, 60, 10};
-    const std::vector<int> button = {127, 0};
-    for (const bool edits : {false, true})
+    constexpr int kNever = -1;
+    struct SHost
     {
-        for (const int lag : {0, 1, 2})
+        int mPassLag;
+        bool mEditsReturned;
+        int mEchoLag;
+    };
+    std::vector<SHost> hosts;
+    for (const int pass : {0, 1, 2})
+    {
+        for (const int echo : {kNever, 0, 1, 2})
         {
-            for (const auto* moves : {&knob, &button})
+            hosts.push_back({pass, true, echo});
+        }
+        hosts.push_back({pass, false, pass});
+    }
+    const struct
+    {
+        const char* mCase;
+        int mController;
+        const char* mParameter;
+        int mWarmUp;
+        // Each block's moves; then the host's value, by its own control
+        // (the controller told first) or by its automation.
+        std::vector<std::vector<int>> mMoves;
+        int mHostValue;
+        bool mClick;
+    } rows[] = {
+        {"a button on, off, the switch clicked on",
+         kButtonController,
+         kButtonParameter,
+         0,
+         {{127}, {0}},
+         127,
+         true},
+        {"a knob to 64, 100, automation at 64",
+         kTuningController,
+         kTuningParameter,
+         20,
+         {{64}, {100}},
+         64,
+         false},
+        {"a knob to 50, 60 in one block, automation at 50",
+         kTuningController,
+         kTuningParameter,
+         20,
+         {{50, 60}},
+         50,
+         false},
+        {"a knob 100, 90, 30, 60, 10, automation at 90",
+         kLateController,
+         kLateParameter,
+         20,
+         {{100}, {90}, {30}, {60}, {10}},
+         90,
+         false},
+    };
+    for (const auto& row : rows)
+    {
+        const ParamID target = Id(row.mParameter);
+        const ParamID helper = Helper(row.mController, 0);
+        for (const SHost& host : hosts)
+        {
+            for (const bool returnsFirst : {false, true})
             {
                 for (const int32 frames : {kBlock, 0})
                 {
-                    SCOPED_TRACE(std::string(edits ? "the controller's edits" : "the component's reports") +
-                                 " returned " + std::to_string(lag) + " blocks late, " +
-                                 (moves == &knob ? "a knob" : "a button") +
-                                 (frames == 0 ? ", blocks of no frames" : ", blocks that play"));
+                    SCOPED_TRACE(
+                        std::string(row.mCase) + ": reports passed on " + std::to_string(host.mPassLag) +
+                        " blocks late, edits " + (host.mEditsReturned ? "returned" : "never returned") +
+                        ", reports handed back " +
+                        (host.mEchoLag == kNever ? "never" : std::to_string(host.mEchoLag) + " blocks late") +
+                        (returnsFirst ? ", before the block's moves" : ", after the block's moves") +
+                        (frames == 0 ? ", blocks of no frames" : ", blocks that play"));
+                    // A host whose hand-backs of reports cannot be told from its own
+                    // values: one that never returns the controller's edits, whose
+                    // hand-back of the newest report stands for the edit; and, in
+                    // blocks of no frames (a parameter's last value in such a block
+                    // is its change), one that hands a report back with its edit.
+                    // Its value wins: a report it hands back late may come back for
+                    // a block, and then the host, the component and the sound agree.
+                    const bool told = host.mEditsReturned && (frames != 0 || host.mEchoLag != host.mPassLag);
                     Edit({{target, 0.5}});
-                    // What the host hears of each block, handed on lag blocks later.
-                    std::vector<std::vector<std::pair<ParamID, double>>> heard;
-                    std::vector<std::pair<ParamID, double>> returned;
-                    const size_t blocks = moves->size() + static_cast<size_t>(lag) + 1;
-                    for (size_t b = 0; b < blocks; ++b)
+                    double hosts = 0.5;
+                    // The warm-up and quiet blocks, the moves, quiet blocks
+                    // for the returns, the host's value and one more.
+                    std::vector<std::vector<int>> moves = {{row.mWarmUp}, {}, {}, {}};
+                    moves.insert(moves.end(), row.mMoves.begin(), row.mMoves.end());
+                    moves.resize(moves.size() + 5);
+                    const size_t hostBlock = moves.size();
+                    moves.resize(moves.size() + 2);
+                    std::vector<std::vector<std::pair<ParamID, double>>> reports(moves.size());
+                    std::vector<std::vector<std::pair<ParamID, double>>> returns(moves.size() + 1);
+                    double newest = 0.5;
+                    for (size_t b = 0; b < moves.size(); ++b)
                     {
                         Block block(frames);
-                        const bool moving = b < moves->size();
-                        if (moving)
+                        const auto giveBack = [&]
                         {
-                            block.mChanges.Add(helper, 0, Cc((*moves)[b]));
-                        }
-                        for (const auto& [id, value] : returned)
+                            for (const auto& [id, value] : returns[b])
+                            {
+                                block.mChanges.Add(id, 0, value);
+                            }
+                        };
+                        if (returnsFirst)
                         {
-                            block.mChanges.Add(id, 0, value);
+                            giveBack();
                         }
-                        returned.clear();
+                        for (size_t m = 0; m < moves[b].size(); ++m)
+                        {
+                            block.mChanges.Add(helper, static_cast<int32>(m) * frames / 2, Cc(moves[b][m]));
+                            newest = Cc(moves[b][m]);
+                        }
+                        if (!returnsFirst)
+                        {
+                            giveBack();
+                        }
+                        if (b == hostBlock)
+                        {
+                            newest = Cc(row.mHostValue);
+                            if (row.mClick)
+                            {
+                                EXPECT_EQ(mController->setParamNormalized(target, newest), kResultOk);
+                            }
+                            block.mChanges.Add(target, 0, newest);
+                            hosts = newest;
+                        }
                         ASSERT_EQ(mProcessor->process(block.Data()), kResultOk);
-                        std::vector<std::pair<ParamID, double>> reports = Reports(block);
-                        if (moving)
+                        if (b == hostBlock && !row.mClick)
                         {
-                            reports.emplace_back(helper, Cc((*moves)[b]));
+                            EXPECT_EQ(mController->setParamNormalized(target, newest), kResultOk);
                         }
-                        heard.push_back(reports);
-                        if (b >= static_cast<size_t>(lag))
+                        reports[b] = Reports(block);
+                        if (!moves[b].empty())
                         {
-                            const auto& late = heard[b - static_cast<size_t>(lag)];
+                            reports[b].emplace_back(helper, Cc(moves[b].back()));
+                        }
+                        if (host.mEchoLag != kNever && b >= static_cast<size_t>(host.mEchoLag))
+                        {
+                            for (const auto& [id, value] : reports[b - static_cast<size_t>(host.mEchoLag)])
+                            {
+                                if (id != helper)
+                                {
+                                    returns[b + 1].emplace_back(id, value);
+                                }
+                            }
+                        }
+                        if (b >= static_cast<size_t>(host.mPassLag))
+                        {
                             const size_t before = mHandler.Calls().size();
-                            for (const auto& [id, value] : late)
+                            for (const auto& [id, value] : reports[b - static_cast<size_t>(host.mPassLag)])
                             {
                                 EXPECT_EQ(mController->setParamNormalized(id, value), kResultOk);
-                                if (!edits && id != helper)
+                                if (id != helper)
                                 {
-                                    returned.emplace_back(id, value);
+                                    hosts = value;
                                 }
                             }
                             const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
-                            for (size_t c = before; edits && c < calls.size(); ++c)
+                            for (size_t c = before; c < calls.size(); ++c)
                             {
                                 if (calls[c].mCall == ThreadRecordingHandler::eCall::kPerform)
                                 {
-                                    returned.emplace_back(calls[c].mId, calls[c].mValue);
+                                    hosts = calls[c].mValue;
+                                    if (host.mEditsReturned)
+                                    {
+                                        returns[b + 1].emplace_back(calls[c].mId, calls[c].mValue);
+                                    }
                                 }
                             }
                         }
-                        const int newest = (*moves)[std::min(b, moves->size() - 1)];
-                        EXPECT_NEAR(Stored(kLateParameter), Cc(newest), 1e-6) << "block " << b;
+                        if (told || b >= hostBlock)
+                        {
+                            EXPECT_NEAR(Stored(row.mParameter), newest, 1e-6) << "block " << b;
+                        }
                     }
-                    EXPECT_NEAR(mController->getParamNormalized(target), Cc(moves->back()), 1e-6);
+                    EXPECT_NEAR(hosts, newest, 1e-6) << "the host's value";
+                    EXPECT_NEAR(mController->getParamNormalized(target), newest, 1e-6)
+                        << "the controller's value";
+                    ASSERT_NO_FATAL_FAILURE(ExpectHeardAsAutomation(target, row.mParameter, 0.5, frames));
                 }
             }
         }
