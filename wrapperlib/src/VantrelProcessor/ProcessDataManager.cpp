@@ -52,6 +52,28 @@ bool IsSelectedChannel(IProcessorOwner& owner, int32_t channel)
     return selected == 0 || channel == selected - 1;
 }
 
+// In a block of no frames a host parameter's last point is its change; the
+// ledger still hears the points before it, which may be the host's returns
+// of reported moves.
+void NoteEarlierHostPoints(Steinberg::Vst::IParamValueQueue& queue, uint32_t paramId, uint32_t slot,
+                           IProcessorOwner& owner)
+{
+    MappedMoveLedger* ledger = owner.GetMappedMoveLedger();
+    if (ledger == nullptr || slot != 0 || (paramId & kInternalParamBit) != 0)
+    {
+        return;
+    }
+    for (Steinberg::int32 p = 0; p + 1 < queue.getPointCount(); ++p)
+    {
+        Steinberg::int32 offset = 0;
+        Steinberg::Vst::ParamValue value = 0.0;
+        if (queue.getPoint(p, offset, value) == Steinberg::kResultOk)
+        {
+            ledger->AcceptHostValue(paramId, static_cast<float>(value));
+        }
+    }
+}
+
 } // namespace
 
 ProcessDataManager::SlotQueues::SlotQueues()
@@ -417,6 +439,10 @@ bool ProcessDataManager::ReadHostParameterChanges(const Steinberg::Vst::ProcessD
         }
         mRoutes.push_back(route);
         const int32 points = queue->getPointCount();
+        if (flush && !route.mHelper)
+        {
+            NoteEarlierHostPoints(*queue, route.mParamId, slot, *owner);
+        }
         for (int32 p = flush && !route.mHelper ? points - 1 : 0; p < points; ++p)
         {
             int32 offset = 0;

@@ -559,14 +559,12 @@ TEST_F(SdkHostControllerModes, ValuesReturnedLateNeverSetANewerMoveBack)
                         (host.mEchoLag == kNever ? "never" : std::to_string(host.mEchoLag) + " blocks late") +
                         (returnsFirst ? ", before the block's moves" : ", after the block's moves") +
                         (frames == 0 ? ", blocks of no frames" : ", blocks that play"));
-                    // A host whose hand-backs of reports cannot be told from its own
-                    // values: one that never returns the controller's edits, whose
-                    // hand-back of the newest report stands for the edit; and, in
-                    // blocks of no frames (a parameter's last value in such a block
-                    // is its change), one that hands a report back with its edit.
-                    // Its value wins: a report it hands back late may come back for
-                    // a block, and then the host, the component and the sound agree.
-                    const bool told = host.mEditsReturned && (frames != 0 || host.mEchoLag != host.mPassLag);
+                    // A host that never returns the controller's edits: its
+                    // hand-back of the newest report stands for the edit, so its
+                    // hand-backs cannot be told from its own values and its value
+                    // wins. A report it hands back late may come back for a block,
+                    // and then the host, the component and the sound agree.
+                    const bool told = host.mEditsReturned;
                     Edit({{target, 0.5}});
                     double hosts = 0.5;
                     // The warm-up and quiet blocks, the moves, quiet blocks
