@@ -22,6 +22,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -36,6 +37,10 @@ const juce::String kTarget = "Hammer Hardness";
 // A relative encoder of the user's MIDI configuration, and what it turns.
 constexpr int kEncoder = 21;
 const juce::String kTuning = "Tuning";
+// A button and a knob of the user's MIDI configuration, and what they move.
+constexpr int kButton = 30;
+const juce::String kChorus = "Chorus On/Off";
+constexpr int kKnob = 31;
 // How long a wait may take on a loaded machine; every wait ends as soon as
 // its condition holds.
 constexpr int kPatienceMs = 15000;
@@ -289,11 +294,27 @@ protected:
     // The plug-in again, with a user MIDI configuration that keeps the
     // factory's control of the target and adds a relative encoder (CC 21)
     // on the tuning.
-    void LoadWithARelativeEncoder()
+    void LoadWithARelativeEncoder() { LoadWithAssignments({{kEncoder, kTuning, "isrelative=\"1\""}}); }
+
+    // The plug-in again, with a user MIDI configuration that keeps the
+    // factory's control of the target and adds these: controller,
+    // parameter, attributes.
+    void LoadWithAssignments(const std::vector<std::tuple<int, juce::String, std::string>>& assignments)
     {
         const juce::String hammer = HostId(kTarget);
-        const juce::String tuning = HostId(kTuning);
-        ASSERT_TRUE(hammer.isNotEmpty() && tuning.isNotEmpty());
+        ASSERT_TRUE(hammer.isNotEmpty());
+        std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+                           "<defaultmidiconfig name=\"Learnt\"/>\n<midiconfig name=\"Learnt\">\n"
+                           "<assignment controller=\"" +
+                           std::to_string(kController) + "\" channel=\"0\" paramid=\"" +
+                           hammer.toStdString() + "\"/>\n";
+        for (const auto& [controller, name, attributes] : assignments)
+        {
+            const juce::String id = HostId(name);
+            ASSERT_TRUE(id.isNotEmpty()) << name;
+            text += "<assignment controller=\"" + std::to_string(controller) + "\" channel=\"0\" paramid=\"" +
+                    id.toStdString() + "\" " + attributes + "/>\n";
+        }
         mTarget->removeListener(&mHeard);
         mTarget = nullptr;
         mHost.Unload();
@@ -302,13 +323,7 @@ protected:
         const std::filesystem::path folder = std::filesystem::path(config) / "Vantrel" / "Corvana";
         std::filesystem::create_directories(folder);
         mMidiFile = folder / "plugin.prefmidi.xml";
-        std::ofstream(mMidiFile, std::ios::trunc)
-            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
-               "<defaultmidiconfig name=\"Encoders\"/>\n<midiconfig name=\"Encoders\">\n"
-               "<assignment controller=\""
-            << kController << "\" channel=\"0\" paramid=\"" << hammer.toStdString()
-            << "\"/>\n<assignment controller=\"" << kEncoder << "\" channel=\"0\" paramid=\""
-            << tuning.toStdString() << "\" isrelative=\"1\"/>\n</midiconfig>\n</rootnode>\n";
+        std::ofstream(mMidiFile, std::ios::trunc) << text << "</midiconfig>\n</rootnode>\n";
         ASSERT_NO_FATAL_FAILURE(Reload());
     }
 
@@ -346,16 +361,137 @@ protected:
         return pitch;
     }
 
-    // The host's automation moves the tuning: the host's value and the
-    // plug-in's follow.
-    void Automate(double value)
+    // The host's automation moves the tuning (or another parameter): the
+    // host's value and the plug-in's follow.
+    void Automate(double value, const juce::String& name = kTuning)
     {
-        mTuning->beginChangeGesture();
-        mTuning->setValueNotifyingHost(static_cast<float>(value));
-        mTuning->endChangeGesture();
+        juce::AudioProcessorParameter* parameter = Parameter(name);
+        ASSERT_NE(parameter, nullptr) << name;
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost(static_cast<float>(value));
+        parameter->endChangeGesture();
         EXPECT_TRUE(
-            PluginHost::Pump(kPatienceMs, [&] { return std::fabs(StoredValue(kTuning) - value) < 1e-6; }))
-            << "the plug-in holds " << StoredValue(kTuning);
+            PluginHost::Pump(kPatienceMs, [&] { return std::fabs(StoredValue(name) - value) < 1e-6; }))
+            << "the plug-in holds " << StoredValue(name) << " of " << name;
+    }
+
+    // A chord from the first block after the host activates the plug-in
+    // again (its sound reset): the same samples for the same values.
+    std::vector<float> ChordAfterAReset()
+    {
+        constexpr int64_t kFrames = 24576;
+        mHost.StopAudio();
+        mHost.Plugin()->releaseResources();
+        mHost.Plugin()->prepareToPlay(kRate, 512);
+        AudioRecorder& player = *mHost.Recorder();
+        for (const int pitch : {57, 61, 64})
+        {
+            EXPECT_TRUE(player.QueueMidi(juce::MidiMessage::noteOn(1, pitch, 0.8f)));
+        }
+        mHost.StartAudio();
+        EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return player.Frames() >= kFrames; }));
+        for (const int pitch : {57, 61, 64})
+        {
+            EXPECT_TRUE(player.QueueMidi(juce::MidiMessage::noteOff(1, pitch)));
+        }
+        EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return player.PendingMidi() == 0; }));
+        std::vector<float> chord = player.Channel(0, 0, kFrames);
+        EXPECT_EQ(chord.size(), static_cast<size_t>(kFrames)) << "the ring moved past the chord";
+        return chord;
+    }
+
+    static size_t DifferingSamples(const std::vector<float>& played, const std::vector<float>& reference)
+    {
+        size_t differing = played.size() != reference.size() ? std::max(played.size(), reference.size()) : 0;
+        for (size_t i = 0; i < played.size() && i < reference.size(); ++i)
+        {
+            differing += std::fabs(played[i] - reference[i]) > 1e-6f ? 1 : 0;
+        }
+        return differing;
+    }
+
+    // A button and a knob learnt, moved while the host's audio thread plays;
+    // soon after, the host's own value (its control of the parameter, or
+    // its automation) equal to a move a newer one overtook: the host, the
+    // plug-in and the edit controller (what its editor shows) take it, and
+    // what plays is what the host's automation of that value plays.
+    void HostValuesAreTaken()
+    {
+        mHost.StartAudio();
+        ASSERT_NO_FATAL_FAILURE(WaitUntilTheControlIsHeard());
+        const struct
+        {
+            const char* mCase;
+            int mController;
+            juce::String mParameter;
+            std::vector<int> mMoves;
+            size_t mPerBlock;
+            double mHostValue;
+        } rows[] = {
+            {"a button on, off, the host's switch on", kButton, kChorus, {127, 0}, 1, 1.0},
+            {"a knob to 64, 100, automation at 64", kKnob, kTuning, {64, 100}, 1, Cc(64)},
+            {"a knob to 50, 60 in one block, automation at 50", kKnob, kTuning, {50, 60}, 2, Cc(50)},
+        };
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE(row.mCase);
+            juce::AudioProcessorParameter* parameter = Parameter(row.mParameter);
+            ASSERT_NE(parameter, nullptr);
+            const double last = Cc(row.mMoves.back());
+            ASSERT_NO_FATAL_FAILURE(Play(row.mMoves, row.mPerBlock, row.mController));
+            ASSERT_TRUE(PluginHost::Pump(kPatienceMs,
+                                         [&]
+                                         {
+                                             return std::fabs(parameter->getValue() - last) < 1e-6 &&
+                                                    std::fabs(StoredValue(row.mParameter) - last) < 1e-6;
+                                         }))
+                << "the moves were not heard: the host at " << parameter->getValue() << ", the plug-in at "
+                << StoredValue(row.mParameter);
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost(static_cast<float>(row.mHostValue));
+            parameter->endChangeGesture();
+            const auto agree = [&]
+            {
+                return std::fabs(parameter->getValue() - row.mHostValue) < 1e-6 &&
+                       std::fabs(StoredValue(row.mParameter) - row.mHostValue) < 1e-6 &&
+                       std::fabs(StoredValue(row.mParameter, "IEditController") - row.mHostValue) < 1e-6;
+            };
+            EXPECT_TRUE(PluginHost::Pump(kPatienceMs, agree))
+                << "the host at " << parameter->getValue() << ", the plug-in at "
+                << StoredValue(row.mParameter) << ", the edit controller at "
+                << StoredValue(row.mParameter, "IEditController");
+            if (row.mParameter == kTuning)
+            {
+                const double played = PitchOfA4();
+                ASSERT_NO_FATAL_FAILURE(Automate(last));
+                ASSERT_NO_FATAL_FAILURE(Automate(row.mHostValue));
+                EXPECT_NEAR(played, PitchOfA4(), 0.05) << "another tuning than the host's automation plays";
+            }
+            else
+            {
+                // A chorus that is heard: deep and fully mixed in.
+                for (const auto& [name, value] :
+                     std::vector<std::pair<juce::String, double>>{{"Chorus Rate", 0.3},
+                                                                  {"Chorus Amount", 1.0},
+                                                                  {"Chorus Delay", 1.0},
+                                                                  {"Chorus Mix", 1.0}})
+                {
+                    ASSERT_NO_FATAL_FAILURE(Automate(value, name));
+                }
+                const std::vector<float> played = ChordAfterAReset();
+                ASSERT_NO_FATAL_FAILURE(Automate(last, row.mParameter));
+                const std::vector<float> other = ChordAfterAReset();
+                ASSERT_NO_FATAL_FAILURE(Automate(row.mHostValue, row.mParameter));
+                const std::vector<float> automated = ChordAfterAReset();
+                EXPECT_GT(DifferingSamples(other, automated), automated.size() / 2)
+                    << "the chorus is not heard";
+                EXPECT_EQ(DifferingSamples(played, automated), 0u)
+                    << "the chord is not the host's automation's";
+                ASSERT_NO_FATAL_FAILURE(Automate(0.0, "Chorus Mix"));
+                ASSERT_NO_FATAL_FAILURE(Automate(last, row.mParameter));
+            }
+        }
+        mHost.StopAudio();
     }
 
     // Five steps of +8 of the encoder, in blocks that play or in blocks of
@@ -438,6 +574,21 @@ TEST_F(ControllerMovesInHost, RelativeStepsPlayAsTheHostsAutomationAndReopenAsSa
     mHost.StartAudio();
     EXPECT_NEAR(PitchOfA4(), before, 0.05) << "the reopened song plays another tuning";
     mHost.StopAudio();
+}
+
+// The host's value equal to an older, overtaken move of a learnt control,
+// editor closed and open: taken and heard.
+TEST_F(ControllerMovesInHost, AHostValueEqualToAnOvertakenMoveIsTakenAndHeard)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadWithAssignments({{kButton, kChorus, ""}, {kKnob, kTuning, ""}}));
+    HostValuesAreTaken();
+}
+
+TEST_F(ControllerMovesInHost, AHostValueEqualToAnOvertakenMoveIsTakenAndHeardWithTheEditorOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadWithAssignments({{kButton, kChorus, ""}, {kKnob, kTuning, ""}}));
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    HostValuesAreTaken();
 }
 
 TEST_F(ControllerMovesInHost, RelativeStepsPlayAsTheHostsAutomationWithTheEditorOpen)

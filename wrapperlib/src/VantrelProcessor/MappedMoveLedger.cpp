@@ -128,9 +128,9 @@ void MappedMoveLedger::ForgetHandBack(uint32_t index, float value)
     }
 }
 
-// One registered edit of this value comes back: it is used up, and
-// registered tells when. Expired registrations of it are cleared on the way.
-bool MappedMoveLedger::TakeHandBack(uint32_t index, uint32_t bits, uint64_t& registered)
+// One registered edit of this value comes back: it is used up. Expired
+// registrations of it are cleared on the way.
+bool MappedMoveLedger::TakeHandBack(uint32_t index, uint32_t bits)
 {
     const uint64_t key = HandBackKey(index, bits);
     for (uint32_t i = 0; i < kHandBackCount; ++i)
@@ -141,14 +141,29 @@ bool MappedMoveLedger::TakeHandBack(uint32_t index, uint32_t bits, uint64_t& reg
         {
             continue;
         }
-        registered = slot.mBlock.load(std::memory_order_relaxed);
-        const bool live = MayReturn(registered, slot.mFrame.load(std::memory_order_relaxed));
+        const bool live = MayReturn(slot.mBlock.load(std::memory_order_relaxed),
+                                    slot.mFrame.load(std::memory_order_relaxed));
         if (slot.mKey.compare_exchange_strong(found, 0) && live)
         {
             return true;
         }
     }
     return false;
+}
+
+// A host value came: a host may merge an edit waiting to go to the component
+// with it (JUCE's host keeps one value a parameter), and an edit it returns
+// after its own value is newer for the host too.
+void MappedMoveLedger::ForgetHandBacks(uint32_t index)
+{
+    for (uint32_t i = 0; i < kHandBackCount; ++i)
+    {
+        uint64_t found = mHandBacks[i].mKey.load(std::memory_order_relaxed);
+        if ((found >> 32) == static_cast<uint64_t>(index) + 1)
+        {
+            mHandBacks[i].mKey.compare_exchange_strong(found, 0);
+        }
+    }
 }
 
 // A report the host hands back itself: before the host has shown that it
@@ -213,21 +228,15 @@ bool MappedMoveLedger::AcceptHostValue(uint32_t index, float value)
     }
     const uint32_t bits = Bits(value);
     // The newest move stands until a host value differing from it comes:
-    // its value handed back changes nothing. The controller's edit of it
-    // made after that host value is newer than it, for the host too.
-    const bool newestValue = ValueBits(newest) == bits;
-    uint64_t registered = 0;
-    if (TakeHandBack(index, bits, registered))
+    // its value handed back changes nothing.
+    const bool standing = !entry.mOvertaken && ValueBits(newest) == bits;
+    if (TakeHandBack(index, bits) || TakeEcho(index, bits, newest))
     {
-        return newestValue && (!entry.mOvertaken || registered >= entry.mOvertakenBlock);
-    }
-    if (TakeEcho(index, bits, newest))
-    {
-        return newestValue && !entry.mOvertaken;
+        return standing;
     }
     // The host's own value: taken, and it overtakes every move before it.
-    entry.mOvertaken = !newestValue;
-    entry.mOvertakenBlock = mBlock.load(std::memory_order_relaxed);
+    entry.mOvertaken = ValueBits(newest) != bits;
+    ForgetHandBacks(index);
     return true;
 }
 

@@ -86,16 +86,27 @@ TEST(MappedMoveLedgerTest, OnlyARegisteredReturnOfAnOvertakenEditIsDroppedAndOnc
     ledger.AdvanceBlock(512);
     EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(127)));
 
-    // A return of the newest move stands and uses its registration up; once
-    // a host value overtook the move, its return is dropped.
+    // A return of the newest move stands and uses its registration up. A
+    // host value ends the wait for the others: a host that merged the edit
+    // into its value never returns it, and one that returns it after its
+    // own value holds the edit's value as its newer one.
     ledger.Report(kTarget, Cc(40));
     ASSERT_TRUE(ledger.TakeNewest(kTarget, Cc(40)));
     ledger.HandBack(kTarget, Cc(40));
     ledger.HandBack(kTarget, Cc(40));
     ledger.AdvanceBlock(512);
     EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(40)));
+    ledger.Report(kTarget, Cc(50));
+    ASSERT_TRUE(ledger.TakeNewest(kTarget, Cc(50)));
+    ledger.HandBack(kTarget, Cc(50));
+    ledger.Report(kTarget, Cc(60));
+    ASSERT_TRUE(ledger.TakeNewest(kTarget, Cc(60)));
+    ledger.HandBack(kTarget, Cc(60));
+    ledger.AdvanceBlock(512);
     EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(90)));
-    EXPECT_FALSE(ledger.AcceptHostValue(kTarget, Cc(40)));
+    ledger.AdvanceBlock(512);
+    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(60)));
+    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(50)));
     EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(40)));
 
     // The controller's own edit of a value no return is waited for any more:

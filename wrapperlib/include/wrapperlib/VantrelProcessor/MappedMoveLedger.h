@@ -23,7 +23,10 @@ namespace Vantrel::WrapperLib
 // overtook the move, so an older value never sets back a newer one; every
 // other host value (its automation, a click in the editor) is taken, whatever
 // it equals. The controller registers each edit it makes of a report before
-// the host can return it, and each registration drops one return. A host
+// the host can return it, and each registration drops one return; a host
+// value the component takes ends the registrations of its parameter (a host
+// may merge a waiting edit into its own value, and an edit it hands back
+// after its own value is its newer one). A host
 // that hands reports back shows it by handing one back while it is still the
 // newest move; from then on it hands each report back once, in order, until
 // the component is activated again. Before it has shown it, and without a
@@ -85,12 +88,11 @@ private:
         std::atomic<uint64_t> mReported{0};
         std::atomic<uint64_t> mTaken{0};
         // Audio thread: when the newest move was reported; whether a host
-        // value differing from it came since, and in which block; the last
-        // report the host handed back itself.
+        // value differing from it came since; the last report the host
+        // handed back itself.
         uint64_t mBlock = 0;
         uint64_t mFrame = 0;
         bool mOvertaken = false;
-        uint64_t mOvertakenBlock = 0;
         uint32_t mEchoed = 0;
     };
     // A reported move, while the host may still hand it back.
@@ -126,7 +128,8 @@ private:
         return blocks <= kReturnBlocks || (mFrame.load(std::memory_order_relaxed) - frame <= kReturnFrames &&
                                            blocks <= kLongestReturnBlocks);
     }
-    bool TakeHandBack(uint32_t index, uint32_t bits, uint64_t& registered);
+    bool TakeHandBack(uint32_t index, uint32_t bits);
+    void ForgetHandBacks(uint32_t index);
     bool TakeEcho(uint32_t index, uint32_t bits, uint64_t newest);
 
     std::unique_ptr<SEntry[]> mEntries;
