@@ -108,9 +108,13 @@ void MappedMoveLedger::HandBack(uint32_t index, float value)
         return;
     }
     SHandBack& slot = mHandBacks[mNextHandBack.fetch_add(1) % kHandBackCount];
-    slot.mKey.store(0);
+    if (slot.mKey.exchange(0) != 0)
+    {
+        mHandBacksHeld.fetch_sub(1);
+    }
     slot.mBlock.store(mBlock.load(std::memory_order_relaxed), std::memory_order_relaxed);
     slot.mFrame.store(mFrame.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    mHandBacksHeld.fetch_add(1);
     slot.mKey.store(HandBackKey(index, Bits(value)), std::memory_order_release);
 }
 
@@ -124,7 +128,10 @@ void MappedMoveLedger::ForgetHandBack(uint32_t index, float value)
     for (uint32_t i = 0; i < kHandBackCount; ++i)
     {
         uint64_t found = key;
-        mHandBacks[i].mKey.compare_exchange_strong(found, 0);
+        if (mHandBacks[i].mKey.compare_exchange_strong(found, 0))
+        {
+            mHandBacksHeld.fetch_sub(1);
+        }
     }
 }
 
@@ -132,6 +139,10 @@ void MappedMoveLedger::ForgetHandBack(uint32_t index, float value)
 // registrations of it are cleared on the way.
 bool MappedMoveLedger::TakeHandBack(uint32_t index, uint32_t bits)
 {
+    if (mHandBacksHeld.load(std::memory_order_relaxed) == 0)
+    {
+        return false;
+    }
     const uint64_t key = HandBackKey(index, bits);
     for (uint32_t i = 0; i < kHandBackCount; ++i)
     {
@@ -143,9 +154,13 @@ bool MappedMoveLedger::TakeHandBack(uint32_t index, uint32_t bits)
         }
         const bool live = MayReturn(slot.mBlock.load(std::memory_order_relaxed),
                                     slot.mFrame.load(std::memory_order_relaxed));
-        if (slot.mKey.compare_exchange_strong(found, 0) && live)
+        if (slot.mKey.compare_exchange_strong(found, 0))
         {
-            return true;
+            mHandBacksHeld.fetch_sub(1);
+            if (live)
+            {
+                return true;
+            }
         }
     }
     return false;
@@ -156,12 +171,17 @@ bool MappedMoveLedger::TakeHandBack(uint32_t index, uint32_t bits)
 // after its own value is newer for the host too.
 void MappedMoveLedger::ForgetHandBacks(uint32_t index)
 {
+    if (mHandBacksHeld.load(std::memory_order_relaxed) == 0)
+    {
+        return;
+    }
     for (uint32_t i = 0; i < kHandBackCount; ++i)
     {
         uint64_t found = mHandBacks[i].mKey.load(std::memory_order_relaxed);
-        if ((found >> 32) == static_cast<uint64_t>(index) + 1)
+        if ((found >> 32) == static_cast<uint64_t>(index) + 1 &&
+            mHandBacks[i].mKey.compare_exchange_strong(found, 0))
         {
-            mHandBacks[i].mKey.compare_exchange_strong(found, 0);
+            mHandBacksHeld.fetch_sub(1);
         }
     }
 }

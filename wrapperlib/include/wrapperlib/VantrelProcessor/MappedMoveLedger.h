@@ -137,6 +137,8 @@ private:
     std::unique_ptr<SHandBack[]> mHandBacks;
     uint32_t mNextMove = 0;
     std::atomic<uint32_t> mNextHandBack{0};
+    // Registrations held in the ring: none, and a host value looks no further.
+    std::atomic<int32_t> mHandBacksHeld{0};
     // Written by the audio thread alone; the controller reads them.
     std::atomic<uint64_t> mBlock{0};
     std::atomic<uint64_t> mFrame{0};
