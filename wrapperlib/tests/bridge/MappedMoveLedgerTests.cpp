@@ -339,4 +339,72 @@ TEST(MappedMoveLedgerTest, EditsOfAConcurrentSweepNeverGoBack)
     EXPECT_EQ(edits.back(), Cc(126));
 }
 
+// The audio thread sweeps while a host thread passes each report on, makes
+// the newest its edit and hands it back to the audio thread, which takes
+// the returns as they come: the value it holds never goes back.
+TEST(MappedMoveLedgerTest, ReturnsOfAConcurrentSweepNeverSetItBack)
+{
+    MappedMoveLedger ledger(8);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<float> reports;
+    std::deque<float> returns;
+    std::atomic<bool> done{false};
+    std::thread host(
+        [&]
+        {
+            for (;;)
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return done.load() || !reports.empty(); });
+                if (reports.empty())
+                {
+                    return;
+                }
+                const float value = reports.front();
+                reports.pop_front();
+                lock.unlock();
+                if (ledger.TakeNewest(kTarget, value))
+                {
+                    ledger.HandBack(kTarget, value);
+                    lock.lock();
+                    returns.push_back(value);
+                }
+            }
+        });
+    float held = 0.0f;
+    for (int block = 0; block < 400; ++block)
+    {
+        ledger.AdvanceBlock(64);
+        std::deque<float> arrived;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            arrived.swap(returns);
+        }
+        for (const float value : arrived)
+        {
+            if (ledger.AcceptHostValue(kTarget, value))
+            {
+                EXPECT_GE(value, held) << "block " << block;
+                held = value;
+            }
+        }
+        if (block < 128)
+        {
+            held = Cc(block);
+            ledger.Report(kTarget, held);
+            std::lock_guard<std::mutex> lock(mutex);
+            reports.push_back(held);
+            changed.notify_one();
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        changed.notify_one();
+    }
+    host.join();
+    EXPECT_EQ(held, Cc(127));
+}
+
 } // namespace
