@@ -250,7 +250,13 @@ bool MappedMoveLedger::AcceptHostValue(uint32_t index, float value)
     // The newest move stands until a host value differing from it comes:
     // its value handed back changes nothing.
     const bool standing = !entry.mOvertaken && ValueBits(newest) == bits;
-    if (TakeHandBack(index, bits) || TakeEcho(index, bits, newest))
+    // A registered edit was made after the last host value (which ended the
+    // ones before it): newer than that value, for the host too.
+    if (TakeHandBack(index, bits))
+    {
+        return ValueBits(newest) == bits;
+    }
+    if (TakeEcho(index, bits, newest))
     {
         return standing;
     }

@@ -562,8 +562,9 @@ TEST_F(SdkHostControllerModes, ValuesReturnedLateNeverSetANewerMoveBack)
                     // A host that never returns the controller's edits: its
                     // hand-back of the newest report stands for the edit, so its
                     // hand-backs cannot be told from its own values and its value
-                    // wins. A report it hands back late may come back for a block,
-                    // and then the host, the component and the sound agree.
+                    // wins. A report it hands back late may come back until its
+                    // later hand-backs catch up; before the host's own value the
+                    // host, the component and the sound agree.
                     const bool told = host.mEditsReturned;
                     Edit({{target, 0.5}});
                     double hosts = 0.5;
@@ -654,7 +655,7 @@ TEST_F(SdkHostControllerModes, ValuesReturnedLateNeverSetANewerMoveBack)
                                 }
                             }
                         }
-                        if (told || b >= hostBlock)
+                        if (told || b + 1 >= hostBlock)
                         {
                             EXPECT_NEAR(Stored(row.mParameter), newest, 1e-6) << "block " << b;
                         }

@@ -21,13 +21,14 @@ namespace Vantrel::WrapperLib
 // controller's edit of a report, or (some hosts) the report itself. Only
 // these are dropped, and only when a newer move or a newer host value
 // overtook the move, so an older value never sets back a newer one; every
-// other host value (its automation, a click in the editor) is taken, whatever
-// it equals. The controller registers each edit it makes of a report before
-// the host can return it, and each registration drops one return; a host
-// value the component takes ends the registrations of its parameter (a host
-// may merge a waiting edit into its own value, and an edit it hands back
-// after its own value is its newer one). A host
-// that hands reports back shows it by handing one back while it is still the
+// other host value (its automation, a click in the editor) is taken,
+// whatever it equals. The controller registers each edit it makes of a
+// report before the host can return it, and each registration drops one
+// return. A host value the component takes ends the registrations of its
+// parameter (a host may merge a waiting edit into its own value, and an
+// edit it hands back after its own value is its newer one); an edit
+// registered after it stands unless a newer move overtook it. A host that
+// hands reports back shows it by handing one back while it is still the
 // newest move; from then on it hands each report back once, in order, until
 // the component is activated again. Before it has shown it, and without a
 // controller in this process, its values are its own.
