@@ -465,7 +465,9 @@ protected:
                 const double played = PitchOfA4();
                 ASSERT_NO_FATAL_FAILURE(Automate(last));
                 ASSERT_NO_FATAL_FAILURE(Automate(row.mHostValue));
-                EXPECT_NEAR(played, PitchOfA4(), 0.05) << "another tuning than the host's automation plays";
+                // A step of the knob moves A4 by some 0.6 Hz; a note measured
+                // from another block of its start by up to 0.06 Hz.
+                EXPECT_NEAR(played, PitchOfA4(), 0.25) << "another tuning than the host's automation plays";
             }
             else
             {
