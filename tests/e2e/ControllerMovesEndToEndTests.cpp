@@ -347,9 +347,12 @@ protected:
     double PitchOfA4()
     {
         AudioRecorder& player = *mHost.Recorder();
+        // The audio thread takes the note in its next block, however late
+        // the message loop hears of it.
+        const int64_t queued = player.Frames();
         EXPECT_TRUE(player.QueueMidi(juce::MidiMessage::noteOn(1, 69, 0.8f)));
         EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return player.PendingMidi() == 0; }));
-        const int64_t from = player.Frames() + 2048;
+        const int64_t from = queued + 512 + 2048;
         const int64_t to = from + 16384;
         EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return player.Frames() >= to; }));
         EXPECT_TRUE(player.QueueMidi(juce::MidiMessage::noteOff(1, 69)));
