@@ -8,6 +8,7 @@
 #include "jucevantrellib/PresetBrowser/PresetBrowserController.h"
 #include "jucevantrellib/PresetBrowser/PresetBrowserViews.h"
 
+#include "basictools/PathTools.h"
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/logger/LogHandler.h"
@@ -360,7 +361,38 @@ bool PlaylistController::ResetPlaylists(std::string* failure)
     {
         *failure = failures.empty() ? std::string() : reason.empty() ? lines : reason;
     }
+    if (failures.empty())
+    {
+        ConcertReplaced();
+    }
     return failures.empty();
+}
+
+void PlaylistController::ConcertReplaced()
+{
+    // A held place would find the concert before's entry again in the new
+    // concert's playlists of the same names and files.
+    mHeldPlace.reset();
+    mBrowsedEntry = -1;
+    mCurrentPlaylist = -1;
+    ApplySelection(-1, false);
+    ShowBrowsedEntry();
+    IPresetManager* manager = mOwner != nullptr ? mOwner->GetPresetManager() : nullptr;
+    const std::string folder = GetPlaylistFolder();
+    if (manager == nullptr || folder.empty() || manager->GetRecordedPresetFile().empty() ||
+        !IsPathStrictlyInside(fs::path(manager->GetRecordedPresetFile()).lexically_normal(),
+                              fs::path(folder).lexically_normal()))
+    {
+        return;
+    }
+    // Saved in place, the sound of the concert before (and its edit) would
+    // go into the new concert's copy at that path, and with the next
+    // concert save into its archive.
+    CLog::GetInstance()->Log("gui", 2, "[Playlist] The loaded playlist copy ",
+                             manager->GetRecordedPresetFile(),
+                             " was the concert before's: it is no entry's preset any more");
+    manager->SetLoadedPresetFile(std::string());
+    manager->PostPresetMessage(IPresetManager::kCurrentPresetChanged);
 }
 
 std::string PlaylistController::SaveModifiedPlaylistPreset()

@@ -124,9 +124,14 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_preset_tests}/ConcertRefusalTests.cpp
                 ${_corvana_preset_tests}/ConcertCrashTests.cpp
                 ${_corvana_preset_tests}/ConcertTwoInstancesTests.cpp
+                ${_corvana_preset_tests}/ConcertLiveEntryTests.cpp
             LIBS vst3component testsupport ZLIB::ZLIB)
         target_include_directories(pluginpresets_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src")
         target_include_directories(pluginpresets_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
+        # The preset bar's commands and their test stand-ins, for this one
+        # file: the preset library's sources share folder names with ours.
+        set_source_files_properties(${_corvana_preset_tests}/ConcertLiveEntryTests.cpp PROPERTIES
+            INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/jucevantrellib/src;${PROJECT_SOURCE_DIR}/jucevantrellib/tests/PresetBrowser")
         # One start and one concert change in a process of its own, stopped
         # at a chosen rename by the concert crash tests.
         add_executable(corvana_concert_step ${_corvana_preset_tests}/ConcertStep.cpp)

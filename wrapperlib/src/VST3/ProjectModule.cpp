@@ -325,6 +325,7 @@ bool IProjectModule::RestoreFromProject(const std::string& copyPath, std::string
 bool IProjectModule::KeepRestored()
 {
     std::error_code error;
+    const bool restored = mRestored;
     if (mRestored && !mPrevious.empty())
     {
         fs::remove_all(mPrevious, error);
@@ -336,6 +337,10 @@ bool IProjectModule::KeepRestored()
     }
     mRestored = false;
     mPrevious.clear();
+    if (restored)
+    {
+        RestoreKept();
+    }
     return !error;
 }
 
@@ -427,6 +432,11 @@ bool PlaylistProjectModule::ReloadData(std::string& failure)
 {
     failure = mPlaylists.ReloadProjectPlaylistFile();
     return failure.empty();
+}
+
+void PlaylistProjectModule::RestoreKept()
+{
+    mPlaylists.ConcertReplaced();
 }
 
 bool PlaylistProjectModule::CanRestore(std::string& failure)

@@ -64,6 +64,10 @@ public:
     // An empty concert: "" when the playlists were removed, else why not;
     // they then all stay.
     virtual std::string ClearAll() { return std::string(); }
+    // Once a concert's playlist folder stays in place of the one before (a
+    // load or reload that was not put back): the copies of the concert
+    // before are gone, so none of them stays live, browsed or chosen.
+    virtual void ConcertReplaced() {}
 };
 
 // What a hardware controller's display shows of a filter item: the value on

@@ -179,6 +179,11 @@ public:
         ResetPlaylists(&failure);
         return failure;
     }
+    // No entry live, none browsed and no playlist chosen; a loaded copy of
+    // the playlist folder is no longer its file's preset (its file is the
+    // new concert's, or no entry's): the sound stays, with its edits, and
+    // a save of it asks for a name instead of writing into the new concert.
+    void ConcertReplaced() override;
     // Reads the older playlist layout.
     bool ParseFromFileLegacy(SPlaylists& playlists, const std::string& path);
     // What became of the older playlist file: taken over (or none there, or

@@ -49,13 +49,18 @@ public:
     // aside until KeepRestored or PutBackPrevious.
     bool RestoreFromProject(const std::string& copyPath, std::string& failure);
     // The restore stays: the data kept aside goes; false (logged) when it
-    // could not be removed.
+    // could not be removed. The module hears of it (RestoreKept) either way.
     bool KeepRestored();
     // The live data before the restore back in place; false, with what is
     // where in failure, when it could not be put back.
     bool PutBackPrevious(std::string& failure);
 
     const std::string& GetBaseFolder() const { return mBaseFolder; }
+
+protected:
+    // A restore is kept: the running state lets go of what it held of the
+    // data before. A reload that a put-back follows never comes here.
+    virtual void RestoreKept() {}
 
 private:
     std::string mBaseFolder;
@@ -77,6 +82,9 @@ public:
     bool SaveData(std::string& failure) override;
     std::string GetDataPath() override;
     std::string GetFileName() override { return std::string(); }
+
+protected:
+    void RestoreKept() override;
 
 private:
     JuceVantrelLib::IPlaylistController& mPlaylists;
