@@ -33,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Vantrel::WrapperLib;
@@ -54,8 +55,8 @@ public:
 };
 
 // Concert "A" (playlist "Gig", a copy of Alpha at Volume 0.25) saved as
-// "A2", whose Alpha was then turned to 0.75 and the concert saved; A2 open,
-// nothing loaded.
+// "A2", whose Alpha was then turned to 0.75 and the concert saved; A2 open
+// with that Alpha live.
 class TwinConcerts
 {
 public:
@@ -102,9 +103,6 @@ public:
         EXPECT_TRUE(mProjects->SaveCurrentProject()) << Failure();
         EXPECT_EQ(Stored("A2"), 0.75F);
         EXPECT_EQ(Stored("A"), 0.25F);
-        mPresetManager->mPresetState = Vantrel::JuceVantrelLib::SPresetState();
-        mPresetManager->SetLoadedPresetFile("");
-        Playlists().SelectPreset(-1);
     }
     ~TwinConcerts()
     {
