@@ -234,8 +234,8 @@ protected:
 
 } // namespace
 
-// From a concert whose Alpha plays (edited or not, and the edit left
-// unsaved: the player answered "No" to saving first), a load of its twin, a
+// From a concert whose Alpha plays (edited or not, the edit saved first or
+// left unsaved as when the player answers "No"), a load of its twin, a
 // reload or New concert; then a knob turned, the bar's Save or a step onto
 // the new concert's Alpha; then the concert's Save. After the change no
 // entry of the new concert is shown live while the concert before's sound
@@ -255,9 +255,11 @@ TEST_F(ConcertLiveEntry, TheLiveEntryPlaysAndEachArchiveHoldsItsOwnSave)
     struct SCase
     {
         const char* mLabel;
-        // The concert whose Alpha plays first, and the unsaved edit of it.
+        // The concert whose Alpha plays first, the edit of it, and whether
+        // the player answered "Yes" to saving the concert first.
         const char* mFrom;
         std::optional<float> mEdit;
+        bool mSavedFirst;
         EChange mChange;
         // The concert current after the change ("" for a new one).
         const char* mTo;
@@ -283,18 +285,23 @@ TEST_F(ConcertLiveEntry, TheLiveEntryPlaysAndEachArchiveHoldsItsOwnSave)
         w.Turn(0.6F);
     };
     const SCase cases[] = {
-        {"A plays, A2 loaded", "A", std::nullopt, EChange::kLoad, "A2", nothing, 0.25F, 0.75F},
-        {"A plays, A2 loaded, a knob turned", "A", std::nullopt, EChange::kLoad, "A2", knob, 0.25F, 0.75F},
-        {"A plays edited, A2 loaded", "A", 0.5F, EChange::kLoad, "A2", nothing, 0.25F, 0.75F},
-        {"A plays edited, A2 loaded, a knob turned", "A", 0.5F, EChange::kLoad, "A2", knob, 0.25F, 0.75F},
-        {"A plays edited, A2 loaded, the bar's Save", "A", 0.5F, EChange::kLoad, "A2", barSave, 0.25F, 0.75F},
-        {"A plays edited, A2 loaded, its Alpha stepped onto and turned", "A", 0.5F, EChange::kLoad, "A2",
-         stepOn, 0.25F, 0.6F},
-        {"A2 plays edited, A loaded", "A2", 0.5F, EChange::kLoad, "A", knob, 0.25F, 0.75F},
-        {"A2 plays edited, A2 reloaded", "A2", 0.5F, EChange::kReload, "A2", knob, 0.25F, 0.75F},
-        {"A2 plays edited, A2 reloaded, the bar's Save", "A2", 0.5F, EChange::kReload, "A2", barSave, 0.25F,
+        {"A plays, A2 loaded", "A", std::nullopt, false, EChange::kLoad, "A2", nothing, 0.25F, 0.75F},
+        {"A plays, A2 loaded, a knob turned", "A", std::nullopt, false, EChange::kLoad, "A2", knob, 0.25F,
          0.75F},
-        {"A plays edited, New concert", "A", 0.5F, EChange::kNew, "", knob, 0.25F, 0.75F},
+        {"A plays edited, A2 loaded", "A", 0.5F, false, EChange::kLoad, "A2", nothing, 0.25F, 0.75F},
+        {"A plays edited, saved first, A2 loaded, a knob turned", "A", 0.5F, true, EChange::kLoad, "A2", knob,
+         0.5F, 0.75F},
+        {"A plays edited, A2 loaded, a knob turned", "A", 0.5F, false, EChange::kLoad, "A2", knob, 0.25F,
+         0.75F},
+        {"A plays edited, A2 loaded, the bar's Save", "A", 0.5F, false, EChange::kLoad, "A2", barSave, 0.25F,
+         0.75F},
+        {"A plays edited, A2 loaded, its Alpha stepped onto and turned", "A", 0.5F, false, EChange::kLoad,
+         "A2", stepOn, 0.25F, 0.6F},
+        {"A2 plays edited, A loaded", "A2", 0.5F, false, EChange::kLoad, "A", knob, 0.25F, 0.75F},
+        {"A2 plays edited, A2 reloaded", "A2", 0.5F, false, EChange::kReload, "A2", knob, 0.25F, 0.75F},
+        {"A2 plays edited, A2 reloaded, the bar's Save", "A2", 0.5F, false, EChange::kReload, "A2", barSave,
+         0.25F, 0.75F},
+        {"A plays edited, New concert", "A", 0.5F, false, EChange::kNew, "", knob, 0.25F, 0.75F},
     };
     for (const SCase& c : cases)
     {
@@ -305,6 +312,10 @@ TEST_F(ConcertLiveEntry, TheLiveEntryPlaysAndEachArchiveHoldsItsOwnSave)
         if (c.mEdit)
         {
             w.Turn(*c.mEdit);
+        }
+        if (c.mSavedFirst)
+        {
+            ASSERT_TRUE(w.mProjects->SaveCurrentProject()) << w.Failure();
         }
         switch (c.mChange)
         {
