@@ -49,7 +49,8 @@ public:
     // aside until KeepRestored or PutBackPrevious.
     bool RestoreFromProject(const std::string& copyPath, std::string& failure);
     // The restore stays: the data kept aside goes; false (logged) when it
-    // could not be removed. The module hears of it (RestoreKept) either way.
+    // could not be removed. A module that had restored hears of it
+    // (RestoreKept) either way.
     bool KeepRestored();
     // The live data before the restore back in place; false, with what is
     // where in failure, when it could not be put back.
