@@ -5,11 +5,9 @@
 // first or audio component first as hosts start the plug-in, then find the
 // concert before the change or the one after it, whole; the player's next
 // Save and load work, and every archive holds what its concert held.
+#include "ConcertArchives.h"
 #include "ConcertStart.h"
 #include "LogCapture.h"
-
-#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
-#include "ziptool/FolderArchive.h"
 
 #include "testsupport/TempFolder.h"
 
@@ -40,52 +38,10 @@ namespace fs = std::filesystem;
 namespace
 {
 
-using SPlaylists = std::vector<std::string>;
-
-// "name:entries" of each playlist, in name order.
-SPlaylists Describe(const std::vector<Vantrel::JuceVantrelLib::SPlaylistInfo>& playlists)
-{
-    SPlaylists names;
-    for (const auto& playlist : playlists)
-    {
-        names.push_back(playlist.mName + ":" + std::to_string(playlist.mPresets.size()));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string Join(const SPlaylists& names)
-{
-    std::string text;
-    for (const std::string& name : names)
-    {
-        text += name + " ";
-    }
-    return text;
-}
-
-// The playlists an archive holds; "missing" without one.
-std::string ArchivedPlaylists(const std::string& projects, const std::string& name,
-                              const std::string& scratch)
-{
-    const std::string archive = projects + "/" + name + ".svconcert";
-    if (!fs::exists(archive))
-    {
-        return "missing";
-    }
-    fs::remove_all(scratch);
-    if (!Vantrel::WrapperLib::ExtractArchive(archive, scratch))
-    {
-        return "unreadable";
-    }
-    std::vector<Vantrel::JuceVantrelLib::SPlaylistInfo> read;
-    const std::string file = scratch + "/" + name + ".svconcert/Playlist/plugin.concert.xml";
-    if (!Vantrel::JuceVantrelLib::ParseConcertFile(read, file))
-    {
-        return fs::exists(file) ? "damaged" : "no concert file";
-    }
-    return Join(Describe(read));
-}
+using ConcertArchives::ArchivedPlaylists;
+using ConcertArchives::Describe;
+using ConcertArchives::Join;
+using ConcertArchives::SPlaylists;
 
 constexpr EStartOrder kOrders[] = {EStartOrder::kEditControllerFirst, EStartOrder::kAudioComponentFirst};
 

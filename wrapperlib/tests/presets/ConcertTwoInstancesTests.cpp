@@ -4,11 +4,9 @@
 // acts on the concert current on disk or is refused and told, every
 // archive holds the playlists it was saved with, and the next start shows
 // a concert with its own playlists.
+#include "ConcertArchives.h"
 #include "ConcertStart.h"
 #include "LogCapture.h"
-
-#include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
-#include "ziptool/FolderArchive.h"
 
 #include "testsupport/TempFolder.h"
 
@@ -27,51 +25,9 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// "name:entries" of each playlist, in name order, joined.
-std::string Describe(const std::vector<Vantrel::JuceVantrelLib::SPlaylistInfo>& playlists)
-{
-    std::vector<std::string> names;
-    for (const auto& playlist : playlists)
-    {
-        names.push_back(playlist.mName + ":" + std::to_string(playlist.mPresets.size()));
-    }
-    std::sort(names.begin(), names.end());
-    std::string text;
-    for (const std::string& name : names)
-    {
-        text += name + " ";
-    }
-    return text;
-}
-
-// The playlists an archive holds; "missing" without one.
-std::string ArchivedPlaylists(const std::string& projects, const std::string& name,
-                              const std::string& scratch)
-{
-    const std::string archive = projects + "/" + name + ".svconcert";
-    if (!fs::exists(archive))
-    {
-        return "missing";
-    }
-    fs::remove_all(scratch);
-    if (!Vantrel::WrapperLib::ExtractArchive(archive, scratch))
-    {
-        return "unreadable";
-    }
-    // An imported archive keeps the top folder it came with.
-    std::string top = name + ".svconcert";
-    for (const auto& entry : fs::directory_iterator(scratch))
-    {
-        top = entry.path().filename().string();
-    }
-    std::vector<Vantrel::JuceVantrelLib::SPlaylistInfo> read;
-    const std::string file = scratch + "/" + top + "/Playlist/plugin.concert.xml";
-    if (!Vantrel::JuceVantrelLib::ParseConcertFile(read, file))
-    {
-        return fs::exists(file) ? "damaged" : "no concert file";
-    }
-    return Describe(read);
-}
+using ConcertArchives::ArchivedPlaylists;
+using ConcertArchives::Describe;
+using ConcertArchives::Join;
 
 // What a step gave: "done", "nothing" (refused with nothing told), or
 // "told" (refused, with the reason on the concert page).
@@ -218,7 +174,7 @@ TEST_F(ConcertTwoInstances, EachChangeActsOnTheConcertCurrentOnDiskOrIsToldRefus
         ConcertStart next(root);
         EXPECT_EQ(next.Projects().GetCurrentProjectName(), row.mCurrent);
         const std::string own = row.mCurrent.empty() ? std::string() : row.mArchives.at(row.mCurrent);
-        EXPECT_EQ(Describe(next.Playlists().GetPlaylists()), own);
+        EXPECT_EQ(Join(Describe(next.Playlists().GetPlaylists())), own);
         EXPECT_EQ(next.Projects().SaveCurrentProject(), !row.mCurrent.empty()) << next.Failure();
     }
 }
