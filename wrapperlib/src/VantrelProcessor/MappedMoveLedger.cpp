@@ -107,13 +107,15 @@ void MappedMoveLedger::HandBack(uint32_t index, float value)
     {
         return;
     }
-    SHandBack& slot = mHandBacks[mNextHandBack.fetch_add(1) % kHandBackCount];
+    const uint32_t ticket = mNextHandBack.fetch_add(1);
+    SHandBack& slot = mHandBacks[ticket % kHandBackCount];
     if (slot.mKey.exchange(0) != 0)
     {
         mHandBacksHeld.fetch_sub(1);
     }
     slot.mBlock.store(mBlock.load(std::memory_order_relaxed), std::memory_order_relaxed);
     slot.mFrame.store(mFrame.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    slot.mTicket.store(ticket, std::memory_order_relaxed);
     mHandBacksHeld.fetch_add(1);
     slot.mKey.store(HandBackKey(index, Bits(value)), std::memory_order_release);
 }
@@ -135,8 +137,12 @@ void MappedMoveLedger::ForgetHandBack(uint32_t index, float value)
     }
 }
 
-// One registered edit of this value comes back: it is used up. Expired
-// registrations of it are cleared on the way.
+// One registered edit of this value comes back: the oldest, used up.
+// Expired registrations of it are cleared on the way. A host returns the
+// controller's edits in the order they were made, so the parameter's edits
+// registered before it came back already or never will: the host merged
+// them into this one (JUCE's host keeps one value a parameter for its next
+// block), and they go too.
 bool MappedMoveLedger::TakeHandBack(uint32_t index, uint32_t bits)
 {
     if (mHandBacksHeld.load(std::memory_order_relaxed) == 0)
@@ -144,6 +150,8 @@ bool MappedMoveLedger::TakeHandBack(uint32_t index, uint32_t bits)
         return false;
     }
     const uint64_t key = HandBackKey(index, bits);
+    SHandBack* oldest = nullptr;
+    uint32_t oldestTicket = 0;
     for (uint32_t i = 0; i < kHandBackCount; ++i)
     {
         SHandBack& slot = mHandBacks[i];
@@ -152,18 +160,40 @@ bool MappedMoveLedger::TakeHandBack(uint32_t index, uint32_t bits)
         {
             continue;
         }
-        const bool live = MayReturn(slot.mBlock.load(std::memory_order_relaxed),
-                                    slot.mFrame.load(std::memory_order_relaxed));
-        if (slot.mKey.compare_exchange_strong(found, 0))
+        if (!MayReturn(slot.mBlock.load(std::memory_order_relaxed),
+                       slot.mFrame.load(std::memory_order_relaxed)))
         {
-            mHandBacksHeld.fetch_sub(1);
-            if (live)
+            if (slot.mKey.compare_exchange_strong(found, 0))
             {
-                return true;
+                mHandBacksHeld.fetch_sub(1);
             }
+            continue;
+        }
+        const uint32_t ticket = slot.mTicket.load(std::memory_order_relaxed);
+        if (oldest == nullptr || static_cast<int32_t>(ticket - oldestTicket) < 0)
+        {
+            oldest = &slot;
+            oldestTicket = ticket;
         }
     }
-    return false;
+    uint64_t found = key;
+    if (oldest == nullptr || !oldest->mKey.compare_exchange_strong(found, 0))
+    {
+        return false;
+    }
+    mHandBacksHeld.fetch_sub(1);
+    for (uint32_t i = 0; i < kHandBackCount; ++i)
+    {
+        SHandBack& slot = mHandBacks[i];
+        uint64_t earlier = slot.mKey.load(std::memory_order_acquire);
+        if ((earlier >> 32) == static_cast<uint64_t>(index) + 1 &&
+            static_cast<int32_t>(slot.mTicket.load(std::memory_order_relaxed) - oldestTicket) < 0 &&
+            slot.mKey.compare_exchange_strong(earlier, 0))
+        {
+            mHandBacksHeld.fetch_sub(1);
+        }
+    }
+    return true;
 }
 
 // A host value came: a host may merge an edit waiting to go to the component

@@ -120,6 +120,22 @@ TEST(MappedMoveLedgerTest, OnlyARegisteredReturnOfAnOvertakenEditIsDroppedAndOnc
     ledger.AdvanceBlock(512);
     EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(127)));
 
+    // A press and its release passed on to the controller before the
+    // host's next block: the host merges the two edits into the release's
+    // value and never returns the press. The player's click on the switch
+    // right after is the host's own.
+    ledger.Report(kTarget, Cc(127));
+    ASSERT_TRUE(ledger.TakeNewest(kTarget, Cc(127)));
+    ledger.AdvanceBlock(512);
+    ledger.Report(kTarget, Cc(0));
+    ASSERT_TRUE(ledger.TakeNewest(kTarget, Cc(0)));
+    ledger.HandBack(kTarget, Cc(127));
+    ledger.HandBack(kTarget, Cc(0));
+    ledger.AdvanceBlock(512);
+    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(0)));
+    ledger.AdvanceBlock(512);
+    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(127))) << "the click is taken for the merged press";
+
     // Registrations of other parameters and out of range touch nothing.
     ledger.HandBack(8, 1.0f);
     ledger.HandBack(kTarget + 1, 0.0f);

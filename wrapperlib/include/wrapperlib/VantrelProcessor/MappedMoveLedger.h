@@ -106,12 +106,14 @@ private:
         uint64_t mFrame = 0;
     };
     // A registered edit: index + 1 (high half, 0 = none) and the value's
-    // bits, and when it was registered.
+    // bits, when it was registered, and its place in the order of the
+    // registrations.
     struct SHandBack
     {
         std::atomic<uint64_t> mKey{0};
         std::atomic<uint64_t> mBlock{0};
         std::atomic<uint64_t> mFrame{0};
+        std::atomic<uint32_t> mTicket{0};
     };
     static constexpr uint32_t kMoveCount = 512;
     static constexpr uint32_t kHandBackCount = 256;
