@@ -46,6 +46,24 @@ void MappedMoveLedger::AdvanceBlock(uint32_t frames)
     {
         mEchoes = false;
     }
+    // A registration no return comes for goes once it has expired, so that
+    // host values look through the ring only while one may still come.
+    if (mHandBacksHeld.load(std::memory_order_relaxed) == 0)
+    {
+        return;
+    }
+    for (uint32_t i = 0; i < kHandBackCount; ++i)
+    {
+        SHandBack& slot = mHandBacks[i];
+        uint64_t key = slot.mKey.load(std::memory_order_acquire);
+        if (key != 0 &&
+            !MayReturn(slot.mBlock.load(std::memory_order_relaxed),
+                       slot.mFrame.load(std::memory_order_relaxed)) &&
+            slot.mKey.compare_exchange_strong(key, 0))
+        {
+            mHandBacksHeld.fetch_sub(1);
+        }
+    }
 }
 
 void MappedMoveLedger::Report(uint32_t index, float value)
