@@ -447,6 +447,31 @@ TEST_F(SharedFilesTest, ALearnThatCannotBeWrittenIsToldAndKept)
     ExpectKept(restarted, EChange::kLearn, 0);
 }
 
+// The toolbar took the notice of a learn that could not be written; the
+// editor opened again tries the write again (CommitMIDIConfigEdits) and
+// tells it again while the file still cannot be written, and the learn is
+// in the file at the first try that can write it, before the close.
+TEST_F(SharedFilesTest, ALearnThatCannotBeWrittenIsToldAgainAndWrittenAtTheNextChance)
+{
+    MakeTheUsersFiles();
+    ASSERT_FALSE(HasFatalFailure());
+    BaseController* controller = Create();
+    fs::remove(MidiPath());
+    fs::create_directory(MidiPath());
+    Learn(controller, kLearnedParams[0], kLearnedControllers[0]);
+    EXPECT_NE(controller->TakeFileNotice().find("could not be saved"), std::string::npos);
+    OnMessageThread([&] { controller->CommitMIDIConfigEdits(); });
+    EXPECT_NE(controller->TakeFileNotice().find("could not be saved"), std::string::npos) << "told again";
+    fs::remove(MidiPath());
+    OnMessageThread([&] { controller->CommitMIDIConfigEdits(); });
+    EXPECT_EQ(controller->TakeFileNotice(), "");
+    const uint32_t tuning = Id(controller, kLearnedParams[0]);
+    EXPECT_EQ(FileLink(kLearnedControllers[0], 0), static_cast<int32_t>(tuning)) << "written, not at the close";
+    Close(controller);
+    BaseController* restarted = Create();
+    ExpectKept(restarted, EChange::kLearn, 0);
+}
+
 // "Is Relative" is written when ticked: one that cannot be written is told
 // as a learn's is, and kept for the close, with the range the dialog set
 // meanwhile.
