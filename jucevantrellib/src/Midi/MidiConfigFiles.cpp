@@ -235,7 +235,9 @@ void GetMidiConfigsFromXmlDocument(std::vector<MidiAssignmentConfig>& out, const
             }
             SMidiAssignment& slot =
                 config->mAssignments[MidiAssignmentConfig::SlotIndexOf(controller, channel)];
-            slot.mAssigned = 1;
+            // Parameter -1 is a free controller that keeps its take-over
+            // mode for its next link.
+            slot.mAssigned = paramId != -1 ? 1 : 0;
             slot.mParamId = paramId;
             slot.mMin = NormalizedToMidiValue(minimum);
             slot.mMax = NormalizedToMidiValue(maximum);
@@ -260,7 +262,9 @@ void WriteMidiConfigToXml(rapidxml::xml_document<char>* document, Node* parent,
         {
             const SMidiAssignment& slot =
                 config.mAssignments[MidiAssignmentConfig::SlotIndexOf(controller, channel)];
-            if (!slot.mAssigned || slot.mParamId == -1)
+            const bool hasMode = slot.mTakeoverMode > kTakeoverNone && slot.mTakeoverMode < kTakeoverNameCount;
+            const bool free = !slot.mAssigned || slot.mParamId == -1;
+            if (free && !hasMode)
             {
                 continue;
             }
@@ -269,6 +273,13 @@ void WriteMidiConfigToXml(rapidxml::xml_document<char>* document, Node* parent,
             element->append_node(assignment);
             WrapperLib::AddAttribute(document, assignment, "controller", std::to_string(controller).c_str());
             WrapperLib::AddAttribute(document, assignment, "channel", std::to_string(channel).c_str());
+            if (free)
+            {
+                // A free controller's take-over mode, for its next link.
+                WrapperLib::AddAttribute(document, assignment, "paramid", "-1");
+                WrapperLib::AddAttribute(document, assignment, "takeover", kTakeoverNames[slot.mTakeoverMode]);
+                continue;
+            }
             WrapperLib::AddAttribute(document, assignment, "paramid", std::to_string(slot.mParamId).c_str());
             WrapperLib::AddAttribute(document, assignment, "min", MidiValueText(slot.mMin).c_str());
             WrapperLib::AddAttribute(document, assignment, "max", MidiValueText(slot.mMax).c_str());
@@ -417,66 +428,6 @@ bool ReadSavedList(const std::string& path, std::vector<MidiAssignmentConfig>& l
     return false;
 }
 
-bool Drives(const SMidiAssignment& slot, int32_t paramId)
-{
-    return slot.mAssigned != 0 && slot.mParamId == paramId;
-}
-
-void Free(SMidiAssignment& slot)
-{
-    slot.mAssigned = 0;
-    slot.mParamId = -1;
-}
-
-// One edit of this instance over what the file holds: only what the player
-// changed, so that a newer link of another instance stays unless this edit
-// replaces it.
-void ApplySlotEdit(MidiAssignmentConfig& config, const MidiConfigManager::SSlotEdit& edit)
-{
-    using EKind = MidiConfigManager::SSlotEdit::EKind;
-    if (edit.mSlot < 0 || edit.mSlot >= MidiAssignmentConfig::kNbAssignableControllers)
-    {
-        return;
-    }
-    SMidiAssignment& slot = config.mAssignments[edit.mSlot];
-    switch (edit.mKind)
-    {
-    case EKind::kLearn:
-    case EKind::kRemoval:
-        for (int32_t k = 0; k < MidiAssignmentConfig::kNbAssignableControllers; ++k)
-        {
-            if (Drives(config.mAssignments[k], edit.mParamId) &&
-                (k != edit.mSlot || edit.mKind == EKind::kRemoval))
-            {
-                Free(config.mAssignments[k]);
-            }
-        }
-        if (edit.mKind == EKind::kLearn)
-        {
-            // The slot's take-over mode is the file's, as a learn keeps it.
-            slot.mAssigned = 1;
-            slot.mParamId = edit.mParamId;
-            slot.mIsRelative = 0;
-            slot.mMin = edit.mMin;
-            slot.mMax = edit.mMax;
-        }
-        break;
-    case EKind::kRelative:
-        if (Drives(slot, edit.mParamId))
-        {
-            slot.mIsRelative = edit.mIsRelative;
-        }
-        break;
-    case EKind::kRange:
-        if (Drives(slot, edit.mParamId))
-        {
-            slot.mMin = edit.mMin;
-            slot.mMax = edit.mMax;
-        }
-        break;
-    }
-}
-
 bool Holds(const std::vector<MidiAssignmentConfig>& list, const std::string& name)
 {
     return std::any_of(list.begin(), list.end(),
@@ -580,7 +531,7 @@ void MergeUserList(MidiConfigManager& manager, const std::string& path,
                                         { return held.GetName() == edit.mConfig; });
         if (found != list.end() && whole.count(edit.mConfig) == 0)
         {
-            ApplySlotEdit(*found, edit);
+            MidiConfigManager::ApplySlotEdit(*found, edit);
         }
     }
     if (manager.IsMIDIConfigSelectionChanged())

@@ -529,9 +529,74 @@ bool MidiConfigManager::SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t c
     edit.mSlot = MidiAssignmentConfig::SlotIndexOf(cc, channel);
     edit.mMin = slot.mMin;
     edit.mMax = slot.mMax;
+    edit.mTakeoverMode = slot.mTakeoverMode;
     StoreSlotEdit(copy, controller, std::move(edit));
     ResetTakeoverState(cc, channel);
     return true;
+}
+
+namespace
+{
+
+bool Drives(const SMidiAssignment& slot, int32_t paramId)
+{
+    return slot.mAssigned != 0 && slot.mParamId == paramId;
+}
+
+// The slot drives nothing; its take-over mode stays with the controller.
+void Free(SMidiAssignment& slot)
+{
+    slot.mAssigned = 0;
+    slot.mParamId = -1;
+}
+
+} // namespace
+
+void MidiConfigManager::ApplySlotEdit(MidiAssignmentConfig& config, const SSlotEdit& edit)
+{
+    using EKind = SSlotEdit::EKind;
+    if (edit.mSlot < 0 || edit.mSlot >= MidiAssignmentConfig::kNbAssignableControllers)
+    {
+        return;
+    }
+    SMidiAssignment& slot = config.mAssignments[edit.mSlot];
+    switch (edit.mKind)
+    {
+    case EKind::kLearn:
+        for (int32_t k = 0; k < MidiAssignmentConfig::kNbAssignableControllers; ++k)
+        {
+            if (k != edit.mSlot && Drives(config.mAssignments[k], edit.mParamId))
+            {
+                Free(config.mAssignments[k]);
+            }
+        }
+        slot.mAssigned = 1;
+        slot.mParamId = edit.mParamId;
+        slot.mIsRelative = 0;
+        slot.mMin = edit.mMin;
+        slot.mMax = edit.mMax;
+        slot.mTakeoverMode = edit.mTakeoverMode;
+        break;
+    case EKind::kRemoval:
+        if (Drives(slot, edit.mParamId))
+        {
+            Free(slot);
+        }
+        break;
+    case EKind::kRelative:
+        if (Drives(slot, edit.mParamId))
+        {
+            slot.mIsRelative = edit.mIsRelative;
+        }
+        break;
+    case EKind::kRange:
+        if (Drives(slot, edit.mParamId))
+        {
+            slot.mMin = edit.mMin;
+            slot.mMax = edit.mMax;
+        }
+        break;
+    }
 }
 
 void MidiConfigManager::SwitchToCurrentlyUsedConfig(bool controller)
@@ -672,6 +737,16 @@ void MidiConfigManager::SetFileNotice(const std::string& text)
 {
     std::lock_guard<std::mutex> lock(mNoticeMutex);
     mFileNotice = text;
+    if (mNoticeListener && !text.empty())
+    {
+        mNoticeListener();
+    }
+}
+
+void MidiConfigManager::SetFileNoticeListener(std::function<void()> listener)
+{
+    std::lock_guard<std::mutex> lock(mNoticeMutex);
+    mNoticeListener = std::move(listener);
 }
 
 std::string MidiConfigManager::TakeFileNotice()

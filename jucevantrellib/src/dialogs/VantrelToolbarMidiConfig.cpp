@@ -83,6 +83,11 @@ VantrelToolbarMidiConfig::VantrelToolbarMidiConfig(const std::string& name, IMid
 
 VantrelToolbarMidiConfig::~VantrelToolbarMidiConfig()
 {
+    if (mMidiAssignmentManager != nullptr)
+    {
+        mMidiAssignmentManager->SetFileNoticeListener({});
+    }
+    cancelPendingUpdate();
     stopTimer();
     for (Button* button : {mMenuButton, mOkButton, mCancelButton})
     {
@@ -160,11 +165,22 @@ void VantrelToolbarMidiConfig::InitAfterAllGUILoaded(SmartComponent* root)
     }
     RefreshName();
     SendAllAssignments();
+    ShowFileNotice();
+    mMidiAssignmentManager->SetFileNoticeListener([this] { triggerAsyncUpdate(); });
+}
+
+void VantrelToolbarMidiConfig::ShowFileNotice()
+{
     const std::string notice = mMidiAssignmentManager->TakeFileNotice();
     if (!notice.empty())
     {
         ShowMessage("MIDI Configurations", notice);
     }
+}
+
+void VantrelToolbarMidiConfig::handleAsyncUpdate()
+{
+    ShowFileNotice();
 }
 
 void VantrelToolbarMidiConfig::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
@@ -414,11 +430,7 @@ void VantrelToolbarMidiConfig::SaveCurrentConfig()
     }
     RefreshName();
     SendAllAssignments();
-    const std::string notice = mMidiAssignmentManager->TakeFileNotice();
-    if (!notice.empty())
-    {
-        ShowMessage("MIDI Configurations", notice);
-    }
+    ShowFileNotice();
 }
 
 void VantrelToolbarMidiConfig::CancelSave()
@@ -441,11 +453,7 @@ void VantrelToolbarMidiConfig::DeleteCurrentConfig()
     manager.DeleteMIDIConfig(manager.GetCurrentMIDIConfigName());
     RefreshName();
     SendAllAssignments();
-    const std::string notice = mMidiAssignmentManager->TakeFileNotice();
-    if (!notice.empty())
-    {
-        ShowMessage("MIDI Configurations", notice);
-    }
+    ShowFileNotice();
 }
 
 void VantrelToolbarMidiConfig::SendRecord(int32_t paramId, int32_t cc, int32_t channel, float min, float max,

@@ -31,7 +31,8 @@ class VantrelToolbarMidiConfig : public DeclarativeUI::SmartComponent,
                                  public DeclarativeUI::IViewControlled,
                                  public DeclarativeUI::ISmartComponentListener,
                                  public juce::TextEditor::Listener,
-                                 public juce::Timer
+                                 public juce::Timer,
+                                 private juce::AsyncUpdater
 {
 public:
     // Files picked for import above this size are refused before reading.
@@ -83,6 +84,11 @@ public:
 private:
     void RefreshName();
     void ShowMessage(const std::string& title, const std::string& message);
+    // The manager's notice about its files, when it has one.
+    void ShowFileNotice();
+    // A notice set while the toolbar is shown (a learn that could not be
+    // written): shown on the message thread.
+    void handleAsyncUpdate() override;
     void SendRecord(int32_t paramId, int32_t cc, int32_t channel, float min, float max, bool relative);
     std::string EditorName() const;
 

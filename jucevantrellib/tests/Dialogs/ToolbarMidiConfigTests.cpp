@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -231,6 +232,36 @@ TEST(ToolbarMidiConfig, SwitchAndDeleteSendTheRecords)
     EXPECT_FALSE(tree.model.HasMIDIConfig("B"));
     EXPECT_EQ(tree.Records(), (std::vector<Sent>{{4, -1, -1}, {-1, -1, -1}}));
     EXPECT_EQ(tree.nameDisplay->GetText(), tree.model.GetCurrentMIDIConfigName());
+}
+
+// A notice about the files set while the toolbar is shown (a learn that
+// could not be written, on whichever thread made it) is told in its
+// message popup, once; one set while no toolbar lives waits for the next.
+TEST(ToolbarMidiConfig, ANoticeSetWhileItIsShownIsToldThere)
+{
+    const std::string notice = "Your MIDI configurations could not be saved (Read-only file system) to "
+                               "/home/user/plugin.prefmidi.xml.\nThey are kept while the plug-in is open.";
+    {
+        ToolbarTree tree;
+        tree.toolbar->InitAfterAllGUILoaded(&tree.root);
+        EXPECT_FALSE(tree.popup->isVisible());
+        std::thread([&] { tree.model.SetFileNotice(notice); }).join();
+        for (int turn = 0; turn < 1000 && tree.popup->GetMessage()->GetText() != notice; ++turn)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        }
+        EXPECT_TRUE(tree.popup->isVisible());
+        EXPECT_EQ(tree.popup->GetTitle()->GetText(), "MIDI Configurations");
+        EXPECT_EQ(tree.popup->GetMessage()->GetText(), notice);
+        EXPECT_EQ(tree.model.TakeFileNotice(), "") << "told once";
+    }
+    ToolbarTree next;
+    next.model.SetFileNotice(notice);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    EXPECT_FALSE(next.popup->isVisible()) << "no toolbar was shown";
+    next.toolbar->InitAfterAllGUILoaded(&next.root);
+    EXPECT_TRUE(next.popup->isVisible());
+    EXPECT_EQ(next.popup->GetMessage()->GetText(), notice);
 }
 
 TEST(ToolbarMidiConfig, ImportAndExportFiles)

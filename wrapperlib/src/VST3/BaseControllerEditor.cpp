@@ -176,6 +176,10 @@ Steinberg::Vst::EditorView* BaseController::createView()
         RunOnMessageThreadAndWait(
             [this]
             {
+                // Edits a write missed (a full disk, a folder made read-only)
+                // are written now; where they still cannot be, the editor
+                // about to open tells it again.
+                CommitMIDIConfigEdits();
                 bool built = true;
                 if (!mRootView || !mSlots[0].mUIBuilder)
                 {

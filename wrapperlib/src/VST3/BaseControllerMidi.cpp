@@ -26,6 +26,19 @@ CLog& Log()
     return *CLog::GetInstance();
 }
 
+// How many slots of the configuration drive the parameter.
+int32_t LinkCount(const JuceVantrelLib::MidiAssignmentConfig* config, int32_t paramId)
+{
+    int32_t count = 0;
+    for (int32_t k = 0; config != nullptr && k < JuceVantrelLib::MidiAssignmentConfig::kNbAssignableControllers;
+         ++k)
+    {
+        const JuceVantrelLib::SMidiAssignment& slot = config->mAssignments[k];
+        count += slot.mAssigned != 0 && slot.mParamId == paramId ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace
 
 int32_t BaseController::ChannelItemIndex(uint32_t id)
@@ -437,30 +450,52 @@ bool BaseController::LearnIncomingController(int32_t cc, int32_t channel)
     int32_t oldCc = -1;
     int32_t oldChannel = -1;
     FindCCForParam(selected, oldCc, oldChannel, false);
-    if (oldCc == cc && oldChannel == channel)
+    if (oldCc == cc && oldChannel == channel && LinkCount(GetCurrentMIDIConfig(false), selected) == 1)
     {
         return false;
     }
     // One learn, one write of the user's file.
     const EditBatch batch(*this);
     SwitchToCurrentlyUsedConfig(false);
+    // The learn's rule (MidiConfigManager::ApplySlotEdit): the learnt
+    // parameter is left on this controller only, and the controller's other
+    // parameter loses this controller only.
+    const int32_t holder = GetAssignedParamId(cc, channel, false);
+    const bool holderKeepsLinks =
+        holder != -1 && holder != selected && LinkCount(GetCurrentMIDIConfig(false), holder) > 1;
+    int32_t holderCc = -1;
+    int32_t holderChannel = -1;
+    if (holderKeepsLinks)
+    {
+        FindCCForParam(holder, holderCc, holderChannel, false);
+    }
     {
         // The learn's own edit frees, in the file, the controller's other
         // parameter and the parameter's other controllers as they are there
         // then: a removal of what this instance holds could undo another
         // instance's newer learn.
         const UntrackedEdits partOfTheLearn(*this);
-        const int32_t holder = GetAssignedParamId(cc, channel, false);
-        if (holder != -1 && holder != selected)
+        if (holder != -1 && holder != selected && !holderKeepsLinks)
         {
             SetMIDICCAssigned(holder, -1, -1, false);
         }
-        if (!((oldCc == -1 || oldCc == cc) && oldChannel == channel))
+        // Every earlier link, one removal each: the audio component frees
+        // each as it hears it, in the same order.
+        for (int32_t k = 0; k < JuceVantrelLib::MidiAssignmentConfig::kNbAssignableControllers &&
+                            SetMIDICCAssigned(selected, -1, -1, false);
+             ++k)
         {
-            SetMIDICCAssigned(selected, -1, -1, false);
         }
     }
-    return SetMIDICCAssigned(selected, cc, channel, false);
+    // A holder on other controllers too is overwritten here only.
+    const bool learnt = SetMIDICCAssigned(selected, cc, channel, false);
+    if (learnt && holderKeepsLinks && holderCc == cc && holderChannel == channel)
+    {
+        // Its controls show the link that moves it now.
+        FindCCForParam(holder, holderCc, holderChannel, false);
+        PostAssignmentRecord(holder, holderCc, holderChannel, false);
+    }
+    return learnt;
 }
 
 void BaseController::PostAssignmentRecord(int32_t paramId, int32_t cc, int32_t channel, bool controller)
@@ -504,6 +539,15 @@ bool BaseController::SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t chan
     if (cc < 0)
     {
         PostAssignmentRecord(paramId, -1, -1, controller);
+        // A parameter on other controllers too: its controls show the link
+        // that moves it now.
+        int32_t nextCc = -1;
+        int32_t nextChannel = -1;
+        FindCCForParam(paramId, nextCc, nextChannel, controller);
+        if (nextCc != -1)
+        {
+            PostAssignmentRecord(paramId, nextCc, nextChannel, controller);
+        }
     }
     else
     {

@@ -182,6 +182,26 @@ std::vector<SPeerMessage> RecordingPeer::Messages() const
 
 ComponentLinks::ComponentLinks(const RecordingPeer& peer)
 {
+    Apply(peer);
+}
+
+ComponentLinks::ComponentLinks(const RecordingPeer& peer, const std::vector<std::string>& startFiles)
+{
+    for (const std::string& file : startFiles)
+    {
+        Vantrel::JuceVantrelLib::LoadMIDIConfigFile(mLinks, file);
+    }
+    Apply(peer);
+}
+
+void ComponentLinks::Get(int32_t cc, int32_t channel, int32_t& paramId, float& min, float& max, bool& relative,
+                         int32_t& takeover) const
+{
+    mLinks.GetAssignment(cc, channel, paramId, min, max, relative, takeover, true);
+}
+
+void ComponentLinks::Apply(const RecordingPeer& peer)
+{
     for (const SPeerMessage& record :
          peer.MessagesFor(Vantrel::WrapperLib::BaseController::kMidiAssignmentChangedParamId))
     {

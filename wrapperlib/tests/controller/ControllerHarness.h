@@ -125,10 +125,18 @@ class ComponentLinks
 {
 public:
     explicit ComponentLinks(const RecordingPeer& peer);
+    // From the links it read at its start: the factory file, then the
+    // user's (as they were then).
+    ComponentLinks(const RecordingPeer& peer, const std::vector<std::string>& startFiles);
     // The parameter the controller on the channel drives; -1 for none.
     int32_t At(int32_t cc, int32_t channel) const;
+    // What the audio thread reads for the controller.
+    void Get(int32_t cc, int32_t channel, int32_t& paramId, float& min, float& max, bool& relative,
+             int32_t& takeover) const;
 
 private:
+    void Apply(const RecordingPeer& peer);
+
     Vantrel::JuceVantrelLib::MidiConfigManager mLinks;
 };
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -442,6 +443,31 @@ TEST_F(SharedFilesTest, ALearnThatCannotBeWrittenIsToldAndKept)
     fs::remove(MidiPath());
     Close(controller);
 
+    BaseController* restarted = Create();
+    ExpectKept(restarted, EChange::kLearn, 0);
+}
+
+// The toolbar took the notice of a learn that could not be written; the
+// editor opened again tries the write again (CommitMIDIConfigEdits) and
+// tells it again while the file still cannot be written, and the learn is
+// in the file at the first try that can write it, before the close.
+TEST_F(SharedFilesTest, ALearnThatCannotBeWrittenIsToldAgainAndWrittenAtTheNextChance)
+{
+    MakeTheUsersFiles();
+    ASSERT_FALSE(HasFatalFailure());
+    BaseController* controller = Create();
+    fs::remove(MidiPath());
+    fs::create_directory(MidiPath());
+    Learn(controller, kLearnedParams[0], kLearnedControllers[0]);
+    EXPECT_NE(controller->TakeFileNotice().find("could not be saved"), std::string::npos);
+    OnMessageThread([&] { controller->CommitMIDIConfigEdits(); });
+    EXPECT_NE(controller->TakeFileNotice().find("could not be saved"), std::string::npos) << "told again";
+    fs::remove(MidiPath());
+    OnMessageThread([&] { controller->CommitMIDIConfigEdits(); });
+    EXPECT_EQ(controller->TakeFileNotice(), "");
+    const uint32_t tuning = Id(controller, kLearnedParams[0]);
+    EXPECT_EQ(FileLink(kLearnedControllers[0], 0), static_cast<int32_t>(tuning)) << "written, not at the close";
+    Close(controller);
     BaseController* restarted = Create();
     ExpectKept(restarted, EChange::kLearn, 0);
 }
@@ -908,9 +934,11 @@ std::vector<SLinkCase> LinkCases()
           {0, EEdit::kRelative, kTuning, 20},
           {0, EEdit::kRange, kTuning, 20}},
          {{kTuning, 21}}},
+        // The removal clears the link its dialog named (controller 20): the
+        // other instance's newer link stays, as that instance held it.
         {"removed_after_learn_in_other",
          {{0, EEdit::kLearn, kTuning, 20}, {1, EEdit::kLearn, kTuning, 21}, {0, EEdit::kRemove, kTuning, -1}},
-         {{kTuning, -1}}},
+         {{kTuning, 21}}},
         {"removed_then_learnt_in_other",
          {{0, EEdit::kLearn, kTuning, 20}, {0, EEdit::kRemove, kTuning, -1}, {1, EEdit::kLearn, kTuning, 21}},
          {{kTuning, 21}}},
@@ -938,5 +966,340 @@ INSTANTIATE_TEST_SUITE_P(TwoInstances, SharedLinksTest,
                              return std::string(std::get<0>(info.param).mName) +
                                     (std::get<1>(info.param) ? "_first_closes_last" : "_other_closes_last");
                          });
+
+} // namespace
+
+namespace
+{
+
+// One slot as a view shows it: the parameter it drives (-1: free) with its
+// range and relative flag, and the controller's take-over mode.
+struct SSlotView
+{
+    int32_t mParam = -1;
+    int32_t mMin = 0;
+    int32_t mMax = 0;
+    bool mRelative = false;
+    int32_t mTakeover = jvl::kTakeoverNone;
+    bool operator==(const SSlotView& other) const
+    {
+        return mParam == other.mParam && mMin == other.mMin && mMax == other.mMax &&
+               mRelative == other.mRelative && mTakeover == other.mTakeover;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const SSlotView& view)
+{
+    return out << "{param " << view.mParam << ", " << view.mMin << ".." << view.mMax
+               << (view.mRelative ? ", relative" : "") << ", takeover " << view.mTakeover << "}";
+}
+
+// Every slot that drives a parameter or keeps a take-over mode, by slot.
+using TableView = std::map<int32_t, SSlotView>;
+
+TableView ViewOf(const jvl::MidiAssignmentConfig& config)
+{
+    TableView view;
+    for (int32_t k = 0; k < jvl::MidiAssignmentConfig::kNbAssignableControllers; ++k)
+    {
+        const jvl::SMidiAssignment& slot = config.mAssignments[k];
+        const bool drives = slot.mAssigned != 0 && slot.mParamId != -1;
+        if (!drives && slot.mTakeoverMode == jvl::kTakeoverNone)
+        {
+            continue;
+        }
+        SSlotView& shown = view[k];
+        shown.mTakeover = slot.mTakeoverMode;
+        if (drives)
+        {
+            shown.mParam = slot.mParamId;
+            shown.mMin = slot.mMin;
+            shown.mMax = slot.mMax;
+            shown.mRelative = slot.mIsRelative == 1;
+        }
+    }
+    return view;
+}
+
+// A player's edit in the MIDI-learn dialog of a parameter, or a learn.
+struct SPlayerEdit
+{
+    enum class EKind
+    {
+        kUnassign,
+        kLearn,
+        kRelative,
+        kRange,
+    };
+    EKind mKind;
+    const char* mParam;
+    int32_t mController = -1;
+};
+
+// A link the table holds after the edits (on channel 1); a null parameter
+// is a free controller.
+struct SHeldLink
+{
+    int32_t mController;
+    const char* mParam;
+    float mMin = 0.0f;
+    float mMax = 1.0f;
+    bool mRelative = false;
+    int32_t mTakeover = jvl::kTakeoverNone;
+};
+
+struct SRuleRow
+{
+    const char* mName;
+    std::vector<SPlayerEdit> mEdits;
+    std::vector<SHeldLink> mLinks;
+    // The parameter each dialog is of, and the controller it names (-1:
+    // "UNASSIGNED").
+    std::vector<std::pair<const char*, int32_t>> mNamed;
+};
+
+void PrintTo(const SRuleRow& row, std::ostream* out)
+{
+    *out << row.mName;
+}
+
+constexpr float kPlayersMin = 0.2f;
+constexpr float kPlayersMax = 0.8f;
+
+// The player's file: Tuning on two controllers (0.2 .. 0.8), Pickup
+// Distance and Dynamics on controllers with take-over modes of their own,
+// and a second configuration.
+class LinkRuleTest : public SharedFilesTest, public ::testing::WithParamInterface<SRuleRow>
+{
+protected:
+    void SetUp() override
+    {
+        SharedFilesTest::SetUp();
+        BaseController* probe = Create();
+        for (const char* name : {"Tuning", "Pickup Distance", "Dynamics", "Chorus Mix"})
+        {
+            mIds[name] = static_cast<int32_t>(Id(probe, name));
+        }
+        Close(probe);
+        const auto link = [this](int32_t cc, const char* param, const char* extra)
+        {
+            return "<assignment controller=\"" + std::to_string(cc) + "\" channel=\"0\" paramid=\"" +
+                   std::to_string(mIds[param]) + "\" " + extra + "/>";
+        };
+        std::ofstream(MidiPath()) << "<rootnode><defaultmidiconfig name=\"Currently Used\"/>"
+                                     "<midiconfig name=\"Currently Used\">" +
+                                         link(20, "Tuning", "min=\"0.2\" max=\"0.8\"") +
+                                         link(21, "Tuning", "min=\"0.2\" max=\"0.8\"") +
+                                         link(22, "Pickup Distance", "takeover=\"hook\"") +
+                                         link(23, "Dynamics", "takeover=\"scale\"") +
+                                         "</midiconfig><midiconfig name=\"Live\">" +
+                                         link(40, "Tuning", "isrelative=\"1\"") + "</midiconfig></rootnode>";
+    }
+
+    std::string FactoryPath() const { return mFolder.Path() + "/Resources/plugin.prefmidi.xml"; }
+
+    void Edit(BaseController* controller, const SPlayerEdit& edit)
+    {
+        const int32_t id = mIds.at(edit.mParam);
+        int32_t cc = -1;
+        int32_t channel = -1;
+        OnMessageThread([&] { controller->FindCCForParam(id, cc, channel, false); });
+        switch (edit.mKind)
+        {
+        case SPlayerEdit::EKind::kUnassign:
+            OnMessageThread([&] { controller->SetMIDICCAssigned(id, -1, -1, false); });
+            return;
+        case SPlayerEdit::EKind::kLearn:
+            Learn(controller, edit.mParam, edit.mController);
+            return;
+        case SPlayerEdit::EKind::kRelative:
+            ASSERT_NE(cc, -1);
+            OnMessageThread([&] { controller->SetMIDICCRelative(true, cc, channel, false); });
+            return;
+        case SPlayerEdit::EKind::kRange:
+            ASSERT_NE(cc, -1);
+            OnMessageThread(
+                [&]
+                {
+                    for (float max = kPlayersMax; max >= 0.6f; max -= 0.05f)
+                    {
+                        controller->SetMIDICCRange(cc, channel, false, 0.3f, max);
+                    }
+                    controller->SetMIDICCRange(cc, channel, false, 0.3f, 0.6f);
+                    controller->CommitMIDIConfigEdits();
+                });
+            return;
+        }
+    }
+
+    TableView Expected(const SRuleRow& row)
+    {
+        TableView view;
+        for (const SHeldLink& link : row.mLinks)
+        {
+            SSlotView& shown = view[jvl::MidiAssignmentConfig::SlotIndexOf(link.mController, 0)];
+            shown.mTakeover = link.mTakeover;
+            if (link.mParam != nullptr)
+            {
+                shown.mParam = mIds.at(link.mParam);
+                shown.mMin = NormalizedToMidiValue(link.mMin);
+                shown.mMax = NormalizedToMidiValue(link.mMax);
+                shown.mRelative = link.mRelative;
+            }
+        }
+        return view;
+    }
+
+    // The table, the audio component (from the files it read at its start
+    // and every record since) and the user's file, each with the dialogs'
+    // names, as this instance holds them.
+    void ExpectEveryViewHolds(BaseController* controller, const SRuleRow& row,
+                              const std::vector<std::string>& componentStart)
+    {
+        const TableView expected = Expected(row);
+        jvl::MidiAssignmentConfig table;
+        OnMessageThread([&] { table = *controller->GetCurrentMIDIConfig(false); });
+        EXPECT_EQ(ViewOf(table), expected) << "the table";
+
+        ComponentLinks component(mPeer, componentStart);
+        jvl::MidiAssignmentConfig heard;
+        {
+            // What the audio thread reads for each controller.
+            for (int32_t k = 0; k < jvl::MidiAssignmentConfig::kNbAssignableControllers; ++k)
+            {
+                const int32_t cc = k % jvl::MidiAssignmentConfig::kNbControllersPerChannel;
+                const int32_t channel = k / jvl::MidiAssignmentConfig::kNbControllersPerChannel;
+                float min = 0.0f;
+                float max = 1.0f;
+                bool relative = false;
+                int32_t takeover = 0;
+                int32_t param = -1;
+                component.Get(cc, channel, param, min, max, relative, takeover);
+                jvl::SMidiAssignment& slot = heard.mAssignments[k];
+                slot.mAssigned = param != -1 ? 1 : 0;
+                slot.mParamId = param;
+                slot.mMin = NormalizedToMidiValue(min);
+                slot.mMax = NormalizedToMidiValue(max);
+                slot.mIsRelative = relative ? 1 : 0;
+                slot.mTakeoverMode = takeover;
+            }
+        }
+        TableView driving = expected;
+        for (auto it = driving.begin(); it != driving.end();)
+        {
+            it = it->second.mParam == -1 ? driving.erase(it) : std::next(it);
+        }
+        EXPECT_EQ(ViewOf(heard), driving) << "the audio component";
+
+        jvl::MidiConfigManager file;
+        ASSERT_TRUE(jvl::LoadMIDIConfigFile(file, MidiPath()));
+        EXPECT_EQ(file.GetCurrentMIDIConfigName(), "Currently Used");
+        EXPECT_EQ(ViewOf(*file.GetCurrentMIDIConfig(false)), expected) << "the file";
+        ASSERT_TRUE(file.HasMIDIConfig("Live"));
+        const TableView live = ViewOf(*file.GetMIDIConfig("Live"));
+        ASSERT_EQ(live.size(), 1u) << "the second configuration as it was";
+        EXPECT_EQ(live.begin()->first, jvl::MidiAssignmentConfig::SlotIndexOf(40, 0));
+        EXPECT_EQ(live.begin()->second.mParam, mIds.at("Tuning"));
+
+        for (const auto& [param, named] : row.mNamed)
+        {
+            SCOPED_TRACE(param);
+            int32_t cc = -1;
+            int32_t channel = -1;
+            OnMessageThread([&] { controller->FindCCForParam(mIds.at(param), cc, channel, false); });
+            EXPECT_EQ(cc, named) << "the dialog's controller";
+            if (named != -1)
+            {
+                EXPECT_EQ(channel, 0);
+                EXPECT_EQ(component.At(cc, channel), mIds.at(param)) << "the controller named moves it";
+            }
+        }
+    }
+
+    std::map<std::string, int32_t> mIds;
+};
+
+TEST_P(LinkRuleTest, TheTableTheComponentAndTheFileHoldTheSameLinksBeforeAndAfterARestart)
+{
+    const SRuleRow& row = GetParam();
+    const std::string started = mFolder.WriteFile("component-start.xml", TempFolder::ReadFile(MidiPath()));
+    mPeer.Clear();
+    BaseController* controller = Create();
+    for (const SPlayerEdit& edit : row.mEdits)
+    {
+        Edit(controller, edit);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    {
+        SCOPED_TRACE("while the plug-in runs");
+        ExpectEveryViewHolds(controller, row, {FactoryPath(), started});
+    }
+    Close(controller);
+    const std::string closed = mFolder.WriteFile("component-restart.xml", TempFolder::ReadFile(MidiPath()));
+    mPeer.Clear();
+    BaseController* restarted = Create();
+    SCOPED_TRACE("after the next start");
+    ExpectEveryViewHolds(restarted, row, {FactoryPath(), closed});
+}
+
+using EK = SPlayerEdit::EKind;
+const SHeldLink kTuningOn20{20, "Tuning", kPlayersMin, kPlayersMax};
+const SHeldLink kTuningOn21{21, "Tuning", kPlayersMin, kPlayersMax};
+const SHeldLink kPickupHooked{22, "Pickup Distance", 0.0f, 1.0f, false, jvl::kTakeoverHook};
+const SHeldLink kDynamicsScaled{23, "Dynamics", 0.0f, 1.0f, false, jvl::kTakeoverScale};
+const SHeldLink kFreeHooked{22, nullptr, 0.0f, 1.0f, false, jvl::kTakeoverHook};
+const SHeldLink kFreeScaled{23, nullptr, 0.0f, 1.0f, false, jvl::kTakeoverScale};
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayersFile, LinkRuleTest,
+    ::testing::Values(
+        SRuleRow{"as_read", {}, {kTuningOn20, kTuningOn21, kPickupHooked, kDynamicsScaled}, {{"Tuning", 20}}},
+        SRuleRow{"unassign_clears_the_link_named",
+                 {{EK::kUnassign, "Tuning"}},
+                 {kTuningOn21, kPickupHooked, kDynamicsScaled},
+                 {{"Tuning", 21}}},
+        SRuleRow{"unassign_twice",
+                 {{EK::kUnassign, "Tuning"}, {EK::kUnassign, "Tuning"}},
+                 {kPickupHooked, kDynamicsScaled},
+                 {{"Tuning", -1}}},
+        SRuleRow{"learn_anew",
+                 {{EK::kLearn, "Tuning", 30}},
+                 {{30, "Tuning"}, kPickupHooked, kDynamicsScaled},
+                 {{"Tuning", 30}}},
+        SRuleRow{"learn_anew_on_its_first_controller",
+                 {{EK::kLearn, "Tuning", 20}},
+                 {{20, "Tuning"}, kPickupHooked, kDynamicsScaled},
+                 {{"Tuning", 20}}},
+        SRuleRow{"learn_of_another_parameters_second_controller",
+                 {{EK::kLearn, "Pickup Distance", 21}},
+                 {kTuningOn20, {21, "Pickup Distance"}, kFreeHooked, kDynamicsScaled},
+                 {{"Tuning", 20}, {"Pickup Distance", 21}}},
+        SRuleRow{"learn_of_another_parameters_first_controller",
+                 {{EK::kLearn, "Pickup Distance", 20}},
+                 {{20, "Pickup Distance"}, kTuningOn21, kFreeHooked, kDynamicsScaled},
+                 {{"Tuning", 21}, {"Pickup Distance", 20}}},
+        SRuleRow{"unassigned_controller_learnt_again_keeps_its_mode",
+                 {{EK::kUnassign, "Dynamics"}, {EK::kLearn, "Chorus Mix", 23}},
+                 {kTuningOn20, kTuningOn21, kPickupHooked,
+                  {23, "Chorus Mix", 0.0f, 1.0f, false, jvl::kTakeoverScale}},
+                 {{"Dynamics", -1}, {"Chorus Mix", 23}}},
+        SRuleRow{"unassigned_controller_kept_free",
+                 {{EK::kUnassign, "Dynamics"}},
+                 {kTuningOn20, kTuningOn21, kPickupHooked, kFreeScaled},
+                 {{"Dynamics", -1}}},
+        SRuleRow{"relearnt_controller_learnt_again_keeps_its_mode",
+                 {{EK::kLearn, "Pickup Distance", 24}, {EK::kLearn, "Chorus Mix", 22}},
+                 {kTuningOn20, kTuningOn21, {22, "Chorus Mix", 0.0f, 1.0f, false, jvl::kTakeoverHook},
+                  kDynamicsScaled, {24, "Pickup Distance"}},
+                 {{"Pickup Distance", 24}, {"Chorus Mix", 22}}},
+        SRuleRow{"relative_ticked_on_the_link_named",
+                 {{EK::kRelative, "Tuning"}},
+                 {{20, "Tuning", kPlayersMin, kPlayersMax, true}, kTuningOn21, kPickupHooked, kDynamicsScaled},
+                 {{"Tuning", 20}}},
+        SRuleRow{"range_dragged_on_the_link_named",
+                 {{EK::kRange, "Tuning"}},
+                 {{20, "Tuning", 0.3f, 0.6f}, kTuningOn21, kPickupHooked, kDynamicsScaled},
+                 {{"Tuning", 20}}}),
+    [](const ::testing::TestParamInfo<SRuleRow>& info) { return std::string(info.param.mName); });
 
 } // namespace

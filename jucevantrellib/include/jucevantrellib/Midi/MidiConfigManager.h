@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -100,10 +101,15 @@ public:
     uint64_t GetPublishCount() const { return mPublishCount; }
 
     // A message for the user about the configurations' files (the user's
-    // file could not be read and was set aside), kept until the MIDI
-    // configuration widget shows it once.
+    // file could not be read and was set aside, or could not be written),
+    // kept until the MIDI configuration widget shows it once.
     void SetFileNotice(const std::string& text);
     std::string TakeFileNotice();
+    // Called (on the thread that sets it, under the notice's lock: it must
+    // only ask its own thread to take the notice later) whenever a notice is
+    // set; an empty function removes it. The widget that shows notices sets
+    // one while it lives.
+    void SetFileNoticeListener(std::function<void()> listener);
 
     // While one lives, the changes reach the audio thread's copy once, when
     // the last one ends: a file of many configurations is published once
@@ -131,12 +137,9 @@ public:
         std::set<int32_t> mSlots;
     };
     // A learn, a removal or a dialog edit of one slot, as the player made
-    // it: a save applies it to what the file holds then, so that it changes
-    // only what the player changed and another instance's newer change
-    // stays. A learn of the parameter on the slot frees the parameter's
-    // other slots and the slot's other parameter; a removal frees every slot
-    // of the parameter; the relative flag and the range are set only where
-    // the slot still drives the parameter they were set for.
+    // it: a save applies it to what the file holds then (ApplySlotEdit), so
+    // that it changes only what the player changed and another instance's
+    // newer change stays.
     struct SSlotEdit
     {
         enum class EKind
@@ -153,7 +156,23 @@ public:
         int32_t mIsRelative = 0;
         uint8_t mMin = 0;
         uint8_t mMax = 127;
+        // A learn's take-over mode: the one the slot has in the table it was
+        // made in (a controller keeps its mode whatever it drives).
+        int32_t mTakeoverMode = 0;
     };
+    // The one rule of these edits, the same for this table, the audio
+    // component's (which hears a learn as the removal of each of the
+    // parameter's links, then the link) and the user's file:
+    // - a learn leaves the parameter on the slot only (its other slots
+    //   freed), with the edit's range and take-over mode, not relative; the
+    //   slot's other parameter keeps its other slots;
+    // - a removal frees the slot it names, and only while it still drives
+    //   the parameter;
+    // - the relative flag and the range are set only where the slot still
+    //   drives the parameter they were set for.
+    // A freed slot keeps its take-over mode: the controller's next link has
+    // it.
+    static void ApplySlotEdit(MidiAssignmentConfig& config, const SSlotEdit& edit);
     bool HasMIDIConfigChanges() const
     {
         return !mChangedConfigs.empty() || !mDeletedConfigs.empty() || !mSlotEdits.empty() ||
@@ -245,6 +264,7 @@ private:
     uint64_t mPublishCount = 0;
     std::mutex mNoticeMutex;
     std::string mFileNotice;
+    std::function<void()> mNoticeListener;
     std::map<std::string, SConfigChange> mChangedConfigs;
     std::set<std::string> mDeletedConfigs;
     std::vector<SSlotEdit> mSlotEdits;
