@@ -3,7 +3,9 @@
 // played by the host's audio thread. The toolbar's Learn switch, a click on
 // a knob and a moved controller link the two; the assignment dialog beside
 // the knob shows it; the link outlives a new start, the dialog removes it,
-// and a second control learnt on the same controller takes it over.
+// and a second control learnt on the same controller takes it over. A
+// player's file with a parameter on two controllers and take-over modes
+// plays and shows after each edit and a new start what it did before it.
 #include "EditorTestProcess.h"
 #include "JourneySteps.h"
 #include "testhost/EditorChecks.h"
