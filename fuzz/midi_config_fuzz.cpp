@@ -73,8 +73,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (LoadMIDIConfigFile(manager, user) && !manager.GetCurrentMIDIConfigName().empty())
         {
             const std::string name = manager.GetCurrentMIDIConfigName();
-            manager.SetMIDICCAssigned(11, 21, 0, false);
-            manager.SetMIDICCAssigned(10, 20, 0, false);
+            // As the controller learns: the parameter's earlier links
+            // removed first (the learn's own edit frees them in the file).
+            const auto learn = [&manager](int32_t paramId, int32_t cc)
+            {
+                {
+                    const MidiConfigManager::UntrackedEdits partOfTheLearn(manager);
+                    for (int k = 0; k < MidiAssignmentConfig::kNbAssignableControllers &&
+                                    manager.SetMIDICCAssigned(paramId, -1, -1, false);
+                         ++k)
+                    {
+                    }
+                }
+                manager.SetMIDICCAssigned(paramId, cc, 0, false);
+            };
+            learn(11, 21);
+            learn(10, 20);
             manager.SetMIDICCRelative(true, 20, 0, false);
             manager.SetMIDICCRange(20, 0, false, 0.25f, 0.75f);
             manager.SetMIDICCAssigned(11, -1, -1, false);
@@ -115,5 +129,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CORVANA_FUZZ_CHECK(LoadMIDIConfigs(again, first, false, Resolve));
     CORVANA_FUZZ_CHECK(SaveMIDIConfigs(again, second));
     CORVANA_FUZZ_CHECK(Content(first) == Content(second));
+    // A controller without a parameter reads as free, whatever mode it keeps.
+    for (const std::string& name : again.GetMIDIConfigNames())
+    {
+        for (const SMidiAssignment& slot : again.GetMIDIConfig(name)->mAssignments)
+        {
+            CORVANA_FUZZ_CHECK(slot.mParamId != -1 || slot.mAssigned == 0);
+        }
+    }
     return 0;
 }

@@ -262,7 +262,8 @@ void WriteMidiConfigToXml(rapidxml::xml_document<char>* document, Node* parent,
         {
             const SMidiAssignment& slot =
                 config.mAssignments[MidiAssignmentConfig::SlotIndexOf(controller, channel)];
-            const bool hasMode = slot.mTakeoverMode > kTakeoverNone && slot.mTakeoverMode < kTakeoverNameCount;
+            const bool hasMode =
+                slot.mTakeoverMode > kTakeoverNone && slot.mTakeoverMode < kTakeoverNameCount;
             const bool free = !slot.mAssigned || slot.mParamId == -1;
             if (free && !hasMode)
             {
@@ -277,7 +278,8 @@ void WriteMidiConfigToXml(rapidxml::xml_document<char>* document, Node* parent,
             {
                 // A free controller's take-over mode, for its next link.
                 WrapperLib::AddAttribute(document, assignment, "paramid", "-1");
-                WrapperLib::AddAttribute(document, assignment, "takeover", kTakeoverNames[slot.mTakeoverMode]);
+                WrapperLib::AddAttribute(document, assignment, "takeover",
+                                         kTakeoverNames[slot.mTakeoverMode]);
                 continue;
             }
             WrapperLib::AddAttribute(document, assignment, "paramid", std::to_string(slot.mParamId).c_str());

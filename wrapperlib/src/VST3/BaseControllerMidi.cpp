@@ -30,8 +30,8 @@ CLog& Log()
 int32_t LinkCount(const JuceVantrelLib::MidiAssignmentConfig* config, int32_t paramId)
 {
     int32_t count = 0;
-    for (int32_t k = 0; config != nullptr && k < JuceVantrelLib::MidiAssignmentConfig::kNbAssignableControllers;
-         ++k)
+    for (int32_t k = 0;
+         config != nullptr && k < JuceVantrelLib::MidiAssignmentConfig::kNbAssignableControllers; ++k)
     {
         const JuceVantrelLib::SMidiAssignment& slot = config->mAssignments[k];
         count += slot.mAssigned != 0 && slot.mParamId == paramId ? 1 : 0;

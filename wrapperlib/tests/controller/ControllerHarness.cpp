@@ -194,8 +194,8 @@ ComponentLinks::ComponentLinks(const RecordingPeer& peer, const std::vector<std:
     Apply(peer);
 }
 
-void ComponentLinks::Get(int32_t cc, int32_t channel, int32_t& paramId, float& min, float& max, bool& relative,
-                         int32_t& takeover) const
+void ComponentLinks::Get(int32_t cc, int32_t channel, int32_t& paramId, float& min, float& max,
+                         bool& relative, int32_t& takeover) const
 {
     mLinks.GetAssignment(cc, channel, paramId, min, max, relative, takeover, true);
 }

@@ -466,7 +466,8 @@ TEST_F(SharedFilesTest, ALearnThatCannotBeWrittenIsToldAgainAndWrittenAtTheNextC
     OnMessageThread([&] { controller->CommitMIDIConfigEdits(); });
     EXPECT_EQ(controller->TakeFileNotice(), "");
     const uint32_t tuning = Id(controller, kLearnedParams[0]);
-    EXPECT_EQ(FileLink(kLearnedControllers[0], 0), static_cast<int32_t>(tuning)) << "written, not at the close";
+    EXPECT_EQ(FileLink(kLearnedControllers[0], 0), static_cast<int32_t>(tuning))
+        << "written, not at the close";
     Close(controller);
     BaseController* restarted = Create();
     ExpectKept(restarted, EChange::kLearn, 0);
@@ -1280,7 +1281,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Tuning", 21}, {"Pickup Distance", 20}}},
         SRuleRow{"unassigned_controller_learnt_again_keeps_its_mode",
                  {{EK::kUnassign, "Dynamics"}, {EK::kLearn, "Chorus Mix", 23}},
-                 {kTuningOn20, kTuningOn21, kPickupHooked,
+                 {kTuningOn20,
+                  kTuningOn21,
+                  kPickupHooked,
                   {23, "Chorus Mix", 0.0f, 1.0f, false, jvl::kTakeoverScale}},
                  {{"Dynamics", -1}, {"Chorus Mix", 23}}},
         SRuleRow{"unassigned_controller_kept_free",
@@ -1289,13 +1292,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Dynamics", -1}}},
         SRuleRow{"relearnt_controller_learnt_again_keeps_its_mode",
                  {{EK::kLearn, "Pickup Distance", 24}, {EK::kLearn, "Chorus Mix", 22}},
-                 {kTuningOn20, kTuningOn21, {22, "Chorus Mix", 0.0f, 1.0f, false, jvl::kTakeoverHook},
-                  kDynamicsScaled, {24, "Pickup Distance"}},
+                 {kTuningOn20,
+                  kTuningOn21,
+                  {22, "Chorus Mix", 0.0f, 1.0f, false, jvl::kTakeoverHook},
+                  kDynamicsScaled,
+                  {24, "Pickup Distance"}},
                  {{"Pickup Distance", 24}, {"Chorus Mix", 22}}},
-        SRuleRow{"relative_ticked_on_the_link_named",
-                 {{EK::kRelative, "Tuning"}},
-                 {{20, "Tuning", kPlayersMin, kPlayersMax, true}, kTuningOn21, kPickupHooked, kDynamicsScaled},
-                 {{"Tuning", 20}}},
+        SRuleRow{
+            "relative_ticked_on_the_link_named",
+            {{EK::kRelative, "Tuning"}},
+            {{20, "Tuning", kPlayersMin, kPlayersMax, true}, kTuningOn21, kPickupHooked, kDynamicsScaled},
+            {{"Tuning", 20}}},
         SRuleRow{"range_dragged_on_the_link_named",
                  {{EK::kRange, "Tuning"}},
                  {{20, "Tuning", 0.3f, 0.6f}, kTuningOn21, kPickupHooked, kDynamicsScaled},
