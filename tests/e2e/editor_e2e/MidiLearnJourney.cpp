@@ -3,7 +3,9 @@
 // played by the host's audio thread. The toolbar's Learn switch, a click on
 // a knob and a moved controller link the two; the assignment dialog beside
 // the knob shows it; the link outlives a new start, the dialog removes it,
-// and a second control learnt on the same controller takes it over.
+// and a second control learnt on the same controller takes it over. A
+// player's file with a parameter on two controllers and take-over modes
+// plays and shows after each edit and a new start what it did before it.
 #include "EditorTestProcess.h"
 #include "JourneySteps.h"
 #include "testhost/EditorChecks.h"
@@ -11,15 +13,21 @@
 #include "testhost/MenuChoice.h"
 #include "testhost/PluginHost.h"
 #include "testhost/XSession.h"
+#include "testsupport/ScopedTmpfs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -45,6 +53,32 @@ const char* const kDialog = "Midi_Assignment_Dialog";
 const char* const kLearntText = "CC# 20, Ch 1";
 // A value of the learnt controller away from every default.
 constexpr float kRelearnt = 100.0f;
+
+// A link of a player's MIDI-learn file: the controller on the first channel,
+// the parameter and the assignment's other attributes.
+struct SFileLink
+{
+    int mController;
+    const char* mParameter;
+    const char* mAttributes;
+};
+// The player's configuration: the working copy every edit goes into,
+// selected, as the file holds it after the player's first edit. Tuning on two
+// controllers (as the last version's two-instance saves and hand edits leave
+// it), one of them with a range; per-controller take-over modes; the marker.
+const char* const kPlayers = "Currently Used";
+const std::vector<SFileLink> kPlayersLinks = {{kMarker, "Hammer Hardness", ""},
+                                              {20, "Tuning", ""},
+                                              {21, "Tuning", " min=\"0.2\" max=\"0.8\""},
+                                              {22, "Pickup Distance", " takeover=\"hook\""},
+                                              {23, "Dynamics", " takeover=\"scale\""}};
+// A second configuration, which no edit of the player's touches.
+const char* const kSecond = "Stage";
+const std::vector<SFileLink> kSecondLinks = {
+    {kMarker, "Hammer Hardness", ""}, {20, "Dynamics", ""}, {24, "Tuning", " takeover=\"hook\""}};
+// The parameters the file links and the journeys watch.
+const char* const kFileParameters[] = {"Tuning", "Pickup Distance", "Dynamics", "Chorus Mix",
+                                       "Hammer Hardness"};
 
 class MidiLearnJourney : public ::testing::Test
 {
@@ -149,12 +183,21 @@ protected:
 
     // The marker's value changed after value was sent on the learnt
     // controller: the learnt controller's message has been handled.
-    void MoveLearntThenMarker(int value)
+    void MoveLearntThenMarker(int value) { MoveThenMarker(kLearnt, value); }
+
+    // The marker's value changed after value was sent on controller (none
+    // for a negative one): every message before the marker's has been
+    // handled.
+    void MoveThenMarker(int controller, int value)
     {
         const int marker = Value("Hammer Hardness") > 0.5f ? 0 : 127;
-        ASSERT_NO_FATAL_FAILURE(Move({{kLearnt, value}, {kMarker, marker}}));
+        if (controller >= 0)
+        {
+            ASSERT_NO_FATAL_FAILURE(Move({{controller, value}}));
+        }
+        ASSERT_NO_FATAL_FAILURE(Move({{kMarker, marker}}));
         ASSERT_TRUE(Wait([&] { return Near("Hammer Hardness", marker / 127.0f); }))
-            << "the factory controller " << kMarker << " moved no parameter";
+            << "the marker controller " << kMarker << " moved no parameter";
     }
 
     // The settings menu's "Save Preset As...", the name typed over the one
@@ -205,13 +248,7 @@ protected:
     }
 
     // A controller never learnt, then the marker.
-    void MoveOtherThenMarker(int value)
-    {
-        const int marker = Value("Hammer Hardness") > 0.5f ? 0 : 127;
-        ASSERT_NO_FATAL_FAILURE(Move({{kOther, value}, {kMarker, marker}}));
-        ASSERT_TRUE(Wait([&] { return Near("Hammer Hardness", marker / 127.0f); }))
-            << "the factory controller " << kMarker << " moved no parameter";
-    }
+    void MoveOtherThenMarker(int value) { MoveThenMarker(kOther, value); }
 
     // The editor as the screen shows it, into the e2e artefacts.
     void SaveScreenshot(const std::string& artefact)
@@ -222,8 +259,290 @@ protected:
         EXPECT_TRUE(SavePng(shot, file)) << file.getFullPathName();
     }
 
+    // The host's id of a parameter, as a MIDI-learn file names it.
+    std::string HostId(const juce::String& name) const
+    {
+        const auto* hosted = dynamic_cast<juce::AudioPluginInstance::HostedParameter*>(&Parameter(name));
+        return hosted != nullptr ? hosted->getParameterID().toStdString() : std::string();
+    }
+
+    // The player's MIDI-learn file, written while no plug-in is loaded: the
+    // selected configuration and a second one, each with its links. The
+    // parameters' ids are read from an instance loaded for it.
+    void WritePlayersFile()
+    {
+        if (mIds.empty())
+        {
+            ASSERT_NO_FATAL_FAILURE(LoadProductBundle(mHost));
+            for (const char* name : kFileParameters)
+            {
+                mIds[name] = HostId(name);
+                ASSERT_FALSE(mIds[name].empty()) << name;
+            }
+            mHost.Unload();
+        }
+        std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+                           "<defaultmidiconfig name=\"" +
+                           std::string(kPlayers) + "\"/>\n";
+        for (const auto& [name, links] :
+             {std::pair(kPlayers, kPlayersLinks), std::pair(kSecond, kSecondLinks)})
+        {
+            text += "<midiconfig name=\"" + std::string(name) + "\">\n";
+            for (const SFileLink& link : links)
+            {
+                text += "<assignment controller=\"" + std::to_string(link.mController) +
+                        "\" channel=\"0\" paramid=\"" + mIds.at(link.mParameter) + "\"" + link.mAttributes +
+                        "/>\n";
+            }
+            text += "</midiconfig>\n";
+        }
+        const juce::File file = MidiLearnFile();
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        ASSERT_TRUE(file.replaceWithText(text + "</rootnode>\n"));
+        mSecondAsWritten = LinksOnFile(kSecond);
+        ASSERT_FALSE(mSecondAsWritten.empty());
+    }
+
+    static juce::File MidiLearnFile()
+    {
+        return Folder("XDG_CONFIG_HOME").getChildFile("Vantrel/Corvana/plugin.prefmidi.xml");
+    }
+
+    // The configuration the file selects.
+    static std::string SelectedOnFile()
+    {
+        const std::unique_ptr<juce::XmlElement> root = juce::parseXML(MidiLearnFile());
+        const juce::XmlElement* selection =
+            root != nullptr ? root->getChildByName("defaultmidiconfig") : nullptr;
+        return selection != nullptr ? selection->getStringAttribute("name").toStdString() : std::string();
+    }
+
+    // The links of a configuration as the file holds them, one a text:
+    // controller and channel, parameter id, range in MIDI steps, relative,
+    // take-over.
+    static std::vector<std::string> LinksOnFile(const std::string& configuration)
+    {
+        std::vector<std::string> out;
+        const std::unique_ptr<juce::XmlElement> root = juce::parseXML(MidiLearnFile());
+        if (root == nullptr)
+        {
+            return out;
+        }
+        for (const juce::XmlElement* config : root->getChildWithTagNameIterator("midiconfig"))
+        {
+            if (config->getStringAttribute("name") != juce::String(configuration))
+            {
+                continue;
+            }
+            for (const juce::XmlElement* link : config->getChildWithTagNameIterator("assignment"))
+            {
+                const auto steps = [&](const char* name, double otherwise)
+                { return std::to_string(std::lround(link->getDoubleAttribute(name, otherwise) * 127.0)); };
+                out.push_back("CC " + link->getStringAttribute("controller").toStdString() + "/" +
+                              link->getStringAttribute("channel").toStdString() + " -> " +
+                              link->getStringAttribute("paramid").toStdString() + " " + steps("min", 0.0) +
+                              ".." + steps("max", 1.0) + " relative " +
+                              link->getStringAttribute("isrelative", "0").toStdString() + " " +
+                              link->getStringAttribute("takeover", "none").toStdString());
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // The controllers the file links to the parameter in the player's
+    // configuration.
+    std::vector<int> ControllersOnFile(const std::string& parameter) const
+    {
+        std::vector<int> out;
+        const std::string id = " -> " + mIds.at(parameter) + " ";
+        for (const std::string& link : LinksOnFile(kPlayers))
+        {
+            if (link.find(id) != std::string::npos)
+            {
+                out.push_back(std::atoi(link.c_str() + 3));
+            }
+        }
+        return out;
+    }
+
+    // The plug-in loaded on the player's file and its editor open; the
+    // marker answers.
+    void StartOnFile()
+    {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_TRUE(FactoryLinkAnswers()) << "the marker controller " << kMarker << " moves nothing";
+    }
+
+    // The plug-in closed, then loaded again with the same home: the file
+    // still selects the player's configuration and holds the second one as
+    // it was written.
+    void NextStart()
+    {
+        mHost.Unload();
+        EXPECT_EQ(SelectedOnFile(), kPlayers);
+        EXPECT_EQ(LinksOnFile(kSecond), mSecondAsWritten) << "the second configuration changed";
+        ASSERT_NO_FATAL_FAILURE(StartOnFile());
+    }
+
+    static std::string KnobOf(const std::string& parameter)
+    {
+        return parameter == "Chorus Mix"        ? std::string("Knob_ChorusMix_2")
+               : parameter == "Pickup Distance" ? std::string("Knob_PickupDistance")
+                                                : "Knob_" + parameter;
+    }
+    static std::string Named(int controller) { return "CC# " + std::to_string(controller) + ", Ch 1"; }
+
+    // Learn on, the parameter's knob picked, the controller moved: the
+    // dialog names it; Learn off.
+    void Learn(const std::string& parameter, int controller)
+    {
+        ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
+        ASSERT_NO_FATAL_FAILURE(PickForLearning(KnobOf(parameter), parameter));
+        ASSERT_NO_FATAL_FAILURE(Move({{controller, Value(parameter) > 0.5f ? 0 : 127}}));
+        EXPECT_TRUE(Wait([&] { return Text("MidiAssignDialog_Assignment") == Named(controller); }))
+            << parameter << " learnt on CC " << controller << ": the dialog names \""
+            << Text("MidiAssignDialog_Assignment") << "\"";
+        ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
+    }
+
+    // The dialog's UNASSIGN pressed for the controller it names for the
+    // parameter.
+    void Unassign(const std::string& parameter)
+    {
+        ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
+        ASSERT_NO_FATAL_FAILURE(PickForLearning(KnobOf(parameter), parameter));
+        const std::string named = Text("MidiAssignDialog_Assignment");
+        ASSERT_FALSE(named.empty()) << parameter << " has no controller to remove";
+        ASSERT_TRUE(ClickUntil("MidiAssignDialog_Unassign",
+                               [&] { return Text("MidiAssignDialog_Assignment") != named; }))
+            << MapNames(UiMap());
+        ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
+    }
+
+    // In learn mode, each parameter's dialog names its controller
+    // ("ASSIGNED TO:"), or none ("UNASSIGNED") for a negative one.
+    void ExpectDialogs(std::initializer_list<std::pair<std::string, int>> expected)
+    {
+        ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
+        for (const auto& [parameter, controller] : expected)
+        {
+            ASSERT_NO_FATAL_FAILURE(PickForLearning(KnobOf(parameter), parameter));
+            const std::string status = controller < 0 ? "UNASSIGNED" : "ASSIGNED TO:";
+            const std::string named = controller < 0 ? "" : Named(controller);
+            EXPECT_TRUE(Wait(
+                [&] {
+                    return Text("MidiAssignDialog_Status") == status &&
+                           Text("MidiAssignDialog_Assignment") == named;
+                },
+                kPatienceMs / 3))
+                << parameter << "'s dialog shows \"" << Text("MidiAssignDialog_Status") << "\" \""
+                << Text("MidiAssignDialog_Assignment") << "\", not \"" << status << "\" \"" << named << "\"";
+        }
+        ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
+    }
+
+    // The parameters the player's file links, but the marker.
+    std::map<std::string, float> Watched() const
+    {
+        std::map<std::string, float> out;
+        for (const char* name : kFileParameters)
+        {
+            if (std::string(name) != "Hammer Hardness")
+            {
+                out[name] = Value(name);
+            }
+        }
+        return out;
+    }
+
+    // The controller moved to 127, then to 0: the parameter follows it from
+    // high to low and no other watched parameter moves; with no parameter
+    // named, nothing moves.
+    void ExpectPlays(int controller, const std::string& parameter, float low = 0.0f, float high = 1.0f)
+    {
+        const std::map<std::string, float> before = Watched();
+        std::map<std::string, float> heard[2];
+        for (const int end : {127, 0})
+        {
+            ASSERT_NO_FATAL_FAILURE(MoveThenMarker(controller, end));
+            const float expected = end == 0 ? low : high;
+            if (!parameter.empty())
+            {
+                Wait([&] { return Near(parameter, expected); }, kPatienceMs / 3);
+            }
+            heard[end == 0 ? 1 : 0] = Watched();
+        }
+        for (const auto& [name, was] : before)
+        {
+            const bool driven = name == parameter;
+            const char* const fault = driven ? " does not play " : " plays ";
+            EXPECT_NEAR(heard[0][name], driven ? high : was, 0.02f)
+                << "CC " << controller << " at 127" << fault << name;
+            EXPECT_NEAR(heard[1][name], driven ? low : was, 0.02f)
+                << "CC " << controller << " at 0" << fault << name;
+        }
+    }
+
+    // The take-over the controller plays the parameter with, as heard: the
+    // controller at 127, the parameter set to its middle by the host, then
+    // the controller at 110 and 100. Without take-over the parameter
+    // follows to 100; "hook" holds it until the controller passes it;
+    // "scale" moves it part of the way down, towards where the controller
+    // would meet it.
+    std::string TakeoverHeard(int controller, const std::string& parameter)
+    {
+        const auto heard = [&]() -> std::string
+        {
+            MoveThenMarker(controller, 127);
+            Parameter(parameter).setValueNotifyingHost(0.5f);
+            MoveThenMarker(-1, 0);
+            if (!Wait([&] { return Near(parameter, 0.5f); }))
+            {
+                return "the host's value was not taken";
+            }
+            MoveThenMarker(controller, 110);
+            MoveThenMarker(controller, 100);
+            const float v = Value(parameter);
+            if (std::abs(v - 100.0f / 127.0f) < 0.01f)
+            {
+                return "none";
+            }
+            if (std::abs(v - 0.5f) < 0.005f)
+            {
+                return "hook";
+            }
+            if (v > 0.3f && v < 0.49f)
+            {
+                return "scale";
+            }
+            return "an unknown take-over: " + std::to_string(v);
+        };
+        std::string mode = heard();
+        EXPECT_FALSE(HasFatalFailure());
+        return mode;
+    }
+
+    // The showing entry whose text holds part; empty without one.
+    std::string ShownTextWith(const std::string& part) const
+    {
+        std::string error;
+        for (const auto& [name, entry] : ReadUiMap(UiMap(), error))
+        {
+            if (entry.mShowing && entry.mText.find(part) != std::string::npos)
+            {
+                return name;
+            }
+        }
+        return {};
+    }
+
     PluginHost mHost;
     XSession mX;
+    // The ids of the parameters the player's file links, and its second
+    // configuration as written.
+    std::map<std::string, std::string> mIds;
+    std::vector<std::string> mSecondAsWritten;
 };
 
 TEST_F(MidiLearnJourney, TheLearnSwitchAClickAndAControllerLinkAKnobUntilTheDialogRemovesIt)
@@ -648,6 +967,153 @@ TEST_F(MidiLearnJourney, ALoadOrAnABSwitchBringsBackNoLinkAndDrawsNoFreeKnobAssi
     {
         ADD_FAILURE() << line;
     }
+}
+
+// A player's MIDI-learn file as the last version's two-instance saves, an
+// import or a hand edit leave it (Tuning on CC 20 and on CC 21 with a range,
+// take-over modes on CC 22 and CC 23, a second configuration), one edit in
+// the real window per row, each from the file as written: what the dialog
+// shows and each controller plays while the plug-in runs, and again after
+// the next start, which also finds the second configuration untouched.
+TEST_F(MidiLearnJourney, EachEditOfAPlayersLinksShowsAndPlaysAfterTheNextStartAsBefore)
+{
+    const struct
+    {
+        const char* mCase;
+        std::function<void()> mEdit;
+        std::function<void()> mExpect;
+    } rows[] = {
+        {"UNASSIGN in Tuning's dialog, which names CC 20",
+         [&] { ASSERT_NO_FATAL_FAILURE(Unassign("Tuning")); },
+         [&]
+         {
+             ASSERT_NO_FATAL_FAILURE(ExpectDialogs({{"Tuning", 21}}));
+             ASSERT_NO_FATAL_FAILURE(ExpectPlays(21, "Tuning", 0.2f, 0.8f));
+             ASSERT_NO_FATAL_FAILURE(ExpectPlays(20, ""));
+         }},
+        {"Tuning learnt anew on CC 30", [&] { ASSERT_NO_FATAL_FAILURE(Learn("Tuning", 30)); },
+         [&]
+         {
+             ASSERT_NO_FATAL_FAILURE(ExpectDialogs({{"Tuning", 30}}));
+             ASSERT_NO_FATAL_FAILURE(ExpectPlays(30, "Tuning"));
+             ASSERT_NO_FATAL_FAILURE(ExpectPlays(20, ""));
+             ASSERT_NO_FATAL_FAILURE(ExpectPlays(21, ""));
+         }},
+        {"Pickup Distance learnt on CC 21, Tuning's second controller",
+         [&] { ASSERT_NO_FATAL_FAILURE(Learn("Pickup Distance", 21)); },
+         [&]
+         {
+             ASSERT_NO_FATAL_FAILURE(ExpectDialogs({{"Tuning", 20}, {"Pickup Distance", 21}}));
+             ASSERT_NO_FATAL_FAILURE(ExpectPlays(20, "Tuning"));
+             ASSERT_NO_FATAL_FAILURE(ExpectPlays(21, "Pickup Distance"));
+         }},
+        {"CC 23 (\"scale\") freed by UNASSIGN in Dynamics's dialog, then Chorus Mix learnt on it",
+         [&]
+         {
+             ASSERT_NO_FATAL_FAILURE(Unassign("Dynamics"));
+             ASSERT_NO_FATAL_FAILURE(Learn("Chorus Mix", 23));
+         },
+         [&]
+         {
+             ASSERT_NO_FATAL_FAILURE(ExpectDialogs({{"Dynamics", -1}, {"Chorus Mix", 23}}));
+             const float dynamics = Value("Dynamics");
+             EXPECT_EQ(TakeoverHeard(23, "Chorus Mix"), "scale");
+             EXPECT_TRUE(Near("Dynamics", dynamics)) << "CC 23 plays Dynamics: " << Value("Dynamics");
+         }},
+        {"CC 22 (\"hook\") freed by Pickup Distance learnt on CC 31, then Chorus Mix learnt on it",
+         [&]
+         {
+             ASSERT_NO_FATAL_FAILURE(Learn("Pickup Distance", 31));
+             ASSERT_NO_FATAL_FAILURE(Learn("Chorus Mix", 22));
+         },
+         [&]
+         {
+             ASSERT_NO_FATAL_FAILURE(ExpectDialogs({{"Pickup Distance", 31}, {"Chorus Mix", 22}}));
+             const float pickup = Value("Pickup Distance");
+             EXPECT_EQ(TakeoverHeard(22, "Chorus Mix"), "hook");
+             EXPECT_TRUE(Near("Pickup Distance", pickup))
+                 << "CC 22 plays Pickup Distance: " << Value("Pickup Distance");
+             ASSERT_NO_FATAL_FAILURE(ExpectPlays(31, "Pickup Distance"));
+         }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mCase);
+        mHost.Unload();
+        ASSERT_NO_FATAL_FAILURE(WritePlayersFile());
+        ASSERT_NO_FATAL_FAILURE(StartOnFile());
+        ASSERT_NO_FATAL_FAILURE(row.mEdit());
+        {
+            SCOPED_TRACE("while the plug-in runs");
+            ASSERT_NO_FATAL_FAILURE(row.mExpect());
+        }
+        SaveScreenshot("midi-learn-row-" + std::to_string(&row - rows));
+        ASSERT_NO_FATAL_FAILURE(NextStart());
+        {
+            SCOPED_TRACE("after the next start");
+            ASSERT_NO_FATAL_FAILURE(row.mExpect());
+        }
+    }
+    for (const std::string& line : LogProblems(EditorTestProcess().mLog, {"gui", "midi"}))
+    {
+        ADD_FAILURE() << line;
+    }
+}
+
+// The player's folder turns read-only while the editor is open, and Tuning
+// is learnt on CC 30: the editor tells it at once, CC 30 plays Tuning while
+// the plug-in runs, and once the folder takes writes again the file holds
+// the learn (at the latest when the plug-in closes), which the next start
+// shows and plays.
+TEST_F(MidiLearnJourney, ALearnThatCannotBeWrittenIsToldInTheOpenEditorKeptAndWrittenOnceItCan)
+{
+    ASSERT_NO_FATAL_FAILURE(WritePlayersFile());
+    // The player's folder on a disk of its own, which can be made to take no
+    // writes (permissions do not stop root).
+    const juce::File folder = MidiLearnFile().getParentDirectory();
+    const juce::File kept = folder.getSiblingFile("Corvana.kept");
+    ASSERT_TRUE(folder.moveFileTo(kept));
+    ASSERT_TRUE(folder.createDirectory());
+    Vantrel::TestSupport::ScopedTmpfs disk(folder.getFullPathName().toStdString(), "8m");
+    if (!disk.mMounted)
+    {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    ASSERT_TRUE(kept.copyDirectoryTo(folder));
+    ASSERT_NO_FATAL_FAILURE(StartOnFile());
+    ASSERT_TRUE(disk.SetReadOnly(true));
+
+    ASSERT_NO_FATAL_FAILURE(Learn("Tuning", 30));
+    std::string notice;
+    EXPECT_TRUE(Wait([&] { return !(notice = ShownTextWith("could not be saved")).empty(); }))
+        << "the failed save is not told:\n"
+        << MapNames(UiMap());
+    if (!notice.empty())
+    {
+        const std::string message = Text(notice);
+        EXPECT_NE(message.find(MidiLearnFile().getFullPathName().toStdString()), std::string::npos)
+            << message;
+        SaveScreenshot("midi-learn-unwritable");
+        // A message box: its first button closes it.
+        const std::string suffix = " Message";
+        if (notice.size() > suffix.size() &&
+            notice.compare(notice.size() - suffix.size(), suffix.size(), suffix) == 0)
+        {
+            const std::string box = notice.substr(0, notice.size() - suffix.size());
+            ASSERT_TRUE(ClickUntil(box + " Buttons 1", [&] { return !Entry(notice).mShowing; }))
+                << MapNames(UiMap());
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectPlays(30, "Tuning"));
+
+    ASSERT_TRUE(disk.SetReadOnly(false));
+    mHost.Unload();
+    EXPECT_EQ(ControllersOnFile("Tuning"), std::vector<int>{30});
+    ASSERT_NO_FATAL_FAILURE(StartOnFile());
+    ASSERT_NO_FATAL_FAILURE(ExpectDialogs({{"Tuning", 30}}));
+    ASSERT_NO_FATAL_FAILURE(ExpectPlays(30, "Tuning"));
+    // Closed before its disk goes.
+    mHost.Unload();
 }
 
 // The tour's MIDI-learn step in the real window, the editor painting in
