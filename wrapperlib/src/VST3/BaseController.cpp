@@ -755,11 +755,12 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
         }
         const float normalised = value.GetType() == kTypeFloat ? value.GetFloat() : 0.0f;
         Log().Log("parameters", 1, "send vst ", id, " (", descriptor.mName, ") to host ", normalised);
-        // The controller's own edit reaches the component as a host value,
-        // never as the return of a learned move.
+        // The controller's own edit (a click, a load, a learn's edit) is
+        // newer than the learned moves before it, and the host hands it back
+        // to the component like a move's edit: registered first.
         if (mMappedMoves != nullptr)
         {
-            mMappedMoves->ForgetHandBack(id, normalised);
+            mMappedMoves->HandBackOwn(id, normalised);
         }
         const tresult edited = CallHost(eHostCall::kPerformEdit, id, normalised);
         if (edited != kResultOk)

@@ -445,10 +445,6 @@ tresult PLUGIN_API BaseProcessor::setActive(TBool state)
     if (state)
     {
         ResetEngineState(true);
-        if (MappedMoveLedger* ledger = mLedger.load())
-        {
-            ledger->ForgetHost();
-        }
     }
     if (state && mPlugInsMixer)
     {

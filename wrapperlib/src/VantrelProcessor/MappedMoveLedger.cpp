@@ -33,8 +33,8 @@ uint64_t HandBackKey(uint32_t index, uint32_t bits)
 } // namespace
 
 MappedMoveLedger::MappedMoveLedger(uint32_t count)
-    : mEntries(std::make_unique<SEntry[]>(count)), mMoves(std::make_unique<SMove[]>(kMoveCount)),
-      mHandBacks(std::make_unique<SHandBack[]>(kHandBackCount)), mCount(count)
+    : mEntries(std::make_unique<SEntry[]>(count)), mHandBacks(std::make_unique<SHandBack[]>(kHandBackCount)),
+      mCount(count)
 {
 }
 
@@ -42,10 +42,6 @@ void MappedMoveLedger::AdvanceBlock(uint32_t frames)
 {
     mBlock.store(mBlock.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     mFrame.store(mFrame.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
-    if (mForgetHost.load(std::memory_order_relaxed) && mForgetHost.exchange(false))
-    {
-        mEchoes = false;
-    }
     // A registration no return comes for goes once it has expired, so that
     // host values look through the ring only while one may still come.
     if (mHandBacksHeld.load(std::memory_order_relaxed) == 0)
@@ -79,11 +75,7 @@ void MappedMoveLedger::Report(uint32_t index, float value)
         sequence = 1;
     }
     entry.mReported.store((static_cast<uint64_t>(sequence) << 32) | Bits(value));
-    entry.mBlock = mBlock.load(std::memory_order_relaxed);
-    entry.mFrame = mFrame.load(std::memory_order_relaxed);
-    entry.mOvertaken = false;
-    mMoves[mNextMove] = SMove{index, sequence, Bits(value), entry.mBlock, entry.mFrame};
-    mNextMove = (mNextMove + 1) % kMoveCount;
+    entry.mNewest.store(HandBackKey(0, Bits(value)));
 }
 
 bool MappedMoveLedger::TakeNewest(uint32_t index, float value)
@@ -121,10 +113,25 @@ bool MappedMoveLedger::IsNewest(uint32_t index, float value) const
 
 void MappedMoveLedger::HandBack(uint32_t index, float value)
 {
+    if (index < mCount)
+    {
+        Register(index, Bits(value));
+    }
+}
+
+void MappedMoveLedger::HandBackOwn(uint32_t index, float value)
+{
     if (index >= mCount)
     {
         return;
     }
+    // Newer than the moves before it: their returns no longer stand.
+    mEntries[index].mNewest.store(HandBackKey(0, Bits(value)));
+    Register(index, Bits(value));
+}
+
+void MappedMoveLedger::Register(uint32_t index, uint32_t bits)
+{
     const uint32_t ticket = mNextHandBack.fetch_add(1);
     SHandBack& slot = mHandBacks[ticket % kHandBackCount];
     if (slot.mKey.exchange(0) != 0)
@@ -135,24 +142,7 @@ void MappedMoveLedger::HandBack(uint32_t index, float value)
     slot.mFrame.store(mFrame.load(std::memory_order_relaxed), std::memory_order_relaxed);
     slot.mTicket.store(ticket, std::memory_order_relaxed);
     mHandBacksHeld.fetch_add(1);
-    slot.mKey.store(HandBackKey(index, Bits(value)), std::memory_order_release);
-}
-
-void MappedMoveLedger::ForgetHandBack(uint32_t index, float value)
-{
-    if (index >= mCount)
-    {
-        return;
-    }
-    const uint64_t key = HandBackKey(index, Bits(value));
-    for (uint32_t i = 0; i < kHandBackCount; ++i)
-    {
-        uint64_t found = key;
-        if (mHandBacks[i].mKey.compare_exchange_strong(found, 0))
-        {
-            mHandBacksHeld.fetch_sub(1);
-        }
-    }
+    slot.mKey.store(HandBackKey(index, bits), std::memory_order_release);
 }
 
 // One registered edit of this value comes back: the oldest, used up.
@@ -234,82 +224,26 @@ void MappedMoveLedger::ForgetHandBacks(uint32_t index)
     }
 }
 
-// A report the host hands back itself: before the host has shown that it
-// does, only the newest move while it stands (which shows it); after that,
-// the oldest report of the parameter not yet handed back that holds the
-// value, from an earlier block. Reports it skipped are not waited for.
-bool MappedMoveLedger::TakeEcho(uint32_t index, uint32_t bits, uint64_t newest)
-{
-    SEntry& entry = mEntries[index];
-    const uint64_t block = mBlock.load(std::memory_order_relaxed);
-    if (!mEchoes)
-    {
-        if (entry.mOvertaken || ValueBits(newest) != bits || entry.mBlock >= block ||
-            Sequence(newest) == entry.mEchoed || !MayReturn(entry.mBlock, entry.mFrame))
-        {
-            return false;
-        }
-        mEchoes = true;
-        entry.mEchoed = Sequence(newest);
-        return true;
-    }
-    const SMove* oldest = nullptr;
-    for (uint32_t i = 1; i <= kMoveCount; ++i)
-    {
-        const SMove& move = mMoves[(mNextMove + kMoveCount - i) % kMoveCount];
-        if (move.mSequence == 0 || !MayReturn(move.mBlock, move.mFrame))
-        {
-            break;
-        }
-        if (move.mIndex != index)
-        {
-            continue;
-        }
-        if (move.mSequence == entry.mEchoed)
-        {
-            break;
-        }
-        if (move.mBits == bits && move.mBlock < block)
-        {
-            oldest = &move;
-        }
-    }
-    if (oldest == nullptr)
-    {
-        return false;
-    }
-    entry.mEchoed = oldest->mSequence;
-    return true;
-}
-
 bool MappedMoveLedger::AcceptHostValue(uint32_t index, float value)
 {
     if (index >= mCount)
     {
         return true;
     }
-    SEntry& entry = mEntries[index];
-    const uint64_t newest = entry.mReported.load();
+    const uint64_t newest = mEntries[index].mNewest.load();
     if (Sequence(newest) == 0)
     {
         return true;
     }
     const uint32_t bits = Bits(value);
-    // The newest move stands until a host value differing from it comes:
-    // its value handed back changes nothing.
-    const bool standing = !entry.mOvertaken && ValueBits(newest) == bits;
-    // A registered edit was made after the last host value (which ended the
-    // ones before it): newer than that value, for the host too.
+    // The return of a registered edit: it was made after the last host value
+    // of the parameter (which ended the ones before it), so it stands unless
+    // a newer move or edit of the controller's overtook it.
     if (TakeHandBack(index, bits))
     {
         return ValueBits(newest) == bits;
     }
-    if (TakeEcho(index, bits, newest))
-    {
-        return standing;
-    }
     // The host's own value: taken, and it overtakes every move before it.
-    entry.mOvertaken = ValueBits(newest) != bits;
     ForgetHandBacks(index);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -109,14 +110,14 @@ TEST(MappedMoveLedgerTest, OnlyARegisteredReturnOfAnOvertakenEditIsDroppedAndOnc
     EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(50)));
     EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(40)));
 
-    // The controller's own edit of a value no return is waited for any more:
-    // a host that never returned the edit.
+    // The controller's own edit (the player's click) is newer than the moves
+    // before it: a host that never returned the press delivers the click.
     ledger.Report(kTarget, Cc(127));
     ASSERT_TRUE(ledger.TakeNewest(kTarget, Cc(127)));
     ledger.HandBack(kTarget, Cc(127));
     ledger.AdvanceBlock(512);
     ledger.Report(kTarget, Cc(0));
-    ledger.ForgetHandBack(kTarget, Cc(127));
+    ledger.HandBackOwn(kTarget, Cc(127));
     ledger.AdvanceBlock(512);
     EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(127)));
 
@@ -144,143 +145,216 @@ TEST(MappedMoveLedgerTest, OnlyARegisteredReturnOfAnOvertakenEditIsDroppedAndOnc
     EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(0)));
 }
 
-// A host that returns the controller's edits, or hands the reports back
-// itself, or both, each 0, 1 or 2 blocks late, before or after the block's
-// controller move: in every block the component holds the newest move, and
-// the host's own value afterwards equal to an overtaken move is taken.
-TEST(MappedMoveLedgerTest, ReturnsOfOvertakenMovesAreDroppedWhateverTheLagAndHostValuesTaken)
+// The forms of host the ledger meets: one that returns the controller's
+// edits 0 to 3 blocks late, never, or merged (one value a parameter every
+// second or third block), and hands the component's reports back in its next
+// block or not.
+struct SHostForm
 {
-    const std::vector<int> knob = {100, 90, 30, 60, 10};
-    const std::vector<int> button = {127, 0};
-    constexpr int kNone = -1;
-    for (const int editLag : {kNone, 0, 1, 2})
+    static constexpr int kNever = -1;
+    int mEditLag = kNever;
+    int mMergeEvery = 0;
+    bool mHandsReportsBack = false;
+
+    bool ReturnsEdits() const { return mEditLag != kNever || mMergeEvery > 0; }
+    std::string Name() const
     {
-        for (const int echoLag : {kNone, 0, 1, 2})
+        std::string name = mMergeEvery > 0 ? "edits merged every " + std::to_string(mMergeEvery) + " blocks"
+                           : mEditLag == kNever ? std::string("edits never returned")
+                                                : "edits " + std::to_string(mEditLag) + " blocks late";
+        return name + (mHandsReportsBack ? ", reports handed back" : "");
+    }
+};
+
+std::vector<SHostForm> HostForms()
+{
+    std::vector<SHostForm> forms;
+    for (const bool back : {false, true})
+    {
+        for (const int lag : {0, 1, 2, 3, SHostForm::kNever})
         {
-            for (const auto* moves : {&knob, &button})
+            forms.push_back({lag, 0, back});
+        }
+        for (const int every : {2, 3})
+        {
+            forms.push_back({SHostForm::kNever, every, back});
+        }
+    }
+    return forms;
+}
+
+// One block of a row: the learned moves it carries, a value of the host's
+// own (none where -1), an edit the controller makes itself after it (a
+// learn's edit, a load; none where -1), and whether quiet blocks come first
+// (until no return may come any more).
+struct SStep
+{
+    std::vector<int> mMoves;
+    int mHostValue = -1;
+    int mOwnEdit = -1;
+    bool mAfterQuiet = false;
+};
+
+// Past the longest window in which a host may still deliver an edit.
+constexpr size_t kQuiet = 20;
+
+
+
+// Plays a row through a host of the form in blocks of frames: the host passes
+// each block's reports on to the controller at once, which makes the newest
+// its edit (registered); the host delivers the edits as its form does. Then
+// quiet blocks until no return may come any more, and the host's value: the
+// component must take it. Where the host returns edits and hands no report
+// back, no older move after any block.
+void PlayRow(const std::vector<SStep>& steps, int hostValue, const SHostForm& form, uint32_t frames,
+             bool returnsFirst)
+{
+    MappedMoveLedger ledger(8);
+    float held = 0.5f;
+    float newest = held;
+    // The row's blocks, quiet blocks, the host's value.
+    std::vector<SStep> blocks;
+    for (const SStep& step : steps)
+    {
+        blocks.resize(step.mAfterQuiet ? blocks.size() + kQuiet : blocks.size());
+        blocks.push_back(step);
+    }
+    blocks.resize(blocks.size() + kQuiet);
+    const size_t hostBlock = blocks.size();
+    std::vector<std::vector<float>> deliveries(hostBlock + 8);
+    float merged = -1.0f;
+    for (size_t b = 0; b <= hostBlock; ++b)
+    {
+        ledger.AdvanceBlock(frames);
+        const SStep step = b < blocks.size() ? blocks[b] : SStep{};
+        std::vector<float> reports;
+        const auto deliver = [&]
+        {
+            for (const float value : deliveries[b])
+            {
+                if (ledger.AcceptHostValue(kTarget, value))
+                {
+                    held = value;
+                }
+            }
+        };
+        if (returnsFirst)
+        {
+            deliver();
+        }
+        for (const int move : step.mMoves)
+        {
+            newest = held = Cc(move);
+            ledger.Report(kTarget, held);
+            reports.push_back(held);
+        }
+        if (!returnsFirst)
+        {
+            deliver();
+        }
+        const int own = b == hostBlock ? hostValue : step.mHostValue;
+        if (own >= 0)
+        {
+            EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(own))) << "the host's own value, block " << b;
+            newest = held = Cc(own);
+        }
+        if (form.ReturnsEdits() && !form.mHandsReportsBack)
+        {
+            EXPECT_EQ(held, newest) << "block " << b;
+        }
+        // After the block: the controller's edits, and what the host does
+        // with them and with the block's reports.
+        std::vector<float> edits;
+        for (const float value : reports)
+        {
+            if (ledger.TakeNewest(kTarget, value))
+            {
+                ledger.HandBack(kTarget, value);
+                edits.push_back(value);
+            }
+        }
+        if (step.mOwnEdit >= 0)
+        {
+            ledger.HandBackOwn(kTarget, Cc(step.mOwnEdit));
+            edits.push_back(Cc(step.mOwnEdit));
+        }
+        if (form.mHandsReportsBack)
+        {
+            deliveries[b + 1].insert(deliveries[b + 1].end(), reports.begin(), reports.end());
+        }
+        if (form.mEditLag != SHostForm::kNever)
+        {
+            auto& at = deliveries[b + 1 + static_cast<size_t>(form.mEditLag)];
+            at.insert(at.end(), edits.begin(), edits.end());
+        }
+        if (form.mMergeEvery > 0)
+        {
+            merged = edits.empty() ? merged : edits.back();
+            if ((b + 1) % static_cast<size_t>(form.mMergeEvery) == 0 && merged >= 0.0f)
+            {
+                deliveries[b + 1].push_back(merged);
+                merged = -1.0f;
+            }
+        }
+    }
+    EXPECT_EQ(held, Cc(hostValue)) << "the host's value";
+}
+
+// Every host form, in blocks of 32, 512 and 4,096 frames and of none, the
+// returns before or after the block's moves: moves, then the host's own
+// value equal to a move a newer one overtook is taken. A host value equal to
+// the standing move, a registration the controller's own edit of its value
+// ended (a learn's edit, a load of an unchanged value), a host that never
+// returns or merges edits: none of them makes a later host value dropped.
+TEST(MappedMoveLedgerTest, OnlyReturnsOfRegisteredEditsAreDroppedAndTheHostsOwnValuesTaken)
+{
+    const struct
+    {
+        const char* mCase;
+        std::vector<SStep> mSteps;
+        int mHostValue;
+    } rows[] = {
+        {"a knob 100, 90, 30, 60, 10, then the host at 90", {{{100}}, {{90}}, {{30}}, {{60}}, {{10}}}, 90},
+        {"a knob 64, 100, then the host at 64", {{{64}}, {{100}}}, 64},
+        {"a knob 64, 65, 64, then the host at 65", {{{64}}, {{65}}, {{64}}}, 65},
+        {"a button on, off, then the switch clicked on", {{{127}}, {{0}}}, 127},
+        {"a button on, off, on, then the switch clicked off", {{{127}}, {{0}}, {{127}}}, 0},
+        {"a knob at 64 and the host's own 64 in one block, 90, 100, then the host at 90",
+         {{{64}, 64}, {{90}}, {{100}}},
+         90},
+        {"a knob at 64 and the host's own 64 in one block, 90, 100, the host's 30, then the host at 90",
+         {{{64}, 64}, {{90}}, {{100}}, {{}, 30, -1, true}},
+         90},
+        {"a knob 64, the host's 30, then the host back at 64", {{{64}}, {{}, 30, -1, true}}, 64},
+        {"a learning move and the learn's own edit of it, then 64, 100, the host at 64",
+         {{{20}, -1, 20}, {{64}}, {{100}}},
+         64},
+        {"a button on, off, a load's edit of the unchanged off, on, then the switch clicked off",
+         {{{127}}, {{0}, -1, 0}, {{127}}},
+         0},
+        {"a knob 64, a load's edit to 30, 100, then the host at 30", {{{64}, -1, 30}, {{100}}}, 30},
+        {"a knob 50, 60 in one block, then the host at 50", {{{50, 60}}}, 50},
+    };
+    for (const auto& row : rows)
+    {
+        for (const SHostForm& form : HostForms())
+        {
+            for (const uint32_t frames : {32u, 512u, 4096u, 0u})
             {
                 for (const bool returnsFirst : {false, true})
                 {
-                    for (const uint32_t frames : {512u, 0u})
-                    {
-                        SCOPED_TRACE("edits " + std::to_string(editLag) + ", reports " +
-                                     std::to_string(echoLag) + " blocks late, " +
-                                     (moves == &knob ? "a knob, " : "a button, ") +
-                                     (returnsFirst ? "returns first, " : "returns last, ") +
-                                     std::to_string(frames) + " frames");
-                        MappedMoveLedger ledger(8);
-                        float held = 0.5f;
-                        // A warm-up move the host hands back while it
-                        // stands, then the moves, one a block (none
-                        // where -1); what the host hands back in each block.
-                        std::vector<int> played = {64, -1, -1, -1};
-                        played.insert(played.end(), moves->begin(), moves->end());
-                        std::vector<std::vector<float>> returns(played.size() + 16);
-                        int newest = 64;
-                        for (size_t b = 0; b < returns.size(); ++b)
-                        {
-                            ledger.AdvanceBlock(frames);
-                            const auto giveBack = [&]
-                            {
-                                for (const float value : returns[b])
-                                {
-                                    if (ledger.AcceptHostValue(kTarget, value))
-                                    {
-                                        held = value;
-                                    }
-                                }
-                            };
-                            if (returnsFirst)
-                            {
-                                giveBack();
-                            }
-                            if (b < played.size() && played[b] >= 0)
-                            {
-                                newest = played[b];
-                                held = Cc(newest);
-                                ledger.Report(kTarget, held);
-                            }
-                            if (!returnsFirst)
-                            {
-                                giveBack();
-                            }
-                            EXPECT_EQ(held, Cc(newest)) << "block " << b;
-                            // The host passes on the block's report (the
-                            // controller's edit returned next block) and
-                            // hands it back itself.
-                            const auto late = [&](int lag, float& value)
-                            {
-                                if (lag == kNone || b < static_cast<size_t>(lag) ||
-                                    b - static_cast<size_t>(lag) >= played.size() ||
-                                    played[b - static_cast<size_t>(lag)] < 0)
-                                {
-                                    return false;
-                                }
-                                value = Cc(played[b - static_cast<size_t>(lag)]);
-                                return true;
-                            };
-                            float value = 0.0f;
-                            if (late(editLag, value) && ledger.TakeNewest(kTarget, value))
-                            {
-                                ledger.HandBack(kTarget, value);
-                                returns[b + 1].push_back(value);
-                            }
-                            if (late(echoLag, value))
-                            {
-                                returns[b + 1].push_back(value);
-                            }
-                        }
-                        // The player's click, or the host's automation, of
-                        // an overtaken move's value.
-                        ledger.AdvanceBlock(frames);
-                        EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(moves->front())));
-                        ledger.AdvanceBlock(frames);
-                        EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(moves->back())));
-                    }
+                    SCOPED_TRACE(std::string(row.mCase) + "; " + form.Name() + ", " + std::to_string(frames) +
+                                 " frames" + (returnsFirst ? ", returns first" : ", returns last"));
+                    PlayRow(row.mSteps, row.mHostValue, form, frames, returnsFirst);
                 }
             }
         }
     }
 }
 
-// Before a host has shown that it hands reports back, its value equal to an
-// overtaken report is its own; once shown, until the component is activated
-// again, each report it hands back is dropped once, in order.
-TEST(MappedMoveLedgerTest, AHostShowsThatItHandsReportsBack)
-{
-    MappedMoveLedger ledger(8);
-    ledger.AdvanceBlock(512);
-    ledger.Report(kTarget, Cc(127));
-    ledger.AdvanceBlock(512);
-    ledger.Report(kTarget, Cc(0));
-    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(127))) << "not shown: the host's value";
-    ledger.AdvanceBlock(512);
-    ledger.Report(kTarget, Cc(0));
-    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(0))) << "not in the block of the report";
-    ledger.AdvanceBlock(512);
-    // The newest report handed back while it stands: the host shows it.
-    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(0)));
-    for (const int value : {100, 90, 30})
-    {
-        ledger.AdvanceBlock(512);
-        ledger.Report(kTarget, Cc(value));
-    }
-    ledger.AdvanceBlock(512);
-    EXPECT_FALSE(ledger.AcceptHostValue(kTarget, Cc(100)));
-    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(100))) << "each report once";
-    EXPECT_FALSE(ledger.AcceptHostValue(kTarget, Cc(90))) << "the next report handed back";
-
-    ledger.ForgetHost();
-    ledger.AdvanceBlock(512);
-    ledger.Report(kTarget, Cc(20));
-    ledger.AdvanceBlock(512);
-    ledger.Report(kTarget, Cc(10));
-    ledger.AdvanceBlock(512);
-    EXPECT_TRUE(ledger.AcceptHostValue(kTarget, Cc(20))) << "activated again: to be shown again";
-}
-
-// A registered edit the host never returns expires: after 64 blocks and a
-// second's frames, or 1024 blocks, a value equal to it is the host's.
+// A registered edit the host never returns expires once the host may no
+// longer deliver it: after its first 4 process calls, in short blocks once
+// they played more than 512 frames, after 16 calls at most.
 TEST(MappedMoveLedgerTest, ARegisteredEditTheHostNeverReturnsExpires)
 {
     const struct
@@ -288,7 +362,8 @@ TEST(MappedMoveLedgerTest, ARegisteredEditTheHostNeverReturnsExpires)
         uint32_t mFrames;
         int mBlocks;
         bool mAccepted;
-    } windows[] = {{1024, 65, true}, {0, 65, false}, {0, 1025, true}, {32, 1025, true}, {32, 1000, false}};
+    } windows[] = {{4096, 4, false}, {4096, 5, true}, {512, 4, false}, {512, 5, true}, {128, 5, true},
+                   {32, 16, false},  {32, 17, true},  {0, 16, false},  {0, 17, true}};
     for (const auto& window : windows)
     {
         MappedMoveLedger ledger(8);
@@ -357,7 +432,9 @@ TEST(MappedMoveLedgerTest, EditsOfAConcurrentSweepNeverGoBack)
 
 // The audio thread sweeps while a host thread passes each report on, makes
 // the newest its edit and hands it back to the audio thread, which takes
-// the returns as they come: the value it holds never goes back.
+// the returns as they come: the value it holds never goes back. The host
+// runs beside the audio thread and delivers each edit within a few of its
+// process calls, as a host does (a later return is the host's value).
 TEST(MappedMoveLedgerTest, ReturnsOfAConcurrentSweepNeverSetItBack)
 {
     MappedMoveLedger ledger(8);
@@ -365,6 +442,7 @@ TEST(MappedMoveLedgerTest, ReturnsOfAConcurrentSweepNeverSetItBack)
     std::condition_variable changed;
     std::deque<float> reports;
     std::deque<float> returns;
+    int handled = 0;
     std::atomic<bool> done{false};
     std::thread host(
         [&]
@@ -380,12 +458,18 @@ TEST(MappedMoveLedgerTest, ReturnsOfAConcurrentSweepNeverSetItBack)
                 const float value = reports.front();
                 reports.pop_front();
                 lock.unlock();
-                if (ledger.TakeNewest(kTarget, value))
+                const bool edit = ledger.TakeNewest(kTarget, value);
+                if (edit)
                 {
                     ledger.HandBack(kTarget, value);
-                    lock.lock();
+                }
+                lock.lock();
+                if (edit)
+                {
                     returns.push_back(value);
                 }
+                ++handled;
+                changed.notify_all();
             }
         });
     float held = 0.0f;
@@ -394,7 +478,10 @@ TEST(MappedMoveLedgerTest, ReturnsOfAConcurrentSweepNeverSetItBack)
         ledger.AdvanceBlock(64);
         std::deque<float> arrived;
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            // The reports of three blocks ago are handled: their edits are
+            // delivered in this call at the latest.
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return handled >= std::min(block, 128) - 2; });
             arrived.swap(returns);
         }
         for (const float value : arrived)
@@ -411,13 +498,13 @@ TEST(MappedMoveLedgerTest, ReturnsOfAConcurrentSweepNeverSetItBack)
             ledger.Report(kTarget, held);
             std::lock_guard<std::mutex> lock(mutex);
             reports.push_back(held);
-            changed.notify_one();
+            changed.notify_all();
         }
     }
     {
         std::lock_guard<std::mutex> lock(mutex);
         done = true;
-        changed.notify_one();
+        changed.notify_all();
     }
     host.join();
     EXPECT_EQ(held, Cc(127));

@@ -17,26 +17,25 @@ namespace Vantrel::WrapperLib
 // value, and tell the newest move from one a newer move overtook: only the
 // newest becomes the controller's edit for the host.
 //
-// A host hands such a value back to the component some blocks later: the
-// controller's edit of a report, or (some hosts) the report itself. Only
-// these are dropped, and only when a newer move or a newer host value
-// overtook the move, so an older value never sets back a newer one; every
-// other host value (its automation, a click in the editor) is taken,
-// whatever it equals. The controller registers each edit it makes of a
-// report before the host can return it, and each registration drops one
-// return. A host value the component takes ends the registrations of its
-// parameter (a host may merge a waiting edit into its own value, and an
-// edit it hands back after its own value is its newer one); an edit
-// registered after it stands unless a newer move overtook it. A host that
-// hands reports back shows it by handing one back while it is still the
-// newest move; from then on it hands each report back once, in order, until
-// the component is activated again. Before it has shown it, and without a
-// controller in this process, its values are its own.
+// The host delivers that edit to the component in one of its next process
+// calls. The controller registers each edit it makes before it makes it, of
+// a move and its own (a click, a load, a learn's edit, which is newer than
+// the moves before it); a host value is dropped only as the return of a
+// registered edit that a newer move or edit overtook. Every other host value (its automation, a click in the editor, a
+// report a host hands back itself, a return that comes too late to be told)
+// is the host's own and is taken, whatever it equals: where a value's origin
+// cannot be told, the host's value wins. A registration stands while the
+// host may still deliver the edit (the first 4 process calls after it, and
+// while fewer than 512 frames have played in them, at most 16 calls), for
+// one value; a host delivers its edits in order, so the return of one ends
+// the registrations of its parameter made before it, and a host value that
+// is no return ends them all (a host that merges edits delivers only its
+// last). Nothing else the host does changes what later values do.
 //
-// No lock, allocation or wait: one entry per host parameter index, each a
-// few atomics, a ring of the latest moves the audio thread alone reads and a
-// ring of the controller's registered edits. Report, AcceptHostValue and
-// AdvanceBlock are the audio thread's; the other operations any thread's.
+// No lock, allocation or wait: one entry per host parameter index, three
+// atomics each, and a ring of the controller's registered edits. Report,
+// AcceptHostValue and AdvanceBlock are the audio thread's; the other
+// operations any thread's.
 class MappedMoveLedger
 {
 public:
@@ -56,20 +55,18 @@ public:
     // The controller makes value, the newest move of index it took, its edit
     // for the host, which hands it back to the component: registered first.
     void HandBack(uint32_t index, float value);
-    // The controller's own edit of index to value (a click, say): no return
-    // of a registered edit of that value is waited for any more.
-    void ForgetHandBack(uint32_t index, float value);
+    // The controller's own edit of index to value (a click, a load, a
+    // learn's edit): newer than every move reported before it, registered
+    // like the edit of a move.
+    void HandBackOwn(uint32_t index, float value);
 
-    // Audio thread: a host value for index. False when it is the host's
-    // return of a move that a newer move or host value overtook: it is
+    // Audio thread: a host value for index. False only when it is the
+    // host's return of a registered edit that a newer move overtook: it is
     // dropped.
     bool AcceptHostValue(uint32_t index, float value);
     // Audio thread: a process call of frames (0 for a parameter flush)
-    // begins; the moves' age is counted in these.
+    // begins; a registration's age is counted in these.
     void AdvanceBlock(uint32_t frames);
-    // The component is activated: the host shows again whether it hands
-    // reports back.
-    void ForgetHost() { mForgetHost.store(true); }
 
     // Whether a component applies and reports the moves (it holds this
     // ledger): only then does the controller leave them to its reports.
@@ -88,22 +85,9 @@ private:
         // Sequence number (high half, 0 = none) and the value's bits.
         std::atomic<uint64_t> mReported{0};
         std::atomic<uint64_t> mTaken{0};
-        // Audio thread: when the newest move was reported; whether a host
-        // value differing from it came since; the last report the host
-        // handed back itself.
-        uint64_t mBlock = 0;
-        uint64_t mFrame = 0;
-        bool mOvertaken = false;
-        uint32_t mEchoed = 0;
-    };
-    // A reported move, while the host may still hand it back.
-    struct SMove
-    {
-        uint32_t mIndex = 0;
-        uint32_t mSequence = 0; // 0 = none
-        uint32_t mBits = 0;
-        uint64_t mBlock = 0;
-        uint64_t mFrame = 0;
+        // The newest of the reported moves and the controller's own edits:
+        // 1 (high half, 0 = none) and the value's bits.
+        std::atomic<uint64_t> mNewest{0};
     };
     // A registered edit: index + 1 (high half, 0 = none) and the value's
     // bits, when it was registered, and its place in the order of the
@@ -115,38 +99,35 @@ private:
         std::atomic<uint64_t> mFrame{0};
         std::atomic<uint32_t> mTicket{0};
     };
-    static constexpr uint32_t kMoveCount = 512;
     static constexpr uint32_t kHandBackCount = 256;
-    static constexpr uint64_t kReturnBlocks = 64;
-    static constexpr uint64_t kReturnFrames = 48000;
-    static constexpr uint64_t kLongestReturnBlocks = 1024;
+    static constexpr uint64_t kReturnBlocks = 4;
+    static constexpr uint64_t kReturnFrames = 512;
+    static constexpr uint64_t kLongestReturnBlocks = 16;
 
-    // Whether a move reported, or an edit registered, at (block, frame) may
-    // still come back: for 64 blocks, or while a second's frames have not
-    // played, at most 1024. A host that never returns an edit does not keep
-    // its registration for ever.
+    // Whether an edit registered at (block, frame) may still come back: in
+    // the first 4 process calls after it (a host delivers an edit in its next
+    // call, a few calls late at most), and in short blocks as long as the
+    // calls since play 512 frames at most, up to 16 calls. A return later than
+    // that is taken as the host's value; a host that never returns an edit
+    // has its own values heard once the window has passed.
     bool MayReturn(uint64_t block, uint64_t frame) const
     {
         const uint64_t blocks = mBlock.load(std::memory_order_relaxed) - block;
         return blocks <= kReturnBlocks || (mFrame.load(std::memory_order_relaxed) - frame <= kReturnFrames &&
                                            blocks <= kLongestReturnBlocks);
     }
+    void Register(uint32_t index, uint32_t bits);
     bool TakeHandBack(uint32_t index, uint32_t bits);
     void ForgetHandBacks(uint32_t index);
-    bool TakeEcho(uint32_t index, uint32_t bits, uint64_t newest);
 
     std::unique_ptr<SEntry[]> mEntries;
-    std::unique_ptr<SMove[]> mMoves;
     std::unique_ptr<SHandBack[]> mHandBacks;
-    uint32_t mNextMove = 0;
     std::atomic<uint32_t> mNextHandBack{0};
     // Registrations held in the ring: none, and a host value looks no further.
     std::atomic<int32_t> mHandBacksHeld{0};
     // Written by the audio thread alone; the controller reads them.
     std::atomic<uint64_t> mBlock{0};
     std::atomic<uint64_t> mFrame{0};
-    bool mEchoes = false;
-    std::atomic<bool> mForgetHost{false};
     uint32_t mCount = 0;
     std::atomic<int32_t> mLearnTarget{-1};
     std::atomic<bool> mReportedMoves{false};
