@@ -456,6 +456,9 @@ protected:
         {
             ASSERT_NO_FATAL_FAILURE(Automate(setting, chorus));
         }
+        // After a preset load, the first chord from a reset differs in its
+        // attack from every later one, whatever the chorus: it is not compared.
+        ChordAfterAReset();
         const std::vector<float> played = ChordAfterAReset();
         ASSERT_NO_FATAL_FAILURE(Automate(other, name));
         const std::vector<float> otherChord = ChordAfterAReset();
@@ -463,7 +466,8 @@ protected:
         const std::vector<float> automated = ChordAfterAReset();
         EXPECT_GT(DifferingSamples(otherChord, automated), automated.size() / 2) << "the chorus is not heard";
         EXPECT_LT(DifferingSamples(played, automated), automated.size() / 16)
-            << "the chord is not the host's automation's";
+            << "the chord is not the host's automation's; of the other value's: "
+            << DifferingSamples(played, otherChord) << " samples differ";
         ASSERT_NO_FATAL_FAILURE(Automate(0.0, "Chorus Mix"));
         ASSERT_NO_FATAL_FAILURE(Automate(other, name));
     }
