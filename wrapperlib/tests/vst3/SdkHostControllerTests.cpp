@@ -544,14 +544,18 @@ TEST_F(SdkHostControllerModes, ValuesReturnedLateNeverSetANewerMoveBack)
         std::vector<SStep> mSteps;
         int mHostValue;
         bool mClick;
+        // The host's own value comes while a return of the same value may
+        // still come: one of the two cannot be told from the other.
+        bool mOwnBeforeReturn = false;
     } rows[] = {
         {"a button on, off, the switch clicked on", kButtonController, kButtonParameter, {{{127}}, {{0}}}, 127,
          true},
-        {"a button on with the host's own on, on, off, the switch clicked on",
+        {"a button on, the host's own on in the next block, on, off, the switch clicked on",
          kButtonController,
          kButtonParameter,
-         {{{127}, 127}, {{0}}, {{127}}, {{0}}},
+         {{{127}}, {{}, 127}, {{127}}, {{0}}},
          127,
+         true,
          true},
         {"a button on, off, on, the switch clicked off",
          kButtonController,
@@ -572,12 +576,20 @@ TEST_F(SdkHostControllerModes, ValuesReturnedLateNeverSetANewerMoveBack)
          {{{64}}, {{65}}, {{64}}},
          65,
          false},
-        {"a knob to 64 with the host's own 64, 90, 100, automation at 90",
+        {"a knob to 64, the host's own 64 in the next block, 90, 100, automation at 90",
          kTuningController,
          kTuningParameter,
-         {{{64}, 64}, {{90}}, {{100}}},
+         {{{64}}, {{}, 64}, {{90}}, {{100}}},
          90,
-         false},
+         false,
+         true},
+        {"a knob to 64, the host's own 64 in the next block, 90, 100, the host's 30, then automation at 90",
+         kTuningController,
+         kTuningParameter,
+         {{{64}}, {{}, 64}, {{90}}, {{100}}, {{}, 30, -1, true}},
+         90,
+         false,
+         true},
         {"a knob to 64, a state restored holding 30 and automation at 64, 90, 100, automation at 90",
          kTuningController,
          kTuningParameter,
@@ -620,9 +632,11 @@ TEST_F(SdkHostControllerModes, ValuesReturnedLateNeverSetANewerMoveBack)
                         std::to_string(frames) + " frames");
                     // Where the host's returns cannot be told from its own
                     // values (it never returns the controller's edits, merges
-                    // them, or hands the reports back too), its value wins: a
-                    // late one may be heard until the host's next one.
-                    const bool told = returnsEdits && host.mMergeEvery == 0 && !host.mHandsReportsBack;
+                    // them, hands the reports back too, or its own value
+                    // comes while a return of that value is due), its value
+                    // wins: a late return may be heard until its next value.
+                    const bool told = returnsEdits && host.mMergeEvery == 0 && !host.mHandsReportsBack &&
+                                      (!row.mOwnBeforeReturn || host.mEditLag == 0);
                     Edit({{target, 0.5}});
                     double hosts = 0.5;
                     // The row's blocks, quiet blocks until no return may come
