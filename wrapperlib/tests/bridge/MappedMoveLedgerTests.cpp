@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
-#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -197,8 +197,6 @@ struct SStep
 
 // Past the longest window in which a host may still deliver an edit.
 constexpr size_t kQuiet = 20;
-
-
 
 // Plays a row through a host of the form in blocks of frames: the host passes
 // each block's reports on to the controller at once, which makes the newest

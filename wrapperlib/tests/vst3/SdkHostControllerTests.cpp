@@ -190,6 +190,138 @@ std::string UserMidiConfiguration()
     return text + "</midiconfig>\n</rootnode>\n";
 }
 
+// The hosts and rows of the late-return table.
+constexpr int kNever = -1;
+// A host: how many blocks late it passes the reports on, returns the
+// controller's edits (kNever: never), merges them, and whether it hands the
+// reports back itself.
+struct SLateHost
+{
+    int mPassLag;
+    int mEditLag;
+    int mMergeEvery;
+    bool mHandsReportsBack;
+};
+
+// A block of a row: its moves, a value of the host's own in it (none
+// where -1), a state the host restores before it holding the value
+// (none where -1), and whether quiet blocks come first, until no return
+// may come any more.
+struct SLateStep
+{
+    std::vector<int> mMoves;
+    int mHostValue = -1;
+    int mRestored = -1;
+    bool mAfterQuiet = false;
+};
+
+// A row: a learnt control, its blocks, then the host's value by its own
+// control (the controller told first) or by its automation.
+struct SLateRow
+{
+    const char* mCase;
+    int mController;
+    const char* mParameter;
+    std::vector<SLateStep> mSteps;
+    int mHostValue;
+    bool mClick;
+    // The host's own value comes while a return of the same value may
+    // still come: one of the two cannot be told from the other.
+    bool mOwnBeforeReturn = false;
+};
+
+const std::vector<SLateRow>& LateRows()
+{
+    static const std::vector<SLateRow> rows = {
+        {"a button on, off, the switch clicked on",
+         kButtonController,
+         kButtonParameter,
+         {{{127}}, {{0}}},
+         127,
+         true},
+        {"a button on, the host's own on in the next block, on, off, the switch clicked on",
+         kButtonController,
+         kButtonParameter,
+         {{{127}}, {{}, 127}, {{127}}, {{0}}},
+         127,
+         true,
+         true},
+        {"a button on, off, on, the switch clicked off",
+         kButtonController,
+         kButtonParameter,
+         {{{127}}, {{0}}, {{127}}},
+         0,
+         true},
+        {"a knob to 64, 100, automation at 64",
+         kTuningController,
+         kTuningParameter,
+         {{{64}}, {{100}}},
+         64,
+         false},
+        {"a knob to 50, 60 in one block, automation at 50",
+         kTuningController,
+         kTuningParameter,
+         {{{50, 60}}},
+         50,
+         false},
+        {"a knob to 64, 65, 64, automation at 65",
+         kTuningController,
+         kTuningParameter,
+         {{{64}}, {{65}}, {{64}}},
+         65,
+         false},
+        {"a knob to 64, the host's own 64 in the next block, 90, 100, automation at 90",
+         kTuningController,
+         kTuningParameter,
+         {{{64}}, {{}, 64}, {{90}}, {{100}}},
+         90,
+         false,
+         true},
+        {"a knob to 64, the host's own 64 in the next block, 90, 100, the host's 30, then automation at 90",
+         kTuningController,
+         kTuningParameter,
+         {{{64}}, {{}, 64}, {{90}}, {{100}}, {{}, 30, -1, true}},
+         90,
+         false,
+         true},
+        {"a knob to 64, a state restored holding 30 and automation at 64, 90, 100, automation at 90",
+         kTuningController,
+         kTuningParameter,
+         {{{64}}, {{}, -1, 30, true}, {{}, 64}, {{90}}, {{100}}},
+         90,
+         false},
+        {"a knob 100, 90, 30, 60, 10, automation at 90",
+         kLateController,
+         kLateParameter,
+         {{{100}}, {{90}}, {{30}}, {{60}}, {{10}}},
+         90,
+         false},
+    };
+    return rows;
+}
+
+std::vector<SLateHost> LateHosts()
+{
+    std::vector<SLateHost> hosts;
+    for (const bool back : {false, true})
+    {
+        for (const int lag : {0, 1, 2, 3, kNever})
+        {
+            hosts.push_back({0, lag, 0, back});
+        }
+        for (const int every : {2, 3})
+        {
+            hosts.push_back({0, kNever, every, back});
+        }
+    }
+    for (const int pass : {1, 2})
+    {
+        hosts.push_back({pass, 0, 0, false});
+        hosts.push_back({pass, kNever, 0, true});
+    }
+    return hosts;
+}
+
 class SdkHostControllerModes : public SdkHostFixture
 {
 protected:
@@ -363,6 +495,166 @@ protected:
         EXPECT_EQ(DifferingSamples(played, automated), 0u) << "the sound is not the component's value";
     }
 
+    // The host restores a state: the component's own with the parameter at
+    // value, to the component and the controller.
+    void Restore(const std::string& name, double value)
+    {
+        auto record = RecordOf(ComponentState());
+        record.mParamValues[name] = static_cast<float>(value);
+        const std::string bytes = ArchiveOf(record);
+        ASSERT_EQ(mComponent->setState(StateOf(bytes)), kResultOk);
+        ASSERT_EQ(mController->setComponentState(StateOf(bytes)), kResultOk);
+        ASSERT_NEAR(Stored(name), value, 1e-6) << "the state was not restored";
+    }
+
+    // One row of the late-return table against one host in blocks of frames,
+    // the host's returns before or after the block's moves.
+    void PlayLate(const SLateRow& row, const SLateHost& host, int32 frames, bool returnsFirst)
+    {
+        const ParamID target = Id(row.mParameter);
+        const ParamID helper = Helper(row.mController, 0);
+        const bool returnsEdits = host.mEditLag != kNever || host.mMergeEvery > 0;
+        SCOPED_TRACE(std::string(row.mCase) + ": reports passed on " + std::to_string(host.mPassLag) +
+                     " blocks late, edits " +
+                     (host.mMergeEvery > 0 ? "merged every " + std::to_string(host.mMergeEvery) + " blocks"
+                      : host.mEditLag == kNever ? std::string("never returned")
+                                                : std::to_string(host.mEditLag) + " blocks late") +
+                     (host.mHandsReportsBack ? ", reports handed back" : "") +
+                     (returnsFirst ? ", before the block's moves, " : ", after the block's moves, ") +
+                     std::to_string(frames) + " frames");
+        // Where the host's returns cannot be told from its own
+        // values (it never returns the controller's edits, merges
+        // them, hands the reports back too, or its own value
+        // comes while a return of that value is due), its value
+        // wins: a late return may be heard until its next value.
+        const bool told = returnsEdits && host.mMergeEvery == 0 && !host.mHandsReportsBack &&
+                          (!row.mOwnBeforeReturn || host.mEditLag == 0);
+        Edit({{target, 0.5}});
+        double hosts = 0.5;
+        // The row's blocks, quiet blocks until no return may come
+        // any more (the controller's edits, the block counted in
+        // frames in short blocks), the host's value and one more.
+        const size_t quiet = frames < 128 ? 20 : 6;
+        std::vector<SLateStep> moves;
+        for (const SLateStep& step : row.mSteps)
+        {
+            moves.resize(step.mAfterQuiet ? moves.size() + quiet : moves.size());
+            moves.push_back(step);
+        }
+        moves.resize(moves.size() + quiet);
+        const size_t hostBlock = moves.size();
+        moves.resize(moves.size() + 2);
+        std::vector<std::vector<std::pair<ParamID, double>>> reports(moves.size());
+        std::vector<std::vector<std::pair<ParamID, double>>> returns(moves.size() + 8);
+        std::vector<std::pair<ParamID, double>> merged;
+        double newest = 0.5;
+        for (size_t b = 0; b < moves.size(); ++b)
+        {
+            const SLateStep& step = moves[b];
+            if (step.mRestored >= 0)
+            {
+                ASSERT_NO_FATAL_FAILURE(Restore(row.mParameter, Cc(step.mRestored)));
+                newest = Cc(step.mRestored);
+            }
+            Block block(frames);
+            const auto giveBack = [&]
+            {
+                for (const auto& [id, value] : returns[b])
+                {
+                    block.mChanges.Add(id, 0, value);
+                }
+            };
+            if (returnsFirst)
+            {
+                giveBack();
+            }
+            for (size_t m = 0; m < step.mMoves.size(); ++m)
+            {
+                block.mChanges.Add(helper, static_cast<int32>(m) * frames / 2, Cc(step.mMoves[m]));
+                newest = Cc(step.mMoves[m]);
+            }
+            if (!returnsFirst)
+            {
+                giveBack();
+            }
+            const int own = b == hostBlock ? row.mHostValue : step.mHostValue;
+            const bool click = b == hostBlock && row.mClick;
+            if (own >= 0)
+            {
+                newest = Cc(own);
+                if (click)
+                {
+                    EXPECT_EQ(mController->setParamNormalized(target, newest), kResultOk);
+                }
+                block.mChanges.Add(target, std::max(0, frames - 1), newest);
+                hosts = newest;
+            }
+            ASSERT_EQ(mProcessor->process(block.Data()), kResultOk);
+            if (own >= 0 && !click)
+            {
+                EXPECT_EQ(mController->setParamNormalized(target, newest), kResultOk);
+            }
+            reports[b] = Reports(block);
+            if (!step.mMoves.empty())
+            {
+                reports[b].emplace_back(helper, Cc(step.mMoves.back()));
+            }
+            if (host.mHandsReportsBack)
+            {
+                for (const auto& [id, value] : reports[b])
+                {
+                    if (id != helper)
+                    {
+                        returns[b + 1].emplace_back(id, value);
+                    }
+                }
+            }
+            std::vector<std::pair<ParamID, double>> edits;
+            if (b >= static_cast<size_t>(host.mPassLag))
+            {
+                const size_t before = mHandler.Calls().size();
+                for (const auto& [id, value] : reports[b - static_cast<size_t>(host.mPassLag)])
+                {
+                    EXPECT_EQ(mController->setParamNormalized(id, value), kResultOk);
+                    if (id != helper)
+                    {
+                        hosts = value;
+                    }
+                }
+                const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
+                for (size_t c = before; c < calls.size(); ++c)
+                {
+                    if (calls[c].mCall == ThreadRecordingHandler::eCall::kPerform)
+                    {
+                        hosts = calls[c].mValue;
+                        edits.emplace_back(calls[c].mId, calls[c].mValue);
+                    }
+                }
+            }
+            if (host.mEditLag != kNever)
+            {
+                auto& at = returns[b + 1 + static_cast<size_t>(host.mEditLag)];
+                at.insert(at.end(), edits.begin(), edits.end());
+            }
+            if (host.mMergeEvery > 0)
+            {
+                merged = edits.empty() ? merged : std::vector<std::pair<ParamID, double>>{edits.back()};
+                if ((b + 1) % static_cast<size_t>(host.mMergeEvery) == 0)
+                {
+                    returns[b + 1].insert(returns[b + 1].end(), merged.begin(), merged.end());
+                    merged.clear();
+                }
+            }
+            if (told || b >= hostBlock)
+            {
+                EXPECT_NEAR(Stored(row.mParameter), newest, 1e-6) << "block " << b;
+            }
+        }
+        EXPECT_NEAR(hosts, newest, 1e-6) << "the host's value";
+        EXPECT_NEAR(mController->getParamNormalized(target), newest, 1e-6) << "the controller's value";
+        ASSERT_NO_FATAL_FAILURE(ExpectHeardAsAutomation(target, row.mParameter, 0.5, frames));
+    }
+
     std::filesystem::path mFile;
 };
 
@@ -475,195 +767,34 @@ TEST_F(SdkHostControllerModes, TheLaterOfAutomationAndAControllerInOneBlockIsKep
     }
 }
 
-// A host that passes each block's reports on to the controller 0, 1 or 2
-// blocks late and returns the controller's edits in its next block (or
-// never), and hands the reports back to the component itself 0, 1 or 2
-// blocks late (or never). The host shows with a first move whether it hands
-// reports back. After every block the component holds the newest move, or
-// the host's own value: a click or automation equal to a move a newer one
-// overtook is taken and heard, as the host's automation of it plays; in the
-// end the host, the controller and the component agree.
+// Hosts that pass each block's reports on to the controller 0, 1 or 2 blocks
+// late, and return the controller's edits 0 to 3 blocks late, never, or
+// merged (one value a parameter every second or third block), and hand the
+// component's reports back to it themselves in their next block or not, in
+// blocks of 32, 512 and 4,096 frames and of none. Rows of a knob and a
+// button: moves, the host's own value equal to the standing move, a state
+// the host restores, and at the end the host's value (by its own control,
+// the controller told first, or by its automation) once no return may come
+// any more. After the host's value the component, the controller and the
+// sound hold it; where the host returns the edits it was given and hands no
+// report back, the component holds the newest move after every block.
 TEST_F(SdkHostControllerModes, ValuesReturnedLateNeverSetANewerMoveBack)
 {
-    constexpr int kNever = -1;
-    struct SHost
+    for (const SLateRow& row : LateRows())
     {
-        int mPassLag;
-        bool mEditsReturned;
-        int mEchoLag;
-    };
-    std::vector<SHost> hosts;
-    for (const int pass : {0, 1, 2})
-    {
-        for (const int echo : {kNever, 0, 1, 2})
+        const bool restores = std::any_of(row.mSteps.begin(), row.mSteps.end(),
+                                          [](const SLateStep& step) { return step.mRestored >= 0; });
+        for (const SLateHost& host : LateHosts())
         {
-            hosts.push_back({pass, true, echo});
-        }
-        hosts.push_back({pass, false, pass});
-    }
-    const struct
-    {
-        const char* mCase;
-        int mController;
-        const char* mParameter;
-        int mWarmUp;
-        // Each block's moves; then the host's value, by its own control
-        // (the controller told first) or by its automation.
-        std::vector<std::vector<int>> mMoves;
-        int mHostValue;
-        bool mClick;
-    } rows[] = {
-        {"a button on, off, the switch clicked on",
-         kButtonController,
-         kButtonParameter,
-         0,
-         {{127}, {0}},
-         127,
-         true},
-        {"a knob to 64, 100, automation at 64",
-         kTuningController,
-         kTuningParameter,
-         20,
-         {{64}, {100}},
-         64,
-         false},
-        {"a knob to 50, 60 in one block, automation at 50",
-         kTuningController,
-         kTuningParameter,
-         20,
-         {{50, 60}},
-         50,
-         false},
-        {"a knob 100, 90, 30, 60, 10, automation at 90",
-         kLateController,
-         kLateParameter,
-         20,
-         {{100}, {90}, {30}, {60}, {10}},
-         90,
-         false},
-    };
-    for (const auto& row : rows)
-    {
-        const ParamID target = Id(row.mParameter);
-        const ParamID helper = Helper(row.mController, 0);
-        for (const SHost& host : hosts)
-        {
-            for (const bool returnsFirst : {false, true})
+            for (const int32 frames : {32, kBlock, 4096, 0})
             {
-                for (const int32 frames : {kBlock, 0})
+                for (const bool returnsFirst : {false, true})
                 {
-                    SCOPED_TRACE(
-                        std::string(row.mCase) + ": reports passed on " + std::to_string(host.mPassLag) +
-                        " blocks late, edits " + (host.mEditsReturned ? "returned" : "never returned") +
-                        ", reports handed back " +
-                        (host.mEchoLag == kNever ? "never" : std::to_string(host.mEchoLag) + " blocks late") +
-                        (returnsFirst ? ", before the block's moves" : ", after the block's moves") +
-                        (frames == 0 ? ", blocks of no frames" : ", blocks that play"));
-                    // A host that never returns the controller's edits: its
-                    // hand-back of the newest report stands for the edit, so its
-                    // hand-backs cannot be told from its own values and its value
-                    // wins. A report it hands back late may come back until its
-                    // later hand-backs catch up; before the host's own value the
-                    // host, the component and the sound agree.
-                    const bool told = host.mEditsReturned;
-                    Edit({{target, 0.5}});
-                    double hosts = 0.5;
-                    // The warm-up and quiet blocks, the moves, quiet blocks
-                    // for the returns, the host's value and one more.
-                    std::vector<std::vector<int>> moves = {{row.mWarmUp}, {}, {}, {}};
-                    moves.insert(moves.end(), row.mMoves.begin(), row.mMoves.end());
-                    moves.resize(moves.size() + 5);
-                    const size_t hostBlock = moves.size();
-                    moves.resize(moves.size() + 2);
-                    std::vector<std::vector<std::pair<ParamID, double>>> reports(moves.size());
-                    std::vector<std::vector<std::pair<ParamID, double>>> returns(moves.size() + 1);
-                    double newest = 0.5;
-                    for (size_t b = 0; b < moves.size(); ++b)
+                    // A host restores states in blocks that play.
+                    if (!restores || frames != 0)
                     {
-                        Block block(frames);
-                        const auto giveBack = [&]
-                        {
-                            for (const auto& [id, value] : returns[b])
-                            {
-                                block.mChanges.Add(id, 0, value);
-                            }
-                        };
-                        if (returnsFirst)
-                        {
-                            giveBack();
-                        }
-                        for (size_t m = 0; m < moves[b].size(); ++m)
-                        {
-                            block.mChanges.Add(helper, static_cast<int32>(m) * frames / 2, Cc(moves[b][m]));
-                            newest = Cc(moves[b][m]);
-                        }
-                        if (!returnsFirst)
-                        {
-                            giveBack();
-                        }
-                        if (b == hostBlock)
-                        {
-                            newest = Cc(row.mHostValue);
-                            if (row.mClick)
-                            {
-                                EXPECT_EQ(mController->setParamNormalized(target, newest), kResultOk);
-                            }
-                            block.mChanges.Add(target, 0, newest);
-                            hosts = newest;
-                        }
-                        ASSERT_EQ(mProcessor->process(block.Data()), kResultOk);
-                        if (b == hostBlock && !row.mClick)
-                        {
-                            EXPECT_EQ(mController->setParamNormalized(target, newest), kResultOk);
-                        }
-                        reports[b] = Reports(block);
-                        if (!moves[b].empty())
-                        {
-                            reports[b].emplace_back(helper, Cc(moves[b].back()));
-                        }
-                        if (host.mEchoLag != kNever && b >= static_cast<size_t>(host.mEchoLag))
-                        {
-                            for (const auto& [id, value] : reports[b - static_cast<size_t>(host.mEchoLag)])
-                            {
-                                if (id != helper)
-                                {
-                                    returns[b + 1].emplace_back(id, value);
-                                }
-                            }
-                        }
-                        if (b >= static_cast<size_t>(host.mPassLag))
-                        {
-                            const size_t before = mHandler.Calls().size();
-                            for (const auto& [id, value] : reports[b - static_cast<size_t>(host.mPassLag)])
-                            {
-                                EXPECT_EQ(mController->setParamNormalized(id, value), kResultOk);
-                                if (id != helper)
-                                {
-                                    hosts = value;
-                                }
-                            }
-                            const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
-                            for (size_t c = before; c < calls.size(); ++c)
-                            {
-                                if (calls[c].mCall == ThreadRecordingHandler::eCall::kPerform)
-                                {
-                                    hosts = calls[c].mValue;
-                                    if (host.mEditsReturned)
-                                    {
-                                        returns[b + 1].emplace_back(calls[c].mId, calls[c].mValue);
-                                    }
-                                }
-                            }
-                        }
-                        if (told || b + 1 >= hostBlock)
-                        {
-                            EXPECT_NEAR(Stored(row.mParameter), newest, 1e-6) << "block " << b;
-                        }
+                        ASSERT_NO_FATAL_FAILURE(PlayLate(row, host, frames, returnsFirst));
                     }
-                    EXPECT_NEAR(hosts, newest, 1e-6) << "the host's value";
-                    EXPECT_NEAR(mController->getParamNormalized(target), newest, 1e-6)
-                        << "the controller's value";
-                    ASSERT_NO_FATAL_FAILURE(ExpectHeardAsAutomation(target, row.mParameter, 0.5, frames));
                 }
             }
         }

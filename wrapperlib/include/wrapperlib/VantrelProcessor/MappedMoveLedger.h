@@ -21,16 +21,14 @@ namespace Vantrel::WrapperLib
 // calls. The controller registers each edit it makes before it makes it, of
 // a move and its own (a click, a load, a learn's edit, which is newer than
 // the moves before it); a host value is dropped only as the return of a
-// registered edit that a newer move or edit overtook. Every other host value (its automation, a click in the editor, a
-// report a host hands back itself, a return that comes too late to be told)
-// is the host's own and is taken, whatever it equals: where a value's origin
-// cannot be told, the host's value wins. A registration stands while the
-// host may still deliver the edit (the first 4 process calls after it, and
-// while fewer than 512 frames have played in them, at most 16 calls), for
-// one value; a host delivers its edits in order, so the return of one ends
-// the registrations of its parameter made before it, and a host value that
-// is no return ends them all (a host that merges edits delivers only its
-// last). Nothing else the host does changes what later values do.
+// registered edit that a newer move or edit overtook. Every other host value (its automation, a click in the
+// editor, a report a host hands back itself, a return that comes too late to be told) is the host's own and
+// is taken, whatever it equals: where a value's origin cannot be told, the host's value wins. A registration
+// stands while the host may still deliver the edit (the first 4 process calls after it, and while fewer than
+// 512 frames have played in them, at most 16 calls), for one value; a host delivers its edits in order, so
+// the return of one ends the registrations of its parameter made before it, and a host value that is no
+// return ends them all (a host that merges edits delivers only its last). Nothing else the host does changes
+// what later values do.
 //
 // No lock, allocation or wait: one entry per host parameter index, three
 // atomics each, and a ring of the controller's registered edits. Report,
