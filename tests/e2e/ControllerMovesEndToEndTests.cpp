@@ -325,13 +325,22 @@ protected:
         mTarget->removeListener(&mHeard);
         mTarget = nullptr;
         mHost.Unload();
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        ASSERT_NE(config, nullptr);
-        const std::filesystem::path folder = std::filesystem::path(config) / "Vantrel" / "Corvana";
-        std::filesystem::create_directories(folder);
-        mMidiFile = folder / "plugin.prefmidi.xml";
+        mMidiFile = PlayersMidiFile();
+        ASSERT_FALSE(mMidiFile.empty());
+        std::filesystem::create_directories(mMidiFile.parent_path());
         std::ofstream(mMidiFile, std::ios::trunc) << text << "</midiconfig>\n</rootnode>\n";
         ASSERT_NO_FATAL_FAILURE(Reload());
+    }
+
+    // The player's MIDI configuration, where a learn goes; the test's own
+    // (removed after it), so that no learn outlives its test.
+    static std::filesystem::path PlayersMidiFile()
+    {
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        EXPECT_NE(config, nullptr);
+        return config != nullptr
+                   ? std::filesystem::path(config) / "Vantrel" / "Corvana" / "plugin.prefmidi.xml"
+                   : std::filesystem::path();
     }
 
     void Reload(int blockSize = 512)
@@ -502,6 +511,7 @@ protected:
     void LearnThroughTheEditor(const std::string& control, const juce::String& parameter, int controller,
                                const std::vector<int>& learning)
     {
+        mMidiFile = PlayersMidiFile();
         ASSERT_NO_FATAL_FAILURE(SwitchLearn(mX, UiMap(), true, kPatienceMs));
         ASSERT_NO_FATAL_FAILURE(PickForLearning(mX, UiMap(), control, parameter.toStdString(), kPatienceMs));
         ASSERT_EQ(MapEntry(UiMap(), "MidiAssignDialog_Status").mText, "UNASSIGNED") << control;
