@@ -6,6 +6,7 @@
 // and every edit the host heard is a matched gesture that never goes back.
 #include "EditorTestProcess.h"
 #include "audioanalysis/AudioAnalysis.h"
+#include "editor_e2e/JourneySteps.h"
 #include "jucevantrellib/Preset/PresetData.h"
 #include "testhost/EditorSteps.h"
 #include "testhost/PluginHost.h"
@@ -41,9 +42,13 @@ const juce::String kTuning = "Tuning";
 constexpr int kButton = 30;
 const juce::String kChorus = "Chorus On/Off";
 constexpr int kKnob = 31;
+// The controller a learn through the editor links to the tuning knob.
+constexpr int kLearnt = 20;
 // How long a wait may take on a loaded machine; every wait ends as soon as
 // its condition holds.
 constexpr int kPatienceMs = 15000;
+// A preset's load: the file, the catalogue and the engine.
+constexpr int kLoadPatienceMs = 30000;
 
 double Cc(int value)
 {
@@ -130,8 +135,10 @@ protected:
     void OpenEditor()
     {
         ASSERT_TRUE(mX.IsOpen()) << "no X display";
-        ASSERT_TRUE(mHost.OpenEditor());
+        mX.DisablePointerAcceleration();
         const juce::File& map = EditorTestProcess().mUiMap;
+        map.deleteFile();
+        ASSERT_TRUE(mHost.OpenEditor());
         ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return map.existsAsFile(); }))
             << "the editor wrote no UI map";
         WaitUntilMapSettles(map);
@@ -318,21 +325,31 @@ protected:
         mTarget->removeListener(&mHeard);
         mTarget = nullptr;
         mHost.Unload();
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        ASSERT_NE(config, nullptr);
-        const std::filesystem::path folder = std::filesystem::path(config) / "Vantrel" / "Corvana";
-        std::filesystem::create_directories(folder);
-        mMidiFile = folder / "plugin.prefmidi.xml";
+        mMidiFile = PlayersMidiFile();
+        ASSERT_FALSE(mMidiFile.empty());
+        std::filesystem::create_directories(mMidiFile.parent_path());
         std::ofstream(mMidiFile, std::ios::trunc) << text << "</midiconfig>\n</rootnode>\n";
         ASSERT_NO_FATAL_FAILURE(Reload());
     }
 
-    void Reload()
+    // The player's MIDI configuration, where a learn goes; the test's own
+    // (removed after it), so that no learn outlives its test.
+    static std::filesystem::path PlayersMidiFile()
     {
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        EXPECT_NE(config, nullptr);
+        return config != nullptr
+                   ? std::filesystem::path(config) / "Vantrel" / "Corvana" / "plugin.prefmidi.xml"
+                   : std::filesystem::path();
+    }
+
+    void Reload(int blockSize = 512)
+    {
+        mBlock = blockSize;
         SHostOptions options;
         options.mBundle = CORVANA_BUNDLE_DIR;
         options.mRate = kRate;
-        options.mBlockSize = 512;
+        options.mBlockSize = mBlock;
         juce::String error;
         ASSERT_TRUE(mHost.Load(options, error)) << error;
         mTarget = Parameter(kTarget);
@@ -352,7 +369,7 @@ protected:
         const int64_t queued = player.Frames();
         EXPECT_TRUE(player.QueueMidi(juce::MidiMessage::noteOn(1, 69, 0.8f)));
         EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return player.PendingMidi() == 0; }));
-        const int64_t from = queued + 512 + 2048;
+        const int64_t from = queued + mBlock + 2048;
         const int64_t to = from + 16384;
         EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return player.Frames() >= to; }));
         EXPECT_TRUE(player.QueueMidi(juce::MidiMessage::noteOff(1, 69)));
@@ -386,7 +403,7 @@ protected:
         constexpr int64_t kFrames = 24576;
         mHost.StopAudio();
         mHost.Plugin()->releaseResources();
-        mHost.Plugin()->prepareToPlay(kRate, 512);
+        mHost.Plugin()->prepareToPlay(kRate, mBlock);
         AudioRecorder& player = *mHost.Recorder();
         for (const int pitch : {57, 61, 64})
         {
@@ -411,6 +428,269 @@ protected:
             differing += std::fabs(played[i] - reference[i]) > 1e-6f ? 1 : 0;
         }
         return differing;
+    }
+
+    // The host, the plug-in and the edit controller (what its editor shows)
+    // hold value, and what plays is what the host's automation of value
+    // plays: A4's pitch for the tuning; for the chorus switch, a chord of a
+    // deep chorus from a reset (after the value was taken or dropped, so
+    // that the reset cannot change which). other: another value of the
+    // parameter, which the host's automation moves through on the way.
+    void ExpectPlayedAsAutomated(const juce::String& name, double value, double other)
+    {
+        juce::AudioProcessorParameter* parameter = Parameter(name);
+        ASSERT_NE(parameter, nullptr) << name;
+        const auto agree = [&]
+        {
+            return std::fabs(parameter->getValue() - value) < 1e-6 &&
+                   std::fabs(StoredValue(name) - value) < 1e-6 &&
+                   std::fabs(StoredValue(name, "IEditController") - value) < 1e-6;
+        };
+        EXPECT_TRUE(PluginHost::Pump(kPatienceMs, agree))
+            << "the host at " << parameter->getValue() << ", the plug-in at " << StoredValue(name)
+            << ", the edit controller at " << StoredValue(name, "IEditController");
+        if (name == kTuning)
+        {
+            const double played = PitchOfA4();
+            ASSERT_NO_FATAL_FAILURE(Automate(other));
+            ASSERT_NO_FATAL_FAILURE(Automate(value));
+            // A step of the knob moves A4 by some 0.6 Hz; a note measured
+            // from another block of its start by up to 0.06 Hz.
+            EXPECT_NEAR(played, PitchOfA4(), 0.25) << "another tuning than the host's automation plays";
+            return;
+        }
+        // A chorus that is heard: deep and fully mixed in.
+        for (const auto& [chorus, setting] : std::vector<std::pair<juce::String, double>>{
+                 {"Chorus Rate", 0.3}, {"Chorus Amount", 1.0}, {"Chorus Delay", 1.0}, {"Chorus Mix", 1.0}})
+        {
+            ASSERT_NO_FATAL_FAILURE(Automate(setting, chorus));
+        }
+        // After a preset load, the first chord from a reset differs in its
+        // attack from every later one, whatever the chorus: it is not compared.
+        ChordAfterAReset();
+        const std::vector<float> played = ChordAfterAReset();
+        ASSERT_NO_FATAL_FAILURE(Automate(other, name));
+        const std::vector<float> otherChord = ChordAfterAReset();
+        ASSERT_NO_FATAL_FAILURE(Automate(value, name));
+        const std::vector<float> automated = ChordAfterAReset();
+        EXPECT_GT(DifferingSamples(otherChord, automated), automated.size() / 2) << "the chorus is not heard";
+        EXPECT_LT(DifferingSamples(played, automated), automated.size() / 16)
+            << "the chord is not the host's automation's; of the other value's: "
+            << DifferingSamples(played, otherChord) << " samples differ";
+        ASSERT_NO_FATAL_FAILURE(Automate(0.0, "Chorus Mix"));
+        ASSERT_NO_FATAL_FAILURE(Automate(other, name));
+    }
+
+    const juce::File& UiMap() const { return EditorTestProcess().mUiMap; }
+
+    // The showing component of the editor named name, or else the first
+    // whose name starts with it (an effect's switch is named by its slot).
+    std::string ShownControl(const std::string& name) const
+    {
+        std::string error;
+        const auto entries = ReadUiMap(UiMap(), error);
+        const auto exact = entries.find(name);
+        if (exact != entries.end() && exact->second.mShowing)
+        {
+            return name;
+        }
+        for (const auto& [shown, entry] : entries)
+        {
+            if (entry.mShowing && shown.rfind(name, 0) == 0)
+            {
+                return shown;
+            }
+        }
+        ADD_FAILURE() << "no showing " << name << " in the UI map\n" << MapNames(UiMap());
+        return name;
+    }
+
+    // A learn through the editor: Learn on, a click on the control, the
+    // controller moved (its values one a block, each heard by the host
+    // before the next), Learn off; the dialog names the link.
+    void LearnThroughTheEditor(const std::string& control, const juce::String& parameter, int controller,
+                               const std::vector<int>& learning)
+    {
+        mMidiFile = PlayersMidiFile();
+        ASSERT_NO_FATAL_FAILURE(SwitchLearn(mX, UiMap(), true, kPatienceMs));
+        ASSERT_NO_FATAL_FAILURE(PickForLearning(mX, UiMap(), control, parameter.toStdString(), kPatienceMs));
+        ASSERT_EQ(MapEntry(UiMap(), "MidiAssignDialog_Status").mText, "UNASSIGNED") << control;
+        juce::AudioProcessorParameter* learnt = Parameter(parameter);
+        ASSERT_NE(learnt, nullptr) << parameter;
+        for (const int value : learning)
+        {
+            ASSERT_NO_FATAL_FAILURE(Play({value}, 1, controller));
+            ASSERT_TRUE(PluginHost::Pump(kPatienceMs,
+                                         [&] { return std::fabs(learnt->getValue() - Cc(value)) < 1e-6; }))
+                << "the learning move " << value << " did not reach the host: " << learnt->getValue();
+        }
+        const std::string link = "CC# " + std::to_string(controller) + ", Ch 1";
+        ASSERT_TRUE(PluginHost::Pump(
+            kPatienceMs, [&] { return MapEntry(UiMap(), "MidiAssignDialog_Assignment").mText == link; }))
+            << MapEntry(UiMap(), "MidiAssignDialog_Assignment").mText;
+        ASSERT_NO_FATAL_FAILURE(SwitchLearn(mX, UiMap(), false, kPatienceMs));
+    }
+
+    // The host activates the plug-in again, as it does when playback starts
+    // after a stop.
+    void Reactivate()
+    {
+        mHost.StopAudio();
+        mHost.Plugin()->releaseResources();
+        mHost.Plugin()->prepareToPlay(kRate, mBlock);
+        mHost.StartAudio();
+    }
+
+    // The moves played one a block, each heard by the host and the plug-in
+    // before the next; then the host's own values in order (its automation; the last of them
+    // a click on the control in the editor where clicked), the last one
+    // heard as its automation plays it.
+    void MovesThenTheHostsValues(const juce::String& name, int controller, const std::vector<int>& moves,
+                                 const std::vector<double>& hostValues, const std::string& clicked = {})
+    {
+        juce::AudioProcessorParameter* parameter = Parameter(name);
+        ASSERT_NE(parameter, nullptr) << name;
+        for (const int move : moves)
+        {
+            ASSERT_NO_FATAL_FAILURE(Play({move}, 1, controller));
+            ASSERT_TRUE(PluginHost::Pump(kPatienceMs,
+                                         [&]
+                                         {
+                                             return std::fabs(parameter->getValue() - Cc(move)) < 1e-6 &&
+                                                    std::fabs(StoredValue(name) - Cc(move)) < 1e-6;
+                                         }))
+                << "the move to " << move << " was not heard: the host at " << parameter->getValue()
+                << ", the plug-in at " << StoredValue(name);
+        }
+        const double last = Cc(moves.back());
+        for (size_t i = 0; i + 1 < hostValues.size(); ++i)
+        {
+            ASSERT_NO_FATAL_FAILURE(Automate(hostValues[i], name));
+        }
+        const double value = hostValues.back();
+        if (!clicked.empty())
+        {
+            ASSERT_TRUE(ClickUntil(mX, UiMap(), clicked, kPatienceMs,
+                                   [&] { return std::fabs(parameter->getValue() - value) < 1e-6; }))
+                << "the click on " << clicked << " left the host at " << parameter->getValue();
+        }
+        else
+        {
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost(static_cast<float>(value));
+            parameter->endChangeGesture();
+        }
+        const double other = hostValues.size() > 1 ? hostValues[hostValues.size() - 2] : last;
+        ASSERT_NO_FATAL_FAILURE(ExpectPlayedAsAutomated(name, value, other));
+    }
+
+    // A knob and a switch learnt through the editor (each row from an
+    // activation, and none after it), moved, then the host's own values:
+    // the host, the plug-in and the edit controller take the last, and it
+    // is heard. With the editor closed once the learn is made, the switch
+    // goes on by the host's control instead of the player's click.
+    void LearntControlsTakeTheHostsValues(bool editorClosed)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenEditor());
+        mHost.StartAudio();
+        ASSERT_NO_FATAL_FAILURE(WaitUntilTheControlIsHeard());
+        const struct
+        {
+            const char* mCase;
+            std::string mControl;
+            juce::String mParameter;
+            int mController;
+            std::vector<int> mLearning;
+            std::vector<int> mMoves;
+            std::vector<double> mHostValues;
+            bool mClicked; // the last host value: the player's click, the editor open
+        } rows[] = {
+            {"Tuning learnt on CC 20; 64, 100; automation at 64",
+             "Knob_Tuning",
+             kTuning,
+             kLearnt,
+             {127},
+             {64, 100},
+             {Cc(64)},
+             false},
+            {"Tuning learnt on CC 20; 64; automation at 30, back at 64",
+             "Knob_Tuning",
+             kTuning,
+             kLearnt,
+             {127},
+             {64},
+             {Cc(30), Cc(64)},
+             false},
+            {editorClosed ? "a button learnt to the Chorus switch; on, off; the host's switch on"
+                          : "a button learnt to the Chorus switch; on, off; the switch clicked on",
+             "Switch_Chorus_",
+             kChorus,
+             kButton,
+             {127, 0},
+             {127, 0},
+             {1.0},
+             !editorClosed},
+        };
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE(row.mCase);
+            ASSERT_NO_FATAL_FAILURE(Reactivate());
+            if (mHost.Editor() == nullptr)
+            {
+                ASSERT_NO_FATAL_FAILURE(OpenEditor());
+            }
+            const std::string control = ShownControl(row.mControl);
+            ASSERT_NO_FATAL_FAILURE(
+                LearnThroughTheEditor(control, row.mParameter, row.mController, row.mLearning));
+            if (editorClosed)
+            {
+                mHost.CloseEditor();
+            }
+            ASSERT_NO_FATAL_FAILURE(MovesThenTheHostsValues(row.mParameter, row.mController, row.mMoves,
+                                                            row.mHostValues, row.mClicked ? control : ""));
+            // The next row learns afresh.
+            if (editorClosed)
+            {
+                ASSERT_NO_FATAL_FAILURE(OpenEditor());
+            }
+            ASSERT_NO_FATAL_FAILURE(
+                RemoveLearntLink(mX, UiMap(), control, row.mParameter.toStdString(), kPatienceMs));
+        }
+        mHost.StopAudio();
+    }
+
+    // A button learnt to the Chorus switch through the editor, the plug-in
+    // activated again since; the button pressed and released, and at once
+    // the preset bar's Next, to a preset with the chorus off too; later the
+    // button again, and the host's own switch on: heard, in blocks of
+    // blockSize frames.
+    void APresetLoadRightAfterALearntMove(int blockSize)
+    {
+        mTarget->removeListener(&mHeard);
+        mTarget = nullptr;
+        mHost.Unload();
+        ASSERT_NO_FATAL_FAILURE(Reload(blockSize));
+        ASSERT_NO_FATAL_FAILURE(OpenEditor());
+        mHost.StartAudio();
+        ASSERT_NO_FATAL_FAILURE(WaitUntilTheControlIsHeard());
+        const std::string control = ShownControl("Switch_Chorus_");
+        ASSERT_NO_FATAL_FAILURE(LearnThroughTheEditor(control, kChorus, kButton, {127, 0}));
+        ASSERT_NO_FATAL_FAILURE(Reactivate());
+        juce::AudioProcessorParameter* chorus = Parameter(kChorus);
+        ASSERT_NE(chorus, nullptr);
+        const std::string bar = "Toolbar_Preset_Preset";
+        const std::string before = MapEntry(UiMap(), bar).mText;
+        ASSERT_NO_FATAL_FAILURE(Play({127, 0}, 1, kButton));
+        ASSERT_TRUE(ClickUntil(mX, UiMap(), "Toolbar_Preset_Next", kLoadPatienceMs,
+                               [&] { return MapEntry(UiMap(), bar).mText != before; }))
+            << "the preset bar's Next loaded nothing after " << before;
+        const auto off = [&] { return chorus->getValue() < 1e-6 && StoredValue(kChorus) == 0.0; };
+        ASSERT_TRUE(PluginHost::Pump(kLoadPatienceMs, off))
+            << MapEntry(UiMap(), bar).mText << " after " << before << ": the host's chorus at "
+            << chorus->getValue() << ", the plug-in's at " << StoredValue(kChorus);
+        WaitUntilMapSettles(UiMap());
+        ASSERT_NO_FATAL_FAILURE(MovesThenTheHostsValues(kChorus, kButton, {127, 0}, {1.0}));
+        mHost.StopAudio();
     }
 
     // A button and a knob learnt, moved while the host's audio thread plays;
@@ -453,48 +733,7 @@ protected:
             parameter->beginChangeGesture();
             parameter->setValueNotifyingHost(static_cast<float>(row.mHostValue));
             parameter->endChangeGesture();
-            const auto agree = [&]
-            {
-                return std::fabs(parameter->getValue() - row.mHostValue) < 1e-6 &&
-                       std::fabs(StoredValue(row.mParameter) - row.mHostValue) < 1e-6 &&
-                       std::fabs(StoredValue(row.mParameter, "IEditController") - row.mHostValue) < 1e-6;
-            };
-            EXPECT_TRUE(PluginHost::Pump(kPatienceMs, agree))
-                << "the host at " << parameter->getValue() << ", the plug-in at "
-                << StoredValue(row.mParameter) << ", the edit controller at "
-                << StoredValue(row.mParameter, "IEditController");
-            if (row.mParameter == kTuning)
-            {
-                const double played = PitchOfA4();
-                ASSERT_NO_FATAL_FAILURE(Automate(last));
-                ASSERT_NO_FATAL_FAILURE(Automate(row.mHostValue));
-                // A step of the knob moves A4 by some 0.6 Hz; a note measured
-                // from another block of its start by up to 0.06 Hz.
-                EXPECT_NEAR(played, PitchOfA4(), 0.25) << "another tuning than the host's automation plays";
-            }
-            else
-            {
-                // A chorus that is heard: deep and fully mixed in.
-                for (const auto& [name, value] :
-                     std::vector<std::pair<juce::String, double>>{{"Chorus Rate", 0.3},
-                                                                  {"Chorus Amount", 1.0},
-                                                                  {"Chorus Delay", 1.0},
-                                                                  {"Chorus Mix", 1.0}})
-                {
-                    ASSERT_NO_FATAL_FAILURE(Automate(value, name));
-                }
-                const std::vector<float> played = ChordAfterAReset();
-                ASSERT_NO_FATAL_FAILURE(Automate(last, row.mParameter));
-                const std::vector<float> other = ChordAfterAReset();
-                ASSERT_NO_FATAL_FAILURE(Automate(row.mHostValue, row.mParameter));
-                const std::vector<float> automated = ChordAfterAReset();
-                EXPECT_GT(DifferingSamples(other, automated), automated.size() / 2)
-                    << "the chorus is not heard";
-                EXPECT_LT(DifferingSamples(played, automated), automated.size() / 16)
-                    << "the chord is not the host's automation's";
-                ASSERT_NO_FATAL_FAILURE(Automate(0.0, "Chorus Mix"));
-                ASSERT_NO_FATAL_FAILURE(Automate(last, row.mParameter));
-            }
+            ASSERT_NO_FATAL_FAILURE(ExpectPlayedAsAutomated(row.mParameter, row.mHostValue, last));
         }
         mHost.StopAudio();
     }
@@ -537,6 +776,7 @@ protected:
     }
 
     juce::AudioProcessorParameter* mTuning = nullptr;
+    int mBlock = 512;
     std::filesystem::path mMidiFile;
     PluginHost mHost;
     XSession mX;
@@ -601,6 +841,31 @@ TEST_F(ControllerMovesInHost, RelativeStepsPlayAsTheHostsAutomationWithTheEditor
     ASSERT_NO_FATAL_FAILURE(LoadWithARelativeEncoder());
     ASSERT_NO_FATAL_FAILURE(OpenEditor());
     RelativeStepsAgree();
+}
+
+// A knob and a switch learnt through the editor, then the host's own values
+// (its automation, the player's click on the switch): heard without a new
+// activation, with the editor open and with it closed after the learn.
+TEST_F(ControllerMovesInHost, ControlsLearntThroughTheEditorTakeTheHostsValuesWithTheEditorOpen)
+{
+    LearntControlsTakeTheHostsValues(false);
+}
+
+TEST_F(ControllerMovesInHost, ControlsLearntThroughTheEditorTakeTheHostsValuesWithTheEditorClosed)
+{
+    LearntControlsTakeTheHostsValues(true);
+}
+
+// The preset bar's Next right after a learnt button's move: the host's later
+// value heard without a new activation, in short and in long blocks.
+TEST_F(ControllerMovesInHost, APresetLoadRightAfterALearntMoveLeavesTheHostsValueHeardIn512FrameBlocks)
+{
+    APresetLoadRightAfterALearntMove(512);
+}
+
+TEST_F(ControllerMovesInHost, APresetLoadRightAfterALearntMoveLeavesTheHostsValueHeardIn4096FrameBlocks)
+{
+    APresetLoadRightAfterALearntMove(4096);
 }
 
 } // namespace

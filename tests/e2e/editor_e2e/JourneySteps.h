@@ -77,6 +77,47 @@ inline bool ClickUntil(XSession& x, const juce::File& uiMap, const std::string& 
     return ClickAtUntil(x, entry.mBounds.getCentre(), patienceMs, until);
 }
 
+// The toolbar's Learn switch turned on or off; off closes the assignment
+// dialog.
+inline void SwitchLearn(XSession& x, const juce::File& uiMap, bool on, int patienceMs)
+{
+    const std::string learn = "Toolbar_MidiAssign_Switch";
+    ASSERT_TRUE(
+        ClickUntil(x, uiMap, learn, patienceMs, [&] { return MapEntry(uiMap, learn).mToggled == on; }))
+        << "the Learn switch did not turn " << (on ? "on" : "off");
+    if (!on)
+    {
+        ASSERT_TRUE(
+            PluginHost::Pump(patienceMs, [&] { return !MapEntry(uiMap, "Midi_Assignment_Dialog").mShowing; }))
+            << "leaving learn leaves the dialog open";
+    }
+}
+
+// In learn mode, a click on the control shows the assignment dialog for its
+// parameter.
+inline void PickForLearning(XSession& x, const juce::File& uiMap, const std::string& control,
+                            const std::string& parameter, int patienceMs)
+{
+    ASSERT_TRUE(ClickUntil(x, uiMap, control, patienceMs,
+                           [&]
+                           {
+                               return MapEntry(uiMap, "Midi_Assignment_Dialog").mShowing &&
+                                      MapEntry(uiMap, "MidiAssignDialog_ParamName").mText == parameter;
+                           }))
+        << control << " opened no dialog for " << parameter;
+}
+
+// Learn on, the control picked, the dialog's removal of its link, Learn off.
+inline void RemoveLearntLink(XSession& x, const juce::File& uiMap, const std::string& control,
+                             const std::string& parameter, int patienceMs)
+{
+    ASSERT_NO_FATAL_FAILURE(SwitchLearn(x, uiMap, true, patienceMs));
+    ASSERT_NO_FATAL_FAILURE(PickForLearning(x, uiMap, control, parameter, patienceMs));
+    ASSERT_TRUE(ClickUntil(x, uiMap, "MidiAssignDialog_Unassign", patienceMs,
+                           [&] { return MapEntry(uiMap, "MidiAssignDialog_Status").mText == "UNASSIGNED"; }));
+    ASSERT_NO_FATAL_FAILURE(SwitchLearn(x, uiMap, false, patienceMs));
+}
+
 // The showing entry whose name starts with prefix and whose text is text;
 // empty without one.
 inline std::string NamedByText(const juce::File& uiMap, const std::string& prefix, const std::string& text)

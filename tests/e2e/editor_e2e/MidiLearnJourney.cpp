@@ -154,23 +154,16 @@ protected:
 
     void SwitchLearn(bool on)
     {
-        ASSERT_TRUE(ClickUntil(kSwitch, [&] { return Entry(kSwitch).mToggled == on; }))
-            << "the Learn switch did not turn " << (on ? "on" : "off") << "\n"
+        ASSERT_NO_FATAL_FAILURE(Vantrel::TestSupport::Host::SwitchLearn(mX, UiMap(), on, kPatienceMs))
             << MapNames(UiMap());
-        if (!on)
-        {
-            ASSERT_TRUE(Wait([&] { return !Entry(kDialog).mShowing; }))
-                << "leaving learn leaves the dialog open";
-        }
     }
 
     // In learn mode, a click on the knob shows the dialog for its parameter
     // beside it: clear of the knob, its nearest edges some twenty pixels off.
     void PickForLearning(const std::string& knob, const std::string& parameter)
     {
-        ASSERT_TRUE(ClickUntil(
-            knob, [&] { return Entry(kDialog).mShowing && Text("MidiAssignDialog_ParamName") == parameter; }))
-            << knob << " opened no dialog for " << parameter << "\n"
+        ASSERT_NO_FATAL_FAILURE(
+            Vantrel::TestSupport::Host::PickForLearning(mX, UiMap(), knob, parameter, kPatienceMs))
             << MapNames(UiMap());
         const juce::Rectangle<int> control = Entry(knob).mBounds;
         const juce::Rectangle<int> dialog = Entry(kDialog).mBounds;
@@ -846,13 +839,7 @@ TEST_F(MidiLearnJourney, ALoadOrAnABSwitchBringsBackNoLinkAndDrawsNoFreeKnobAssi
     };
     // The dialog's removal of the knob's link.
     const auto unlink = [&](const std::string& parameter)
-    {
-        ASSERT_NO_FATAL_FAILURE(SwitchLearn(true));
-        ASSERT_NO_FATAL_FAILURE(PickForLearning(knobOf(parameter), parameter));
-        ASSERT_TRUE(ClickUntil("MidiAssignDialog_Unassign",
-                               [&] { return Text("MidiAssignDialog_Status") == "UNASSIGNED"; }));
-        ASSERT_NO_FATAL_FAILURE(SwitchLearn(false));
-    };
+    { ASSERT_NO_FATAL_FAILURE(RemoveLearntLink(mX, UiMap(), knobOf(parameter), parameter, kPatienceMs)); };
     // The preset bar's next and previous: a load of the preset named.
     const auto reload = [&](const std::string& name)
     {
