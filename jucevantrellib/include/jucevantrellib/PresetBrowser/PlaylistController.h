@@ -425,6 +425,8 @@ public:
     std::pair<std::string, std::string> GetCurrentEntryTexts() const;
     std::pair<std::string, std::string> GetCurrentPlaylistTexts() const;
     int32_t GetBrowsedEntry() const { return mBrowsedEntry; }
+    // The playlist bank select (or the editor) chose, by its position; -1.
+    int32_t GetCurrentPlaylist() const { return mCurrentPlaylist; }
     bool IsBrowsedEntryPlaylistRow() const;
     // The catalogue key of the entry selected in the list; -1 for none or a
     // playlist row.
