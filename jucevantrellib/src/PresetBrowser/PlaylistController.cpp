@@ -403,8 +403,8 @@ void PlaylistController::ConcertChangedElsewhere()
         LiveEntryHold hold(*this);
         Refresh();
     }
-    CLog::GetInstance()->Log("gui", 2,
-                             "[Playlist] Another instance made another concert current: no entry of it is live");
+    CLog::GetInstance()->Log(
+        "gui", 2, "[Playlist] Another instance made another concert current: no entry of it is live");
     LeaveConcertBefore();
 }
 

@@ -136,10 +136,9 @@ public:
     // when the archive holds none, or more than one.
     std::optional<float> Stored(const std::string& concert, const std::string& preset = "Alpha")
     {
-        return ConcertArchives::ArchivedValue(mProjects->GetProjectArchivePath(concert),
-                                              mShared.mFolder.Path() + "/read-" +
-                                                  std::to_string(mShared.mReads++),
-                                              preset, "Volume");
+        return ConcertArchives::ArchivedValue(
+            mProjects->GetProjectArchivePath(concert),
+            mShared.mFolder.Path() + "/read-" + std::to_string(mShared.mReads++), preset, "Volume");
     }
 
     // Whether the entry shown live is the one that plays: none, or one
@@ -458,8 +457,9 @@ const std::map<std::string, Action>& Actions()
         {"concert Save",
          [](TwinConcerts& w)
          {
-             const bool done = w.mProjects->GetCurrentProjectName().empty() ? w.mProjects->SaveProject("N")
-                                                                            : w.mProjects->SaveCurrentProject();
+             const bool done = w.mProjects->GetCurrentProjectName().empty()
+                                   ? w.mProjects->SaveProject("N")
+                                   : w.mProjects->SaveCurrentProject();
              return Told(w, done);
          }},
         {"Yes to saving first",
@@ -488,7 +488,9 @@ const std::map<std::string, Action>& Actions()
              {
                  EXPECT_EQ(w.Playlists().GetSelectedEntry().mName, "Bravo");
              }
-             return renamed ? std::string("done") : failures.empty() ? std::string("nothing") : std::string("told");
+             return renamed            ? std::string("done")
+                    : failures.empty() ? std::string("nothing")
+                                       : std::string("told");
          }},
         {"Previous",
          [](TwinConcerts& w)

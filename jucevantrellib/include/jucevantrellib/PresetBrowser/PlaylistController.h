@@ -7,8 +7,8 @@
 // renamed entry's old file runs on a task of its own.
 
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
-#include "jucevantrellib/Preset/PresetData.h"
 #include "jucevantrellib/Preset/PlaylistRecords.h"
+#include "jucevantrellib/Preset/PresetData.h"
 #include "jucevantrellib/PresetBrowser/Database.h"
 #include "jucevantrellib/PresetBrowser/PresetRenameCleanupTask.h"
 
