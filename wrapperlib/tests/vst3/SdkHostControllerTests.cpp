@@ -861,7 +861,9 @@ TEST_F(SdkHostControllerModes, TheLaterOfAutomationAndAControllerInOneBlockIsKep
 // merged (one value a parameter every second or third block), and hand the
 // component's reports back to it themselves in their next block or not, in
 // blocks of 32, 512 and 4,096 frames and of none. Rows of a knob and a
-// button: moves, the host's own value equal to the standing move, a state
+// button: a learn first (the controller's learn of the first move, Learn
+// on and the control picked as the editor sets them), moves, the host's own
+// value equal to the standing move, a state
 // the host restores, and at the end the host's value (by its own control,
 // the controller told first, or by its automation) once no return may come
 // any more. After the host's value the component, the controller and the
