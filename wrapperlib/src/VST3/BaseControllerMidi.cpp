@@ -264,6 +264,15 @@ tresult BaseController::HelperParamChanged(uint32_t id, float value, bool helper
     }
     ParamValue posted;
     posted.SetFloat(v);
+    if (learnt && IsReportedMove(target) && mMappedMoves->GetLearnTarget() == paramId &&
+        mMappedMoves->HasReported(target) && !mMappedMoves->IsNewest(target, v))
+    {
+        // While learning for this parameter the component applied the move
+        // itself and reported it, and a newer move it reported since stands:
+        // an edit of this one would set that back. The newer report makes
+        // the host's edit when the host passes it on.
+        return kResultOk;
+    }
     if (learnt)
     {
         // The component hears of the assignment after this move: it neither

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -150,6 +151,12 @@ constexpr int kTuningController = 35;
 const char* const kTuningParameter = "Tuning";
 // The controller the flushed-edit rows move.
 constexpr int kFlushController = 33;
+// The controller's MIDI learn switch and the parameter picked for a learn.
+constexpr uint32_t kLearnOn = 0x80000001u;
+constexpr uint32_t kSelectedForAssignment = 0x80000002u;
+// The first of the two controllers the learn rows learn, held by no
+// parameter in the user's configuration.
+constexpr int kLearnController = 40;
 
 uint32_t ParameterId(const std::string& name)
 {
@@ -228,6 +235,11 @@ struct SLateRow
     // The host's own value comes while a return of the same value may
     // still come: one of the two cannot be told from the other.
     bool mOwnBeforeReturn = false;
+    // The first block's move is a controller no parameter holds, learnt to
+    // the parameter in that block (learn on and the parameter picked before
+    // it, off once the host has passed it on); each run learns one of two
+    // controllers in turn, so that every run learns.
+    bool mLearnFirst = false;
 };
 
 const std::vector<SLateRow>& LateRows()
@@ -296,6 +308,30 @@ const std::vector<SLateRow>& LateRows()
          {{{100}}, {{90}}, {{30}}, {{60}}, {{10}}},
          90,
          false},
+        {"a knob learnt at 64, 100, automation at 64",
+         kLearnController,
+         kTuningParameter,
+         {{{64}}, {{100}}},
+         64,
+         false,
+         false,
+         true},
+        {"a knob learnt at 64, automation at 30, then back at 64",
+         kLearnController,
+         kTuningParameter,
+         {{{64}}, {{}, 30, -1, true}},
+         64,
+         false,
+         false,
+         true},
+        {"a button learnt on, off, the switch clicked on",
+         kLearnController,
+         kButtonParameter,
+         {{{127}}, {{0}}},
+         127,
+         true,
+         false,
+         true},
     };
     return rows;
 }
@@ -507,12 +543,52 @@ protected:
         ASSERT_NEAR(Stored(name), value, 1e-6) << "the state was not restored";
     }
 
+    // MIDI learn on with the parameter picked, or off, as the editor sets
+    // them (a click on the control with Learn on): the controller's two
+    // values of the learn, set over its connection.
+    void Learn(ParamID target, bool on)
+    {
+        const auto set = [&](uint32_t id, float value)
+        {
+            IPtr<IMessage> message = MakeParamMessage(mHost, id, &value, sizeof(value));
+            ASSERT_EQ(mToController->notify(message), kResultOk);
+        };
+        // The message thread has handled what came before (the host's
+        // changes, the learn), and the host's next call hears its edits.
+        const auto settle = [&]
+        {
+            ComponentState();
+            ControllerState();
+            mController->getParamNormalized(target);
+        };
+        settle();
+        ASSERT_NO_FATAL_FAILURE(set(kLearnOn, on ? 1.0f : 0.0f));
+        // Learn switched on picks nothing yet: the click on the control.
+        if (on)
+        {
+            settle();
+            ASSERT_NO_FATAL_FAILURE(set(kSelectedForAssignment, static_cast<float>(target)));
+        }
+        settle();
+    }
+
+    // Whether the user's file, as the learn wrote it, gives the controller on
+    // the first channel to the parameter.
+    bool LearntInFile(int controller, const std::string& name) const
+    {
+        std::ifstream file(mFile);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        return text.find("controller=\"" + std::to_string(controller) + "\" channel=\"0\" paramid=\"" +
+                         std::to_string(ParameterId(name)) + "\"") != std::string::npos;
+    }
+
     // One row of the late-return table against one host in blocks of frames,
     // the host's returns before or after the block's moves.
     void PlayLate(const SLateRow& row, const SLateHost& host, int32 frames, bool returnsFirst)
     {
         const ParamID target = Id(row.mParameter);
-        const ParamID helper = Helper(row.mController, 0);
+        const int controller = row.mController + (row.mLearnFirst ? mLearns++ % 2 : 0);
+        const ParamID helper = Helper(controller, 0);
         const bool returnsEdits = host.mEditLag != kNever || host.mMergeEvery > 0;
         SCOPED_TRACE(std::string(row.mCase) + ": reports passed on " + std::to_string(host.mPassLag) +
                      " blocks late, edits " +
@@ -531,6 +607,10 @@ protected:
                           (!row.mOwnBeforeReturn || host.mEditLag == 0);
         Edit({{target, 0.5}});
         double hosts = 0.5;
+        if (row.mLearnFirst)
+        {
+            ASSERT_NO_FATAL_FAILURE(Learn(target, true));
+        }
         // The row's blocks, quiet blocks until no return may come
         // any more (the controller's edits, the block counted in
         // frames in short blocks), the host's value and one more.
@@ -621,6 +701,13 @@ protected:
                         hosts = value;
                     }
                 }
+                if (row.mLearnFirst && b == static_cast<size_t>(host.mPassLag))
+                {
+                    // The learn and its edit, on the message thread, reach
+                    // the host in its next call; then learn goes off.
+                    ASSERT_NO_FATAL_FAILURE(Learn(target, false));
+                    EXPECT_TRUE(LearntInFile(controller, row.mParameter)) << "the move was not learnt";
+                }
                 const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
                 for (size_t c = before; c < calls.size(); ++c)
                 {
@@ -656,6 +743,8 @@ protected:
     }
 
     std::filesystem::path mFile;
+    // The learns so far: each learns the other of a row's two controllers.
+    int mLearns = 0;
 };
 
 TEST_F(SdkHostControllerModes, EveryModeAgreesInBlocksThatPlayAndInBlocksOfNoFrames)
@@ -772,7 +861,9 @@ TEST_F(SdkHostControllerModes, TheLaterOfAutomationAndAControllerInOneBlockIsKep
 // merged (one value a parameter every second or third block), and hand the
 // component's reports back to it themselves in their next block or not, in
 // blocks of 32, 512 and 4,096 frames and of none. Rows of a knob and a
-// button: moves, the host's own value equal to the standing move, a state
+// button: a learn first (the controller's learn of the first move, Learn
+// on and the control picked as the editor sets them), moves, the host's own
+// value equal to the standing move, a state
 // the host restores, and at the end the host's value (by its own control,
 // the controller told first, or by its automation) once no return may come
 // any more. After the host's value the component, the controller and the

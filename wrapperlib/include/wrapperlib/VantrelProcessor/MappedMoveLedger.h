@@ -49,6 +49,11 @@ public:
     bool TakeNewest(uint32_t index, float value);
     // Whether value is the newest move of index (taken or not).
     bool IsNewest(uint32_t index, float value) const;
+    // Whether the component has reported a move of index.
+    bool HasReported(uint32_t index) const
+    {
+        return index < mCount && (mEntries[index].mReported.load() >> 32) != 0;
+    }
 
     // The controller makes value, the newest move of index it took, its edit
     // for the host, which hands it back to the component: registered first.
