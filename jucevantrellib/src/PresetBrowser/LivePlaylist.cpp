@@ -55,6 +55,7 @@ void PlaylistController::ScrollToRow(int32_t row)
 
 void PlaylistController::SelectNextEntry()
 {
+    FollowConcert();
     int32_t current = IsPresetRow(mTriedEntry) ? mTriedEntry : mCurrentEntry;
     while (current < static_cast<int32_t>(mRows.size()) - 1)
     {
@@ -69,6 +70,7 @@ void PlaylistController::SelectNextEntry()
 
 void PlaylistController::SelectPreviousEntry()
 {
+    FollowConcert();
     int32_t current = IsPresetRow(mTriedEntry) ? mTriedEntry : mCurrentEntry;
     while (current > 0 && IsRow(current))
     {
@@ -83,6 +85,7 @@ void PlaylistController::SelectPreviousEntry()
 
 void PlaylistController::SelectNextPlaylist()
 {
+    FollowConcert();
     const int32_t current = mCurrentEntry;
     const int32_t last = LastPlaylistRow();
     if (mRows.size() >= 2 && (current == -1 || (last >= 0 && current >= last)))
@@ -101,6 +104,7 @@ void PlaylistController::SelectNextPlaylist()
 
 void PlaylistController::SelectPreviousPlaylist()
 {
+    FollowConcert();
     const int32_t current = mCurrentEntry;
     if (current == -1)
     {
@@ -123,6 +127,7 @@ void PlaylistController::SelectPreviousPlaylist()
 
 bool PlaylistController::SelectPlaylist(int32_t playlist)
 {
+    FollowConcert();
     if (playlist < 0 || playlist >= static_cast<int32_t>(mPlaylists.size()))
     {
         return false;
@@ -133,6 +138,7 @@ bool PlaylistController::SelectPlaylist(int32_t playlist)
 
 bool PlaylistController::SelectEntryOfCurrentPlaylist(int32_t entry)
 {
+    FollowConcert();
     if (entry < 0 || mCurrentPlaylist < 0 || mCurrentPlaylist >= static_cast<int32_t>(mPlaylists.size()))
     {
         return false;
@@ -166,6 +172,7 @@ bool PlaylistController::SelectEntryOfCurrentPlaylist(int32_t entry)
 
 bool PlaylistController::SelectNthEntryOfCurrentPlaylist(int32_t entry)
 {
+    FollowConcert();
     if (entry <= 0 || mRows.empty() || mCurrentEntry == -1)
     {
         return false;
@@ -308,6 +315,7 @@ void PlaylistController::BrowsePreviousPlaylist(bool stepOntoEntry)
 
 void PlaylistController::LoadBrowsedEntry()
 {
+    FollowConcert();
     if (IsPresetRow(mBrowsedEntry))
     {
         SelectPreset(mBrowsedEntry);

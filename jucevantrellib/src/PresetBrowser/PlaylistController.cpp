@@ -85,6 +85,13 @@ bool CopyLivesOn(const std::string& recorded)
     return false;
 }
 
+// The same sound's identity: a copy and its preset share their names.
+bool IsSameSound(const PresetDataId& a, const PresetDataId& b)
+{
+    return a.mPack == b.mPack && a.mName == b.mName && a.mInstrumentId == b.mInstrumentId &&
+           (a.mPlaylistPreset != 0) == (b.mPlaylistPreset != 0);
+}
+
 bool IsDamagedCandidate(const std::string& path)
 {
     std::error_code error;
@@ -363,18 +370,48 @@ bool PlaylistController::ResetPlaylists(std::string* failure)
     }
     if (failures.empty())
     {
-        ConcertReplaced();
+        ConcertReplaced(false);
     }
     return failures.empty();
 }
 
-void PlaylistController::ConcertReplaced()
+void PlaylistController::ConcertReplaced(bool sameConcert)
 {
-    // A held place would find the concert before's entry again in the new
-    // concert's playlists of the same names and files.
     mHeldPlace.reset();
-    mBrowsedEntry = -1;
-    mCurrentPlaylist = -1;
+    if (sameConcert)
+    {
+        // The reload found the live entry, the browsed entry and the chosen
+        // playlist again in the concert's own copies: nothing of the place
+        // became untrue, and an edit of the live copy is saved into it.
+        ShowBrowsedEntry();
+        return;
+    }
+    IPresetManager* manager = mOwner != nullptr ? mOwner->GetPresetManager() : nullptr;
+    if (manager != nullptr && manager->mPresetState.mPreset.mId.mPlaylistPreset != 0)
+    {
+        // The player left that concert: its Save, or not, was asked before.
+        mKeptOutSound = manager->mPresetState.mPreset.mId;
+    }
+    LeaveConcertBefore();
+}
+
+void PlaylistController::ConcertChangedElsewhere()
+{
+    {
+        // The rows are the other instance's concert's; the chosen playlist
+        // and the browsed entry are found in them by name.
+        LiveEntryHold hold(*this);
+        Refresh();
+    }
+    CLog::GetInstance()->Log(
+        "gui", 2, "[Playlist] Another instance made another concert current: no entry of it is live");
+    LeaveConcertBefore();
+}
+
+void PlaylistController::LeaveConcertBefore()
+{
+    // The entry found again by playlist name and file is the new concert's
+    // copy, while the concert before's sound plays.
     ApplySelection(-1, false);
     ShowBrowsedEntry();
     IPresetManager* manager = mOwner != nullptr ? mOwner->GetPresetManager() : nullptr;
@@ -395,6 +432,14 @@ void PlaylistController::ConcertReplaced()
     manager->PostPresetMessage(IPresetManager::kCurrentPresetChanged);
 }
 
+void PlaylistController::FollowConcert()
+{
+    if (IPresetManager* manager = mOwner != nullptr ? mOwner->GetPresetManager() : nullptr)
+    {
+        manager->FollowConcert();
+    }
+}
+
 std::string PlaylistController::SaveModifiedPlaylistPreset()
 {
     IPresetBrowserView* window = mOwner != nullptr ? mOwner->GetBrowserView() : nullptr;
@@ -407,18 +452,27 @@ std::string PlaylistController::SaveModifiedPlaylistPreset()
     const std::string edited = "the edited playlist preset " + manager->GetCurrentEditedPreset().mName;
     if (!IsPresetRow(mCurrentEntry))
     {
-        // A copy whose entry was removed (or whose playlist was deleted)
-        // has nowhere to go: the concert is saved without it. One whose
-        // folder lives on in a playlist (renamed or moved where this window
-        // did not follow) is no such copy: its edit is not dropped.
-        const std::string loaded = manager->GetLoadedPresetFile();
-        if (loaded.empty() ? !CopyLivesOn(manager->GetRecordedPresetFile()) : !IsPlaylistEntryFile(loaded))
+        if (mKeptOutSound && IsSameSound(*mKeptOutSound, manager->mPresetState.mPreset.mId))
         {
+            // Left playing from the concert before when this instance
+            // loaded this one (or started it): no entry of this concert.
             CLog::GetInstance()->Log("gui", 2, "[Playlist] ", edited,
-                                     " is in no playlist any more: the concert is saved without it");
+                                     " plays on from the concert before: the concert is saved without it");
             return std::string();
         }
-        return edited + " has no playlist entry to be saved in";
+        // One whose folder lives on in a playlist (renamed or moved where
+        // this window did not follow) is no entry's either, yet a playlist's.
+        const std::string loaded = manager->GetLoadedPresetFile();
+        if (loaded.empty() ? CopyLivesOn(manager->GetRecordedPresetFile()) : IsPlaylistEntryFile(loaded))
+        {
+            return edited + " has no playlist entry to be saved in";
+        }
+        // A copy whose entry was removed, whose playlist was deleted, that a
+        // Revert did not bring back, or the concert before's copy that
+        // another instance replaced: the edit has nowhere to go.
+        return edited +
+               " is in no playlist of this concert: save it under a name or load another preset, then save "
+               "the concert";
     }
     if (mPresetSaver == nullptr || mOwner->GetPresetToolbar() == nullptr)
     {
@@ -1078,6 +1132,11 @@ bool PlaylistController::ApplySelection(int32_t row, bool load)
     {
         mCurrentEntry = -1;
         mTriedEntry = -1;
+    }
+    if (IsPresetRow(mCurrentEntry))
+    {
+        // An entry plays: the sound left from the concert before is gone.
+        mKeptOutSound.reset();
     }
     mSelectedRow = row;
     ScrollToRow(row);

@@ -648,6 +648,13 @@ bool PlaylistController::RenameSelectedEntry(const std::string& name, PlaylistFa
 {
     if (mCurrentEntry < 0 || mCurrentEntry >= static_cast<int32_t>(mRows.size()))
     {
+        // A copy left playing from the concert before, or whose entry is
+        // gone: nothing of this concert is named, and the player is told.
+        if (failures != nullptr)
+        {
+            failures->push_back("Not renamed to " + name +
+                                ": the preset playing is no entry of a playlist of this concert");
+        }
         return false;
     }
     const bool entry = !mRows[static_cast<std::size_t>(mCurrentEntry)].mIsPlaylist;

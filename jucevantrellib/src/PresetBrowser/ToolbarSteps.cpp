@@ -268,6 +268,9 @@ void PresetToolbarCommands::Save(bool saveAs, int32_t slot)
         mHost.StopReloadTimer();
         ShowLoadedName();
     }
+    // A playlist copy whose concert another instance replaced since is no
+    // longer its file's preset: the save then asks for a name.
+    mManager.FollowConcert();
     const PresetData& current = mManager.mPresetState.mPreset;
     PresetDataId id = GetSlotPresetId(current, slot);
     mSlotBeingSaved = slot;

@@ -325,17 +325,24 @@ void PresetInfoViewer::UpdateInfo()
         record.mPresetName = current.mName;
         record.mInstrumentName = GetInstrumentDisplayName(static_cast<uint32_t>(current.mInstrumentId));
         const SPlaylistEntry entry = Controller().GetPlaylists().GetSelectedEntry();
-        if (!entry.mPath.empty() && entry.mName == current.mName)
+        const bool entryPlays = !entry.mPath.empty() && entry.mName == current.mName;
+        if (entryPlays)
         {
             record.mFilePath = entry.mPath;
-            if (mPlaylistTitle != nullptr)
+        }
+        if (mPlaylistTitle != nullptr)
+        {
+            // The selected row's playlist and entry: the entry may be selected without being
+            // browsed (a click, the live view). A library preset, or a sound no entry plays,
+            // names none.
+            std::string title;
+            if (entryPlays)
             {
-                // The selected row's playlist and entry: the entry may be selected without being
-                // browsed (a click, the live view).
                 const auto [playlist, name] = Controller().GetPlaylists().GetCurrentEntryTexts();
-                mPlaylistTitle->SetText(playlist + ": " + name);
-                mPlaylistTitle->repaint();
+                title = playlist + ": " + name;
             }
+            mPlaylistTitle->SetText(title);
+            mPlaylistTitle->repaint();
         }
         record.mComment = current.mComment;
         record.mTypeName = current.mType;

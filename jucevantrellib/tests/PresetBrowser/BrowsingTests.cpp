@@ -1410,7 +1410,8 @@ TEST_F(InfoModel, RecordIsWrittenIntoEveryShownPreset)
 }
 
 // Before a concert is saved, a modified playlist copy that is the live entry
-// is saved in place; nothing else is; an edit that is not stored is told.
+// is saved in place; nothing else is; an edit that is not stored, or has
+// nowhere to go, is told.
 TEST_F(Browsing, ModifiedPlaylistCopyIsSavedBeforeAConcert)
 {
     PlaylistController& playlists = mController->GetPlaylists();
@@ -1437,6 +1438,8 @@ TEST_F(Browsing, ModifiedPlaylistCopyIsSavedBeforeAConcert)
     ASSERT_TRUE(ReadPresetFile(copy, copyRead, false, false));
     mManager.mPresetState.mPreset.mId = copyRead.mId;
     const std::string noEntry = "the edited playlist preset Warm has no playlist entry to be saved in";
+    const std::string nowhere = "the edited playlist preset Warm is in no playlist of this concert: save it "
+                                "under a name or load another preset, then save the concert";
     struct SCase
     {
         const char* label;
@@ -1458,9 +1461,9 @@ TEST_F(Browsing, ModifiedPlaylistCopyIsSavedBeforeAConcert)
          "the edited playlist preset Warm cannot be saved without the preset bar"},
         {"unmodified", true, false, 1, 1, true, true, false, ""},
         {"not a copy", true, true, 0, 1, true, true, false, ""},
-        {"no entry, the loaded copy unknown", true, true, 1, -1, true, true, false, ""},
+        {"no entry, the loaded copy unknown", true, true, 1, -1, true, true, false, nowhere},
         {"no entry, the loaded copy in a playlist", true, true, 1, -1, true, true, false, noEntry, true},
-        {"no entry, the loaded copy removed from its playlist", true, true, 1, -1, true, true, false, "",
+        {"no entry, the loaded copy removed from its playlist", true, true, 1, -1, true, true, false, nowhere,
          true, true},
         {"no window", true, true, 1, 1, false, true, false, ""},
     };

@@ -518,6 +518,15 @@ TEST_F(InfoViewer, PlaylistCopyKeepsItsPackAndLosesOnlyItsEntry)
     DeclarativeUI::SmartComponent* title = mBuilder->GetComponent("Preset Playlist Title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetText(), "Set: Alpha");
+    // A library preset clicked in the results plays, and no entry does.
+    const PresetDataId copy = mPresets.mPresetState.mPreset.mId;
+    mPresets.mPresetState.mPreset.mId = mController->GetPresetIdByKey(std::stoll(mKeyB));
+    mPresets.mPresetState.mPreset.mId.mPlaylistPreset = 0;
+    mViewer->UpdateInfo();
+    EXPECT_EQ(title->GetText(), "") << "the title names an entry that does not play";
+    mPresets.mPresetState.mPreset.mId = copy;
+    mViewer->UpdateInfo();
+    EXPECT_EQ(title->GetText(), "Set: Alpha");
 
     // A name typed for the copy renames its entry only: the preset itself
     // keeps its name and file.

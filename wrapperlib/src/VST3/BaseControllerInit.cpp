@@ -118,10 +118,11 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
         AddHostResourcesPaths();
         LoadPreferencesFile();
 
+        // The project manager refers to the preset manager: it goes first.
+        mProjectManager.reset();
         mPresetManager.reset();
         mPresetManager = std::make_unique<PresetManager>(*this, this);
         mPresetManager->mPresetsFolder = JuceVantrelLib::GetPresetsRootFolder();
-        mProjectManager.reset();
         mProjectManager = std::make_unique<ProjectManager>(this, mPresetManager.get());
         std::vector<int32_t> instrumentIds;
         InitDatabase(instrumentIds);

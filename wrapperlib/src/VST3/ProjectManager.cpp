@@ -195,6 +195,18 @@ ProjectManager::ProjectManager(IPresetManagerHost* controller, JuceVantrelLib::I
         CleanTempFolder();
     }
     ReadProjectInfo();
+    if (mPresetManager != nullptr)
+    {
+        mPresetManager->SetConcertFollower([this] { FollowCurrentProject(); });
+    }
+}
+
+ProjectManager::~ProjectManager()
+{
+    if (mPresetManager != nullptr)
+    {
+        mPresetManager->SetConcertFollower(nullptr);
+    }
 }
 
 void ProjectManager::AddModule(std::unique_ptr<IProjectModule> module)
@@ -326,6 +338,12 @@ void ProjectManager::FollowCurrentProject()
     if (mController != nullptr)
     {
         mController->ShowProjectMessage(name.empty() ? std::string(JuceVantrelLib::kNewConcertName) : name);
+    }
+    // What this instance holds of the concert before (its live copy) is no
+    // part of the one current now, even when their copies share paths.
+    for (const std::unique_ptr<IProjectModule>& module : mModules)
+    {
+        module->ConcertChangedElsewhere();
     }
 }
 
@@ -763,10 +781,13 @@ bool ProjectManager::LoadCheckedProject(const std::string& name, const std::stri
     }
     // Data set aside that could not be removed keeps the record: the next
     // start removes it, never puts it back.
+    // A reload of the concert current before keeps the player's place in
+    // it; another concert's copies are not the sound that plays.
+    const bool sameConcert = name == before;
     bool kept = true;
     for (const std::unique_ptr<IProjectModule>& module : mModules)
     {
-        kept = module->KeepRestored() && kept;
+        kept = module->KeepRestored(sameConcert) && kept;
     }
     if (kept)
     {

@@ -322,7 +322,7 @@ bool IProjectModule::RestoreFromProject(const std::string& copyPath, std::string
     return true;
 }
 
-bool IProjectModule::KeepRestored()
+bool IProjectModule::KeepRestored(bool sameConcert)
 {
     std::error_code error;
     const bool restored = mRestored;
@@ -339,7 +339,7 @@ bool IProjectModule::KeepRestored()
     mPrevious.clear();
     if (restored)
     {
-        RestoreKept();
+        RestoreKept(sameConcert);
     }
     return !error;
 }
@@ -434,9 +434,14 @@ bool PlaylistProjectModule::ReloadData(std::string& failure)
     return failure.empty();
 }
 
-void PlaylistProjectModule::RestoreKept()
+void PlaylistProjectModule::RestoreKept(bool sameConcert)
 {
-    mPlaylists.ConcertReplaced();
+    mPlaylists.ConcertReplaced(sameConcert);
+}
+
+void PlaylistProjectModule::ConcertChangedElsewhere()
+{
+    mPlaylists.ConcertChangedElsewhere();
 }
 
 bool PlaylistProjectModule::CanRestore(std::string& failure)

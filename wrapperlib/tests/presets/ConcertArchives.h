@@ -2,11 +2,13 @@
 
 // What a concert's playlists and a concert archive hold, as short texts the
 // concert tests compare: "name:entries" of each playlist, in name order.
+#include "jucevantrellib/Preset/PresetFiles.h"
 #include "jucevantrellib/PresetBrowser/PlaylistFiles.h"
 #include "ziptool/FolderArchive.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,34 @@ inline std::string ArchivedPlaylists(const std::string& projects, const std::str
         return fs::exists(file) ? "damaged" : "no concert file";
     }
     return Join(Describe(read));
+}
+
+// The value of a parameter in the one preset named preset that the archive
+// holds, extracted into scratch; nothing when it holds none, or more than
+// one.
+inline std::optional<float> ArchivedValue(const std::string& archive, const std::string& scratch,
+                                          const std::string& preset, const std::string& parameter)
+{
+    namespace fs = std::filesystem;
+    fs::remove_all(scratch);
+    if (!fs::exists(archive) || !Vantrel::WrapperLib::ExtractArchive(archive, scratch))
+    {
+        return std::nullopt;
+    }
+    std::optional<float> found;
+    int copies = 0;
+    for (fs::recursive_directory_iterator it(scratch), end; it != end; ++it)
+    {
+        Vantrel::JuceVantrelLib::PresetData read;
+        if (it->is_regular_file() && it->path().extension() != ".xml" &&
+            Vantrel::JuceVantrelLib::ReadPresetFile(it->path().string(), read, false, false) &&
+            read.mId.mName == preset)
+        {
+            ++copies;
+            found = read.mParamValues[parameter];
+        }
+    }
+    return copies == 1 ? found : std::nullopt;
 }
 
 } // namespace ConcertArchives

@@ -65,9 +65,16 @@ public:
     // they then all stay.
     virtual std::string ClearAll() { return std::string(); }
     // Once a concert's playlist folder stays in place of the one before (a
-    // load or reload that was not put back): the copies of the concert
-    // before are gone, so none of them stays live, browsed or chosen.
-    virtual void ConcertReplaced() {}
+    // load or reload that was not put back), or after New concert:
+    // sameConcert for a reload of the concert that was current. A reload
+    // leaves the player's place where that concert has it; another concert
+    // keeps the chosen playlist and the browsed entry where it has them by
+    // name, but no entry of it is live, since the sound is the concert
+    // before's.
+    virtual void ConcertReplaced(bool sameConcert) { (void)sameConcert; }
+    // Another instance made another concert current (a load, New concert):
+    // the rows are read again, and the live copy is the concert before's.
+    virtual void ConcertChangedElsewhere() {}
 };
 
 // What a hardware controller's display shows of a filter item: the value on

@@ -12,6 +12,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -232,6 +233,18 @@ public:
     // Why the last concert save or load failed, as the player is told it;
     // empty after one that worked.
     const std::string& GetLastProjectFailure() const { return mLastProjectFailure; }
+    // Before a playlist copy is saved in place or a step loads an entry:
+    // the concert another instance made current since is followed (set by
+    // the project manager; nothing without one), so this instance's live
+    // copy is never taken for the new concert's.
+    void SetConcertFollower(std::function<void()> follower) { mConcertFollower = std::move(follower); }
+    void FollowConcert() const
+    {
+        if (mConcertFollower)
+        {
+            mConcertFollower();
+        }
+    }
     // Why the last import could not read its file; empty when it could.
     const std::string& GetLastImportError() const { return mLastImportError; }
     // The bundle's playlists the last import could not create.
@@ -315,6 +328,7 @@ private:
     std::string mLoadedFile;
     PresetDataId mLoadedIdentity;
     std::string mLastSavedFile;
+    std::function<void()> mConcertFollower;
 };
 
 // Folder above the plug-in's bundle (or above the folder of a plain library).

@@ -8,6 +8,7 @@
 
 #include "jucevantrellib/Preset/IPresetBrowserController.h"
 #include "jucevantrellib/Preset/PlaylistRecords.h"
+#include "jucevantrellib/Preset/PresetData.h"
 #include "jucevantrellib/PresetBrowser/Database.h"
 #include "jucevantrellib/PresetBrowser/PresetRenameCleanupTask.h"
 
@@ -179,11 +180,21 @@ public:
         ResetPlaylists(&failure);
         return failure;
     }
-    // No entry live, none browsed and no playlist chosen; a loaded copy of
-    // the playlist folder is no longer its file's preset (its file is the
-    // new concert's, or no entry's): the sound stays, with its edits, and
-    // a save of it asks for a name instead of writing into the new concert.
-    void ConcertReplaced() override;
+    // A reload of the same concert keeps the live entry, the browsed entry
+    // and the chosen playlist where the reload found them again (by
+    // playlist name and file). Another concert, and New concert, keep the
+    // chosen playlist and the browsed entry where the refresh found them
+    // by name, but leave no entry live; a loaded copy of the playlist
+    // folder is no longer its file's preset (its file is the new concert's,
+    // or no entry's): the sound stays, with its edits, a save of it asks
+    // for a name instead of writing into the new concert, and the concert's
+    // Save stores the new concert without it.
+    void ConcertReplaced(bool sameConcert) override;
+    // The same as another concert's load, for a change another instance
+    // made: the rows are read again first (the place found by name), and
+    // the sound left playing is not kept out of the concert's Save: an
+    // edit of it makes that Save refused and told.
+    void ConcertChangedElsewhere() override;
     // Reads the older playlist layout.
     bool ParseFromFileLegacy(SPlaylists& playlists, const std::string& path);
     // What became of the older playlist file: taken over (or none there, or
@@ -339,8 +350,9 @@ public:
     SPlaylistEntry GetSelectedEntry() const;
     // Removes the selected entry from its playlist; what failed.
     PlaylistFailures RemoveSelectedEntry();
-    // Renames the selected entry; false when none is selected or it failed
-    // (what failed in failures, as RenamePreset).
+    // Renames the selected entry; false when none is selected (a line in
+    // failures says so) or it failed (what failed in failures, as
+    // RenamePreset).
     bool RenameSelectedEntry(const std::string& name, PlaylistFailures* failures = nullptr);
     // Settles what an interrupted change left in the playlist folder: the
     // folders it set aside (".removed-...") go back under their name while
@@ -413,6 +425,8 @@ public:
     std::pair<std::string, std::string> GetCurrentEntryTexts() const;
     std::pair<std::string, std::string> GetCurrentPlaylistTexts() const;
     int32_t GetBrowsedEntry() const { return mBrowsedEntry; }
+    // The playlist bank select (or the editor) chose, by its position; -1.
+    int32_t GetCurrentPlaylist() const { return mCurrentPlaylist; }
     bool IsBrowsedEntryPlaylistRow() const;
     // The catalogue key of the entry selected in the list; -1 for none or a
     // playlist row.
@@ -557,6 +571,13 @@ private:
     // The playlist row of the playlist that holds the row; -1 for none.
     int32_t PlaylistRowOf(int32_t row) const;
     int32_t LastPlaylistRow() const;
+    // Before a step from the hardware or the entry buttons: the concert
+    // another instance made current since is followed (the preset manager
+    // asks the project manager), so the step acts on its rows.
+    void FollowConcert();
+    // The live entry goes and the loaded copy is no longer its file's
+    // preset; the chosen playlist and the browsed entry stay.
+    void LeaveConcertBefore();
     // The list view's and the live panel's highlight follow the browsed entry.
     void ShowBrowsedEntry();
     // Browses the playlist row (or the entry after it), -1 for none.
@@ -626,6 +647,10 @@ private:
     int32_t mCurrentPlaylist = -1;
     bool mSelecting = false;
     std::optional<SPlace> mHeldPlace;
+    // The identity of a playlist copy left playing when this instance
+    // loaded another concert or started a new one: the concert's Save
+    // stores the concert without its edit. Gone once an entry is live.
+    std::optional<PresetDataId> mKeptOutSound;
     // Whether the tables were read from the concert file or changed here;
     // the file's bytes and playlist names as this instance last read or
     // wrote them.

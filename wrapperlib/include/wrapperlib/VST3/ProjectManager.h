@@ -36,6 +36,8 @@ public:
     using SEntry = std::pair<std::string, std::string>;
 
     ProjectManager(IPresetManagerHost* controller, JuceVantrelLib::IPresetManager* presetManager);
+    // The preset manager no longer asks it to follow the concert.
+    ~ProjectManager();
     ProjectManager(const ProjectManager&) = delete;
     ProjectManager& operator=(const ProjectManager&) = delete;
 
@@ -67,7 +69,10 @@ private:
     bool ReadCurrentName(std::string& name, bool logDamage) const;
     // Under the projects folder's lock: takes the current concert's name
     // from disk, where another instance sharing the folder may have changed
-    // it since; a file that does not read keeps the name held.
+    // it since; a file that does not read keeps the name held. A name
+    // changed tells the modules (ConcertChangedElsewhere). The preset
+    // manager runs it too, without the lock, before a playlist copy is
+    // saved in place or an entry is stepped onto.
     void FollowCurrentProject();
     // Save (requested null: of the concert current on disk) and load
     // (requested null: reload of it), under the projects folder's lock.

@@ -50,8 +50,13 @@ public:
     bool RestoreFromProject(const std::string& copyPath, std::string& failure);
     // The restore stays: the data kept aside goes; false (logged) when it
     // could not be removed. A module that had restored hears of it
-    // (RestoreKept) either way.
-    bool KeepRestored();
+    // (RestoreKept) either way; sameConcert for a reload of the concert
+    // that was current.
+    bool KeepRestored(bool sameConcert = false);
+    // Another instance made another concert current since this one last
+    // read the name: the running state lets go of what it held of the
+    // concert before.
+    virtual void ConcertChangedElsewhere() {}
     // The live data before the restore back in place; false, with what is
     // where in failure, when it could not be put back.
     bool PutBackPrevious(std::string& failure);
@@ -60,8 +65,10 @@ public:
 
 protected:
     // A restore is kept: the running state lets go of what it held of the
-    // data before. A reload that a put-back follows never comes here.
-    virtual void RestoreKept() {}
+    // data before (of another concert), or keeps its place in the data
+    // read again (sameConcert). A reload that a put-back follows never
+    // comes here.
+    virtual void RestoreKept(bool sameConcert) { (void)sameConcert; }
 
 private:
     std::string mBaseFolder;
@@ -84,8 +91,10 @@ public:
     std::string GetDataPath() override;
     std::string GetFileName() override { return std::string(); }
 
+    void ConcertChangedElsewhere() override;
+
 protected:
-    void RestoreKept() override;
+    void RestoreKept(bool sameConcert) override;
 
 private:
     JuceVantrelLib::IPlaylistController& mPlaylists;
