@@ -14,5 +14,6 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     corvana_add_gtest(concertwidgets_tests LABEL unit XVFB
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/ConcertWidgetsTests.cpp"
         LIBS declarativeui ui_test_support testsupport)
-    target_compile_definitions(concertwidgets_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
+    target_compile_definitions(concertwidgets_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui"
+        CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
 endif()

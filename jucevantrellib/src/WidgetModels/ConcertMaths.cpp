@@ -31,6 +31,24 @@ int ConcertRowTextWidth(const SConcertRowLayout& layout, int w, int textX, bool 
     return std::min({w, layout.mLoad.mX - 5, layout.mStage.mX - 5}) - textX;
 }
 
+float FittedFontHeight(float fontHeight, float textWidth, float room)
+{
+    if (!(textWidth > room) || !(fontHeight > 0.0f))
+    {
+        return fontHeight;
+    }
+    if (!(room > 0.0f))
+    {
+        return std::min(fontHeight, 1.0f);
+    }
+    return std::max(std::min(fontHeight, 1.0f), fontHeight * room / textWidth);
+}
+
+float StageTextRoom(int buttonWidth, float scale)
+{
+    return std::max(0.0f, static_cast<float>(buttonWidth) - 10.0f * scale);
+}
+
 int ConcertRowHeight(float scale)
 {
     return static_cast<int>(scale * static_cast<float>(kConcertRowHeight));

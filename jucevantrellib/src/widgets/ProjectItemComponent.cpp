@@ -4,6 +4,9 @@
 #include "jucevantrellib/widgets/Button.h"
 #include "style/AFont.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace Vantrel::JuceVantrelLib
 {
 
@@ -21,6 +24,28 @@ constexpr const char* kGlyphFont = "Vantrel.ttf";
 void SetBounds(juce::Component& component, const WidgetModels::SBox& box)
 {
     component.setBounds(box.mX, box.mY, box.mW, box.mH);
+}
+
+// The row's font, made just small enough for the widest of the texts to fit
+// room pixels; the font itself when they fit.
+juce::Font FitFont(juce::Font font, std::initializer_list<const char*> texts, float room)
+{
+    // The widths follow the height all but linearly: a few rounds settle it.
+    for (int round = 0; round < 8; ++round)
+    {
+        float widest = 0.0f;
+        for (const char* text : texts)
+        {
+            widest = std::max(widest, font.getStringWidthFloat(text));
+        }
+        const float height = WidgetModels::FittedFontHeight(font.getHeight(), widest, room);
+        if (height >= font.getHeight())
+        {
+            break;
+        }
+        font = font.withHeight(0.99f * height);
+    }
+    return font;
 }
 
 // Keeps the button's on colour and makes the off colour white.
@@ -66,7 +91,9 @@ void ProjectItemComponent::LayoutLoadButton()
     load.SetFont(GetFont());
     WhiteWhenOff(load);
     load.SetTextHoverColour(mLoadHoverColour);
-    load.SetBoundsOnlyHitTest(false);
+    // Its background is transparent and it has no image: with the pixel test
+    // every click would fall through to the row, so its whole box counts.
+    load.SetBoundsOnlyHitTest(true);
     SIconAttributes icon;
     icon.mIconText = kLoadGlyph;
     icon.mIconFontName = kGlyphFont;
@@ -76,6 +103,16 @@ void ProjectItemComponent::LayoutLoadButton()
     load.SetIconAttributes(icon);
     load.SetHoverColour(kTransparent);
     load.SetBgColour(kTransparent);
+    FitLoadText();
+}
+
+void ProjectItemComponent::FitLoadText()
+{
+    // The text shares the box with the arrow: both words, so that "Edit" and
+    // "Load" keep one size from row to row.
+    Button& load = *mLoadButton;
+    load.UpdateIconLayout();
+    load.SetFont(FitFont(GetFont(), {"Load", "Edit"}, static_cast<float>(load.GetTextWidth())));
 }
 
 void ProjectItemComponent::LayoutStageButton()
@@ -86,13 +123,13 @@ void ProjectItemComponent::LayoutStageButton()
     }
     Button& stage = *mStageButton;
     SetBounds(stage, WidgetModels::LayoutConcertRow(getWidth(), getHeight()).mStage);
-    stage.SetFont(GetFont());
+    const float scale = GetScale();
     stage.SetText("Go on Stage");
+    stage.SetFont(FitFont(GetFont(), {"Go on Stage"}, WidgetModels::StageTextRoom(stage.getWidth(), scale)));
     WhiteWhenOff(stage);
     stage.SetBoundsOnlyHitTest(false);
     stage.SetBgColour(juce::Colour(0xFF47464Du));
     stage.SetHoverColour(juce::Colour(0xFF57565Du));
-    const float scale = GetScale();
     stage.SetRoundedCorners(kCornerAll);
     stage.SetRoundedCornersSize(5.0f * scale);
     stage.SetBorder(true);
@@ -137,6 +174,7 @@ void ProjectItemComponent::SetCurrent(bool current)
 {
     mIcon->setVisible(current);
     mLoadButton->SetText(current ? "Edit" : "Load");
+    FitLoadText();
     mIcon->repaint();
     mLoadButton->repaint();
 }

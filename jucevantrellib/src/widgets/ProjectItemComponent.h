@@ -48,6 +48,8 @@ public:
 private:
     juce::Colour OpaqueBase() const { return mBaseHoverColour.withAlpha(1.0f); }
     void SetTextWidthFor(bool hovered);
+    // The Load button's text box beside its arrow, and a font that fits it.
+    void FitLoadText();
 
     std::string mConcertName;
     std::unique_ptr<Button> mLoadButton;

@@ -1,3 +1,4 @@
+#include "jucevantrellib/WidgetModels/ConcertMaths.h"
 #include "jucevantrellib/widgets/Button.h"
 #include "jucevantrellib/widgets/TextBox.h"
 #include "widgets/PlaylistWorkflowEnhancer.h"
@@ -11,8 +12,10 @@
 #include "dialogs/MessagePopup.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/ui/ProductWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
+#include "testsupport/ui/WindowChecks.h"
 #include "widgets/PresetBrowserResultList.h"
 
 #include <gtest/gtest.h>
@@ -1024,6 +1027,133 @@ TEST_F(ConcertWidgets, ConcertPagePainted)
     EXPECT_TRUE(Row("Jazz Trio Rehearsal")->IsCurrent());
     const juce::Rectangle<int> selected = Row("Friday Club")->getBounds() + mList->getPosition();
     EXPECT_EQ(image.getPixelAt(selected.getRight() - 20, selected.getCentreY()), juce::Colour(0xFF3D6F9Eu));
+}
+
+// The mouse as the window system delivers it: through the window's peer,
+// so that JUCE finds the component under the pointer by its hit tests.
+void MouseThroughWindow(juce::Component& target, juce::Point<int> at, juce::ModifierKeys modifiers)
+{
+    juce::ComponentPeer* peer = target.getPeer();
+    ASSERT_NE(peer, nullptr) << target.getName();
+    const juce::Point<float> inPeer = peer->getComponent().getLocalPoint(&target, at.toFloat());
+    static juce::int64 time = juce::Time::currentTimeMillis();
+    time += 50;
+    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, inPeer, modifiers,
+                           juce::MouseInputSource::defaultPressure,
+                           juce::MouseInputSource::defaultOrientation, time);
+}
+
+void MoveOver(juce::Component& target)
+{
+    MouseThroughWindow(target, target.getLocalBounds().getCentre(), juce::ModifierKeys());
+}
+
+void ClickThroughWindow(juce::Component& target)
+{
+    const juce::Point<int> centre = target.getLocalBounds().getCentre();
+    MouseThroughWindow(target, centre, juce::ModifierKeys());
+    MouseThroughWindow(target, centre, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    MouseThroughWindow(target, centre, juce::ModifierKeys());
+}
+
+// The texts of a row's buttons are drawn whole at the font they are drawn
+// with, beside each other and right of the row's name.
+void ExpectButtonTextsFit(ProjectItemComponent& row)
+{
+    SCOPED_TRACE(row.GetConcertName());
+    Button& load = *row.GetLoadButton();
+    Button& stage = *row.GetStageButton();
+    const auto width = [](const Button& button, const std::string& text)
+    { return button.GetFont().getStringWidthFloat(juce::String(text)); };
+    // "Load" and its arrow.
+    const float loadWidth = static_cast<float>(load.getWidth());
+    const juce::Rectangle<float> arrow = load.GetIconBox();
+    EXPECT_LE(width(load, load.GetText()), static_cast<float>(load.GetTextWidth())) << load.GetText();
+    EXPECT_LE(static_cast<float>(load.GetTextWidth()), arrow.getX() * loadWidth);
+    EXPECT_LE(load.GetIconFont().getStringWidthFloat(juce::String::fromUTF8(load.GetIconText().c_str())),
+              arrow.getWidth() * loadWidth + 0.5f);
+    EXPECT_LE(arrow.getRight(), 1.0f);
+    EXPECT_GE(load.GetFont().getHeight(), 0.4f * row.GetFont().getHeight()) << "readable";
+    // "Go on Stage" inside its border.
+    EXPECT_LE(width(stage, stage.GetText()),
+              static_cast<float>(stage.GetTextWidth()) - 2.0f * stage.GetBorderThickness());
+    EXPECT_GE(stage.GetFont().getHeight(), 0.6f * row.GetFont().getHeight()) << "readable";
+    EXPECT_LE(stage.GetFont().getHeight(), row.GetFont().getHeight());
+    // Side by side, the name stopping before them.
+    EXPECT_LE(load.getRight(), stage.getX());
+    EXPECT_LE(stage.getRight(), row.getWidth());
+    if (load.isVisible())
+    {
+        EXPECT_LE(row.GetTextX() + row.GetTextWidth(), load.getX());
+    }
+}
+
+// The concert page on the display: the pointer over a row shows its
+// buttons with their texts whole, and clicks on Load and Go on Stage,
+// delivered through the window, do what the list does with them. The rows'
+// buttons fit at both sizes of the editor as well.
+TEST_F(ConcertWidgets, RowButtonsFitAndTakeAPlayersClickInTheWindow)
+{
+    mSink.AddConcert("show");
+    mSink.AddConcert("other");
+    mSink.SetCurrent("show");
+    ASSERT_TRUE(Build()) << mWidgets.LastError();
+    SmartComponent& root = mWidgets.Root();
+    root.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    root.setVisible(true);
+    Ui::RunDispatchLoop(20);
+    ProjectItemComponent* show = Row("show");
+    ProjectItemComponent* other = Row("other");
+    ASSERT_TRUE(show != nullptr && other != nullptr);
+    ExpectButtonTextsFit(*show);
+
+    MoveOver(*other);
+    ASSERT_TRUE(Ui::RunDispatchLoopUntil([&] { return other->GetLoadButton()->isShowing(); }, 5000));
+    ExpectButtonTextsFit(*other);
+    juce::Image image(juce::Image::ARGB, mPage->getWidth(), mPage->getHeight(), true);
+    {
+        juce::Graphics g(image);
+        mPage->paintEntireComponent(g, false);
+    }
+    EXPECT_TRUE(Ui::SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/concert_row_hovered.png"));
+
+    // Load: the question first, then the load of that concert.
+    MoveOver(*other->GetLoadButton());
+    ClickThroughWindow(*other->GetLoadButton());
+    ASSERT_TRUE(Ui::RunDispatchLoopUntil([&] { return mPopup->isVisible(); }, 5000)) << "no question";
+    EXPECT_EQ(PopupMessage(), WidgetModels::SaveConcertQuestion("show"));
+    Answer("No");
+    Drain();
+    EXPECT_EQ(mSink.mLines, (std::vector<std::string>{"list.LoadProject(other)", "list.LoadSent"}));
+
+    // Go on Stage on the current concert's row: at once, with the stage.
+    mSink.mLines.clear();
+    mList->SetCurrentProject("show");
+    MoveOver(*show);
+    ASSERT_TRUE(Ui::RunDispatchLoopUntil([&] { return show->GetStageButton()->isShowing(); }, 5000));
+    MoveOver(*show->GetStageButton());
+    ClickThroughWindow(*show->GetStageButton());
+    Drain();
+    EXPECT_EQ(mSink.mLines,
+              (std::vector<std::string>{"list.LoadProject(show)", "list.LoadSent", "list.GoOnStage"}));
+    root.removeFromDesktop();
+
+    // The editor's sizes: the concert list's width and the row height at 75%
+    // and 100%, with the product's list font.
+    for (const float scale : {0.75f, 1.0f})
+    {
+        SCOPED_TRACE(scale);
+        ProjectItemComponent row("Live", juce::Colour(0xFFFFC040u));
+        row.setSize(static_cast<int>(610.0f * scale), WidgetModels::ConcertRowHeight(scale));
+        row.SetFont(mList->GetFont().withHeight(0.375f * static_cast<float>(row.getHeight())));
+        row.SetTextX(row.getHeight());
+        row.LayoutChildren();
+        for (const bool current : {false, true})
+        {
+            row.SetCurrent(current);
+            ExpectButtonTextsFit(row);
+        }
+    }
 }
 
 } // namespace

@@ -26,6 +26,14 @@ SConcertRowLayout LayoutConcertRow(int w, int h);
 // stops 5 pixels before the leftmost button.
 int ConcertRowTextWidth(const SConcertRowLayout& layout, int w, int textX, bool hovered);
 
+// A button of the row keeps the row's font while its text fits the room it
+// has; a text of textWidth pixels at fontHeight that is wider gets the
+// height at which it just fits (never above fontHeight, never 0 or below).
+float FittedFontHeight(float fontHeight, float textWidth, float room);
+// The room of the Go on Stage button's text: its width less an inset of 5
+// scaled pixels on each side (the border and the rounded corners).
+float StageTextRoom(int buttonWidth, float scale);
+
 // Unscaled height of a concert row.
 constexpr int kConcertRowHeight = 96;
 int ConcertRowHeight(float scale);
