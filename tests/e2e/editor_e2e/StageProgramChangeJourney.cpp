@@ -282,17 +282,25 @@ protected:
     void LoadConcert(const std::string& name)
     {
         ASSERT_NO_FATAL_FAILURE(OpenConcerts());
-        // A double click on the concert's row loads it.
+        // The row shows its Load button while the pointer rests on it: the
+        // player moves there, then clicks Load.
         const std::string load = name + "_Load";
         const auto asked = [this] { return !NamedByText(UiMap(), "", "No").empty(); };
+        const juce::Rectangle<int> row = Entry("Project_" + name).mBounds;
+        mX.MoveTo({row.getX() + row.getWidth() / 4, row.getCentreY()});
+        PluginHost::Pump(200);
+        WaitUntilMapSettles(UiMap());
+        const juce::Image shot = mHost.EditorScreenshot(mX);
+        if (shot.isValid())
+        {
+            SavePng(shot,
+                    juce::File(CORVANA_E2E_ARTEFACTS).getChildFile("stage-concert-row-" + name + ".png"));
+        }
         for (int attempt = 0; attempt < 3 && !asked(); ++attempt)
         {
-            const juce::Rectangle<int> row = Entry("Project_" + name).mBounds;
-            const juce::Point<int> at(row.getX() + row.getWidth() / 4, row.getCentreY());
-            mX.MoveTo(at);
+            mX.MoveTo(Entry(load).mBounds.getCentre());
             PluginHost::Pump(200);
-            mX.Click(at);
-            mX.Click(at);
+            mX.Click(Entry(load).mBounds.getCentre());
             Wait(asked, kPatienceMs / 3);
         }
         ASSERT_TRUE(asked()) << "no question before the load of " << name << "\n" << MapNames(UiMap());
