@@ -927,6 +927,21 @@ TEST_F(SdkHostControllerModes, TheLaterOfARestoredStateAndAFlushedHostValueIsHea
         EXPECT_GT(Peak(played), 1e-3f);
         EXPECT_EQ(DifferingSamples(played, expected), 0u) << "the sound is not the later value";
     }
+    // The same with the staging full (more flushed values than it holds, of
+    // Tuning and another parameter in turn): a state restored, then the
+    // host's Tuning. The state's other value and the host's Tuning are heard.
+    SCOPED_TRACE("the staging full, a state restored, then the host's value");
+    const ParamID other = Id(kLateParameter);
+    Edit({{target, 0.5}, {other, 0.5}});
+    for (int i = 0; i < 1500; ++i)
+    {
+        Edit({{i % 2 == 0 ? target : other, Cc(i % 128)}}, 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(Restore(kLateParameter, Cc(20)));
+    Edit({{target, Cc(90)}}, 0);
+    const std::vector<float> played = Chord();
+    Edit({{target, Cc(90)}, {other, Cc(20)}});
+    EXPECT_EQ(DifferingSamples(played, Chord()), 0u) << "the sound is not the later values";
 }
 
 // A host block the component runs in parts (longer than the processors'
