@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 
@@ -351,7 +352,12 @@ void ProcessDataManager::MapHostBuses(const Steinberg::Vst::ProcessData& host, P
 }
 
 // What the other threads queued for the slot: data messages, parameter
-// packets (the linked-slot ones staged first) and the editor's notes.
+// packets and the editor's notes. The packets staged on this thread (the
+// host's values of a block of no frames, linked-slot packets) and those of
+// the input ring (a restored state, the editor's edits) go in the order
+// they came: a staged packet after the ring's packets that waited when it
+// was staged, before the later ones, so a parameter's newest value is the
+// one the slot plays.
 void ProcessDataManager::TakeQueuedInput(const Steinberg::Vst::ProcessData& host,
                                          Processor::ProcessData& data, uint32_t slot)
 {
@@ -364,18 +370,28 @@ void ProcessDataManager::TakeQueuedInput(const Steinberg::Vst::ProcessData& host
         ++data.mDataMessageCount;
     }
     data.mParameterPackets = queues.mBlockParameterPackets[slot].get();
-    // Linked-slot packets staged on this thread by earlier slots.
+    SpscRing<Processor::ParameterPacket>& ring = *queues.mParamInputQueue[slot];
+    uint32_t popped = 0;
+    const auto popUpTo = [&](uint32_t count)
+    {
+        while (popped < count && data.mParameterPacketCount < kBlockParameterPackets &&
+               ring.Pop(data.mParameterPackets[data.mParameterPacketCount]))
+        {
+            ++data.mParameterPacketCount;
+            ++popped;
+        }
+    };
     for (uint32_t i = 0; i < queues.mStagedCount[slot] && data.mParameterPacketCount < kBlockParameterPackets;
          ++i)
     {
-        data.mParameterPackets[data.mParameterPacketCount++] = queues.mStagedPackets[slot][i];
+        popUpTo(queues.mStagedAfter[slot][i]);
+        if (data.mParameterPacketCount < kBlockParameterPackets)
+        {
+            data.mParameterPackets[data.mParameterPacketCount++] = queues.mStagedPackets[slot][i];
+        }
     }
     queues.mStagedCount[slot] = 0;
-    while (data.mParameterPacketCount < kBlockParameterPackets &&
-           queues.mParamInputQueue[slot]->Pop(data.mParameterPackets[data.mParameterPacketCount]))
-    {
-        ++data.mParameterPacketCount;
-    }
+    popUpTo(std::numeric_limits<uint32_t>::max());
     data.mMidiPackets = queues.mBlockMidiPackets[slot].get();
     // The editor's notes leave room for the host's events (the mixer hands
     // over at most a block's worth); the rest wait in their ring.
@@ -874,17 +890,21 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(Processor::Process
 
 // Every packet is kept while there is room, in its order. Once the staging
 // is full (a host that flushes each edit in a block of no frames while
-// stopped), a packet takes the place of the newest one staged for its
-// parameter: what is lost is a value a later one overrides, so every
-// parameter's last value reaches the slot's next block. Only a packet of a
-// parameter not staged yet finds no room.
+// stopped), the newest one staged for the packet's parameter gives way and
+// the packet goes last: what is lost is a value a later one overrides, so
+// every parameter's last value reaches the slot's next block, after what
+// the input ring held before it. Only a packet of a parameter not staged
+// yet finds no room.
 bool ProcessDataManager::StagePacket(uint32_t slot, const Processor::ParameterPacket& packet)
 {
     SlotQueues& queues = *mSlotQueues;
     uint32_t& staged = queues.mStagedCount[slot];
     std::array<Processor::ParameterPacket, kStagedPackets>& packets = queues.mStagedPackets[slot];
+    std::array<uint32_t, kStagedPackets>& after = queues.mStagedAfter[slot];
+    const auto waiting = static_cast<uint32_t>(queues.mParamInputQueue[slot]->GetWaitingCount());
     if (staged < kStagedPackets)
     {
+        after[staged] = waiting;
         packets[staged++] = packet;
         return true;
     }
@@ -892,7 +912,10 @@ bool ProcessDataManager::StagePacket(uint32_t slot, const Processor::ParameterPa
     {
         if (packets[i].mId == packet.mId)
         {
-            packets[i] = packet;
+            std::copy(packets.begin() + i + 1, packets.begin() + staged, packets.begin() + i);
+            std::copy(after.begin() + i + 1, after.begin() + staged, after.begin() + i);
+            after[staged - 1] = waiting;
+            packets[staged - 1] = packet;
             return true;
         }
     }

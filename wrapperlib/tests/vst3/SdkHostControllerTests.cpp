@@ -873,23 +873,75 @@ TEST_F(SdkHostControllerModes, ValuesReturnedLateNeverSetANewerMoveBack)
 {
     for (const SLateRow& row : LateRows())
     {
-        const bool restores = std::any_of(row.mSteps.begin(), row.mSteps.end(),
-                                          [](const SLateStep& step) { return step.mRestored >= 0; });
         for (const SLateHost& host : LateHosts())
         {
             for (const int32 frames : {32, kBlock, 4096, 0})
             {
                 for (const bool returnsFirst : {false, true})
                 {
-                    // A host restores states in blocks that play.
-                    if (!restores || frames != 0)
-                    {
-                        ASSERT_NO_FATAL_FAILURE(PlayLate(row, host, frames, returnsFirst));
-                    }
+                    ASSERT_NO_FATAL_FAILURE(PlayLate(row, host, frames, returnsFirst));
                 }
             }
         }
     }
+}
+
+// A host that restores a state and, stopped, hands its own value over in a
+// block of no frames, or the other way round: the later of the two is
+// heard from the next block that plays; a state alone is heard.
+TEST_F(SdkHostControllerModes, TheLaterOfARestoredStateAndAFlushedHostValueIsHeard)
+{
+    const ParamID target = Id(kTuningParameter);
+    const struct
+    {
+        const char* mCase;
+        // In turn: a state restored holding the value (> 0), or the host's
+        // value (< 0) in a block of no frames.
+        std::vector<int> mSteps;
+        int mHeard;
+    } rows[] = {
+        {"a state restored", {30}, 30},
+        {"a state restored, then the host's value", {30, -90}, 90},
+        {"the host's value, then a state restored", {-90, 30}, 30},
+        {"a state, the host's value, a state, the host's value", {30, -90, 60, -100}, 100},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mCase);
+        Edit({{target, 0.5}});
+        for (const int step : row.mSteps)
+        {
+            if (step > 0)
+            {
+                ASSERT_NO_FATAL_FAILURE(Restore(kTuningParameter, Cc(step)));
+            }
+            else
+            {
+                Edit({{target, Cc(-step)}}, 0);
+            }
+        }
+        EXPECT_NEAR(Stored(kTuningParameter), Cc(row.mHeard), 1e-6);
+        const std::vector<float> played = Chord();
+        Edit({{target, Cc(row.mHeard)}});
+        const std::vector<float> expected = Chord();
+        EXPECT_GT(Peak(played), 1e-3f);
+        EXPECT_EQ(DifferingSamples(played, expected), 0u) << "the sound is not the later value";
+    }
+    // The same with the staging full (more flushed values than it holds, of
+    // Tuning and another parameter in turn): a state restored, then the
+    // host's Tuning. The state's other value and the host's Tuning are heard.
+    SCOPED_TRACE("the staging full, a state restored, then the host's value");
+    const ParamID other = Id(kLateParameter);
+    Edit({{target, 0.5}, {other, 0.5}});
+    for (int i = 0; i < 1500; ++i)
+    {
+        Edit({{i % 2 == 0 ? target : other, Cc(i % 128)}}, 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(Restore(kLateParameter, Cc(20)));
+    Edit({{target, Cc(90)}}, 0);
+    const std::vector<float> played = Chord();
+    Edit({{target, Cc(90)}, {other, Cc(20)}});
+    EXPECT_EQ(DifferingSamples(played, Chord()), 0u) << "the sound is not the later values";
 }
 
 // A host block the component runs in parts (longer than the processors'

@@ -145,6 +145,9 @@ private:
         std::array<std::unique_ptr<SpscRing<Processor::ParameterPacket>>, kSlotCount> mHostOutputQueue;
         std::array<std::array<Processor::ParameterPacket, kStagedPackets>, kSlotCount> mStagedPackets;
         std::array<uint32_t, kSlotCount> mStagedCount{};
+        // For each staged packet, the packets of the slot's input ring that
+        // waited when it was staged: queued before it, they go before it.
+        std::array<std::array<uint32_t, kStagedPackets>, kSlotCount> mStagedAfter{};
         // Last, so that its thread is joined before the rings are freed.
         BackgroundPages mPages;
     };

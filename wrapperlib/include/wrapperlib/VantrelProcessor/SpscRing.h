@@ -51,6 +51,13 @@ public:
         return true;
     }
 
+    // Consumer side: the entries waiting now (at least all pushed before).
+    size_t GetWaitingCount() const
+    {
+        const uint64_t write = mWrite.load(std::memory_order_acquire);
+        const uint64_t read = mRead.load(std::memory_order_relaxed);
+        return static_cast<size_t>((write + mCapacity - read) % mCapacity);
+    }
     bool IsFull() const
     {
         return (mWrite.load(std::memory_order_acquire) + 1) % mCapacity ==
