@@ -688,18 +688,25 @@ public:
     void OnPresetLoaded(int32_t slot) override { mCalls->push_back("loaded " + std::to_string(slot)); }
     std::shared_ptr<std::vector<std::string>> mCalls;
 };
+
+// The next controller's preset browser records the playlists and entries it
+// is asked to choose. Shared: the browser lives until the fixture ends.
+std::shared_ptr<std::vector<std::string>> RecordCalls()
+{
+    auto calls = std::make_shared<std::vector<std::string>>();
+    Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(
+        [calls](const std::string&, Vantrel::JuceVantrelLib::IPresetManager&, const std::vector<std::string>&,
+                bool, int32_t, bool) -> std::unique_ptr<Vantrel::JuceVantrelLib::IPresetBrowserController>
+        { return std::make_unique<RecordingBrowser>(calls); });
+    return calls;
+}
 } // namespace
 
 // Bank select (controller 0) and program change reach the browser; a bank
 // the browser does not have is not handled.
 TEST_F(MidiTest, BankSelectAndProgramChangeReachTheBrowser)
 {
-    // Shared: the browser lives until the fixture ends.
-    auto calls = std::make_shared<std::vector<std::string>>();
-    Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(
-        [calls](const std::string&, Vantrel::JuceVantrelLib::IPresetManager&, const std::vector<std::string>&,
-                bool, int32_t, bool) -> std::unique_ptr<Vantrel::JuceVantrelLib::IPresetBrowserController>
-        { return std::make_unique<RecordingBrowser>(calls); });
+    const auto calls = RecordCalls();
     mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
     Create();
     ASSERT_TRUE(mController->GetPresetManager()->HasPresetBrowserController());
@@ -721,11 +728,7 @@ TEST_F(MidiTest, BankSelectAndProgramChangeReachTheBrowser)
 // LSB (controller 32) chooses nothing.
 TEST_F(MidiTest, ABankSelectFromTheComponentReachesTheBrowserBeforeItsProgramChange)
 {
-    auto calls = std::make_shared<std::vector<std::string>>();
-    Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(
-        [calls](const std::string&, Vantrel::JuceVantrelLib::IPresetManager&, const std::vector<std::string>&,
-                bool, int32_t, bool) -> std::unique_ptr<Vantrel::JuceVantrelLib::IPresetBrowserController>
-        { return std::make_unique<RecordingBrowser>(calls); });
+    const auto calls = RecordCalls();
     mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
     Create();
     ASSERT_TRUE(mController->GetPresetManager()->HasPresetBrowserController());
