@@ -869,22 +869,28 @@ TEST_F(SdkHostControllerModes, TheLaterOfAutomationAndAControllerInOneBlockIsKep
 // any more. After the host's value the component, the controller and the
 // sound hold it; where the host returns the edits it was given and hands no
 // report back, the component holds the newest move after every block.
-TEST_F(SdkHostControllerModes, ValuesReturnedLateNeverSetANewerMoveBack)
+// One test a block size, so that the sizes run side by side.
+class SdkHostLateReturns : public SdkHostControllerModes, public ::testing::WithParamInterface<int32>
+{
+};
+
+TEST_P(SdkHostLateReturns, ValuesReturnedLateNeverSetANewerMoveBack)
 {
     for (const SLateRow& row : LateRows())
     {
         for (const SLateHost& host : LateHosts())
         {
-            for (const int32 frames : {32, kBlock, 4096, 0})
+            for (const bool returnsFirst : {false, true})
             {
-                for (const bool returnsFirst : {false, true})
-                {
-                    ASSERT_NO_FATAL_FAILURE(PlayLate(row, host, frames, returnsFirst));
-                }
+                ASSERT_NO_FATAL_FAILURE(PlayLate(row, host, GetParam(), returnsFirst));
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BlockFrames, SdkHostLateReturns, ::testing::Values(32, kBlock, 4096, 0),
+                         [](const ::testing::TestParamInfo<int32>& info)
+                         { return info.param == 0 ? std::string("NoFrames") : std::to_string(info.param); });
 
 // A host that restores a state and, stopped, hands its own value over in a
 // block of no frames, or the other way round: the later of the two is
