@@ -10,6 +10,7 @@
 #include "SdkHostFixture.h"
 
 #include "jucevantrellib/Midi/MidiConfigManager.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 #include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
 #include <gtest/gtest.h>
@@ -212,15 +213,25 @@ struct SLateHost
 
 // A block of a row: its moves, a value of the host's own in it (none
 // where -1), a state the host restores before it holding the value
-// (none where -1), and whether quiet blocks come first, until no return
-// may come any more.
+// (none where -1), whether quiet blocks come first, until no return
+// may come any more, and a MIDI program change in it (none where -1)
+// selecting that entry of the playlist the bank select chose.
 struct SLateStep
 {
     std::vector<int> mMoves;
     int mHostValue = -1;
     int mRestored = -1;
     bool mAfterQuiet = false;
+    int mProgram = -1;
 };
+
+// The concert's playlist, chosen by a bank select to 0, and its one entry:
+// a preset holding the value the program change rows' moves end on, the
+// knob's and the button's, so that its load edits the unchanged parameter.
+const char* const kPlaylist = "Late Set";
+const char* const kPlaylistPreset = "Held Keys";
+constexpr int kPresetTuning = 100;
+constexpr int kPresetChorus = 0;
 
 // A row: a learnt control, its blocks, then the host's value by its own
 // control (the controller told first) or by its automation.
@@ -332,6 +343,23 @@ const std::vector<SLateRow>& LateRows()
          true,
          false,
          true},
+        {"a knob learnt at 64, 100, a program change in the next block to a preset at 100, automation at 64",
+         kLearnController,
+         kTuningParameter,
+         {{{64}}, {{100}}, {{}, -1, -1, false, 0}},
+         64,
+         false,
+         false,
+         true},
+        {"a button learnt on, off and a program change in that block to a preset with it off, the switch "
+         "clicked on",
+         kLearnController,
+         kButtonParameter,
+         {{{127}}, {{0}, -1, -1, false, 0}},
+         127,
+         true,
+         false,
+         true},
     };
     return rows;
 }
@@ -369,7 +397,75 @@ protected:
         std::filesystem::create_directories(folder);
         mFile = folder / "plugin.prefmidi.xml";
         std::ofstream(mFile, std::ios::trunc) << UserMidiConfiguration();
+        ASSERT_NO_FATAL_FAILURE(WriteConcert());
         ASSERT_NO_FATAL_FAILURE(SdkHostFixture::SetUp());
+    }
+
+    // The concert of an earlier session, where the plug-in finds it: one
+    // playlist holding one entry, whose private copy of the preset lies in
+    // the playlist folder.
+    static void WriteConcert()
+    {
+        using namespace Vantrel::JuceVantrelLib;
+        const char* data = std::getenv("XDG_DATA_HOME");
+        ASSERT_NE(data, nullptr);
+        const std::filesystem::path folder =
+            std::filesystem::path(data) / "Vantrel" / "Corvana" / "User" / "Playlist";
+        PresetData preset;
+        preset.mId = PresetDataId("Stage Pack", kPlaylistPreset, "Standard", "Someone", 0);
+        preset.mId.mInstrumentId = GetThisInstrumentId();
+        preset.mId.mPlaylistPreset = 1;
+        preset.mParamValues[kTuningParameter] = static_cast<float>(Cc(kPresetTuning));
+        preset.mParamValues[kButtonParameter] = static_cast<float>(Cc(kPresetChorus));
+        const std::string relative = std::string("0a1b2c3d4e/User/Stage Pack/") + kPlaylistPreset;
+        const std::filesystem::path copy = folder / kPlaylist / relative;
+        std::filesystem::create_directories(copy.parent_path());
+        ASSERT_TRUE(WritePresetFile(copy.string(), preset)) << copy;
+        std::ofstream(folder / "plugin.concert.xml", std::ios::trunc)
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<playlist index=\"0\" name=\""
+            << kPlaylist << "\">\n\t\t<preset name=\"" << kPlaylistPreset << "\" path=\"" << relative
+            << "\" index=\"0\"/>\n\t</playlist>\n\t<info current_index=\"-1\"/>\n</rootnode>\n";
+    }
+
+    // A bank select to 0 passed on to the controller, as a host passes a
+    // controller's move: the concert's playlist becomes the one program
+    // changes select in, once the catalogue holds it.
+    void SelectPlaylist()
+    {
+        if (mPlaylistSelected)
+        {
+            return;
+        }
+        const ParamID bank = Helper(0, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (mController->setParamNormalized(bank, 0.0) != kResultOk)
+        {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the playlist was never there to select";
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        mPlaylistSelected = true;
+    }
+
+    // Until the controller's load of the program change's preset has edited
+    // the parameter, as a host sees the edits by its next call.
+    void AwaitTheLoad(ParamID target, size_t since)
+    {
+        const auto edited = [&]
+        {
+            const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
+            return std::any_of(calls.begin() + static_cast<std::ptrdiff_t>(since), calls.end(),
+                               [&](const ThreadRecordingHandler::SCall& call) {
+                                   return call.mCall == ThreadRecordingHandler::eCall::kPerform &&
+                                          call.mId == target;
+                               });
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!edited())
+        {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program change loaded nothing";
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            mController->getParamNormalized(target);
+        }
     }
     void TearDown() override
     {
@@ -605,6 +701,11 @@ protected:
         // wins: a late return may be heard until its next value.
         const bool told = returnsEdits && host.mMergeEvery == 0 && !host.mHandsReportsBack &&
                           (!row.mOwnBeforeReturn || host.mEditLag == 0);
+        if (std::any_of(row.mSteps.begin(), row.mSteps.end(),
+                        [](const SLateStep& step) { return step.mProgram >= 0; }))
+        {
+            ASSERT_NO_FATAL_FAILURE(SelectPlaylist());
+        }
         Edit({{target, 0.5}});
         double hosts = 0.5;
         if (row.mLearnFirst)
@@ -657,6 +758,11 @@ protected:
             {
                 giveBack();
             }
+            const uint8 program[2] = {0xC0, static_cast<uint8>(std::max(step.mProgram, 0))};
+            if (step.mProgram >= 0)
+            {
+                block.mEvents.AddData(0, program, 2);
+            }
             const int own = b == hostBlock ? row.mHostValue : step.mHostValue;
             const bool click = b == hostBlock && row.mClick;
             if (own >= 0)
@@ -708,6 +814,10 @@ protected:
                     ASSERT_NO_FATAL_FAILURE(Learn(target, false));
                     EXPECT_TRUE(LearntInFile(controller, row.mParameter)) << "the move was not learnt";
                 }
+                if (moves[b - static_cast<size_t>(host.mPassLag)].mProgram >= 0)
+                {
+                    ASSERT_NO_FATAL_FAILURE(AwaitTheLoad(target, before));
+                }
                 const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
                 for (size_t c = before; c < calls.size(); ++c)
                 {
@@ -743,6 +853,7 @@ protected:
     }
 
     std::filesystem::path mFile;
+    bool mPlaylistSelected = false;
     // The learns so far: each learns the other of a row's two controllers.
     int mLearns = 0;
 };
