@@ -94,6 +94,31 @@ bool AudioRecorder::QueueMidi(const juce::MidiMessage& message)
     return true;
 }
 
+bool AudioRecorder::QueueMidiTogether(const std::vector<juce::MidiMessage>& messages)
+{
+    uint32_t written = mMidiWritten.load(std::memory_order_relaxed);
+    if (written - mMidiRead.load(std::memory_order_acquire) + messages.size() > kMidiSlots)
+    {
+        return false;
+    }
+    for (const juce::MidiMessage& message : messages)
+    {
+        if (message.getRawDataSize() <= 0 || message.getRawDataSize() > 3)
+        {
+            return false;
+        }
+    }
+    for (const juce::MidiMessage& message : messages)
+    {
+        SShortMessage& slot = mMidiQueue[written++ % kMidiSlots];
+        std::copy(message.getRawData(), message.getRawData() + message.getRawDataSize(), slot.mBytes.begin());
+        slot.mSize = message.getRawDataSize();
+    }
+    // Published at once: the audio thread takes them all or none.
+    mMidiWritten.store(written, std::memory_order_release);
+    return true;
+}
+
 int AudioRecorder::PendingMidi() const
 {
     return static_cast<int>(mMidiWritten.load(std::memory_order_acquire) -

@@ -317,6 +317,17 @@ bool BaseController::ApplyParameterFromProcessor(const void* data, uint64_t size
         Log().Log("internal", 4, "[P->C] do not process as Controller not yet initialized [Id:", id, "]");
         return true;
     }
+    // A bank select the component passed on, ahead of the program change
+    // that may follow it.
+    const uint32_t firstHelper = GetFirstMidiHelperId();
+    if (id >= firstHelper && id < firstHelper + kMidiChannelCount * kMidiControllerCount &&
+        (id - firstHelper) % kMidiControllerCount == 0 && size == sizeof(float))
+    {
+        float bank = 0.0f;
+        std::memcpy(&bank, data, sizeof(bank));
+        HelperParamChanged(id, bank);
+        return true;
+    }
     const SParamDescriptor& descriptor = GetDescriptor(id);
     // A value must fit its descriptor before its bytes are read: a float is
     // exactly 4 bytes, data at most the declared size unless variable.

@@ -425,6 +425,10 @@ bool ProcessDataManager::ReadHostParameterChanges(const Steinberg::Vst::ProcessD
     for (int32 q = 0; q < queueCount; ++q)
     {
         IParamValueQueue* queue = changes.getParameterData(q);
+        if (slot == 0 && queue != nullptr)
+        {
+            ForwardBankSelect(*queue, firstHelper);
+        }
         SParamRoute route{};
         if (queue == nullptr || queue->getPointCount() <= 0 ||
             !RouteQueue(queue->getParameterId(), firstHelper, slot, manager, *proxy, owner, midi, route,
@@ -476,6 +480,31 @@ bool ProcessDataManager::ReadHostParameterChanges(const Steinberg::Vst::ProcessD
                             *proxy, *owner, midi);
     }
     return result;
+}
+
+// A bank select the host passes through its MIDI mapping chooses a playlist
+// in the edit controller, which the host tells on a thread and at a time of
+// its own; the program change that follows reaches the controller through
+// this component. The bank select goes the same way first, so that the
+// controller takes the two in the player's order (a host that tells it too
+// tells it the same bank).
+void ProcessDataManager::ForwardBankSelect(Steinberg::Vst::IParamValueQueue& queue, uint32_t firstHelper)
+{
+    const uint32_t id = queue.getParameterId();
+    if (!IsMIDICCHelperParam(firstHelper, id) || (id - firstHelper) % 130 != 0)
+    {
+        return;
+    }
+    const Steinberg::int32 points = queue.getPointCount();
+    for (Steinberg::int32 p = 0; p < points; ++p)
+    {
+        Steinberg::int32 offset = 0;
+        Steinberg::Vst::ParamValue value = 0.0;
+        if (queue.getPoint(p, offset, value) == Steinberg::kResultTrue)
+        {
+            AddParameterPacketOnOutputQueue(Processor::ParameterPacket{id, 0, static_cast<float>(value)}, 0);
+        }
+    }
 }
 
 // Where one host queue goes for the slot: false when it is not the slot's,
@@ -659,9 +688,9 @@ void ProcessDataManager::ApplyParameterPoint(const Steinberg::Vst::ProcessData& 
     }
 }
 
-// The host's MIDI events: a program change goes to the program helper, a
-// note or controller on the selected channel (or any, when none is) to the
-// slots.
+// The host's MIDI events: a program change (a data event or the legacy
+// controller event of its number) goes to the program helper, a note or
+// controller on the selected channel (or any, when none is) to the slots.
 void ProcessDataManager::ReadHostEvents(const Steinberg::Vst::ProcessData& host, Processor::ProcessData& data,
                                         uint32_t slot, InstrumentParamDescProxy* proxy,
                                         IProcessorOwner* owner)
@@ -686,12 +715,17 @@ void ProcessDataManager::ReadHostEvents(const Steinberg::Vst::ProcessData& host,
                 CountAudioEvent(eAudioEvent::kEventReadError);
                 continue;
             }
-            if (event.type == Event::kDataEvent && event.data.size > 0 && event.data.bytes != nullptr &&
-                (event.data.bytes[0] & 0xF0) == 0xC0)
+            int32_t program = -1;
+            if (HostProgramChange(event, program))
             {
                 if (mProcessor == nullptr)
                 {
                     break;
+                }
+                if (program < 0)
+                {
+                    CountAudioEvent(eAudioEvent::kEventReadError);
+                    continue;
                 }
                 if (!proxy->HasInstrumentForSlot(0))
                 {
@@ -699,7 +733,6 @@ void ProcessDataManager::ReadHostEvents(const Steinberg::Vst::ProcessData& host,
                 }
                 const uint32_t programId = proxy->GetInstrumentParamDesc(0).GetMIDICCHelperVstIndex(0);
                 owner->SetVstValue(programId, ComponentOrigin::kProcessor, -1.0f);
-                const uint8_t program = event.data.size > 1 ? event.data.bytes[1] : 0;
                 Processor::ParameterPacket packet{programId, 0, static_cast<float>(program) * 0.007874016f};
                 AddParameterPacketOnOutputQueue(packet, 0);
                 continue;

@@ -7,6 +7,8 @@
 
 #include "basictools/logger/CLog.h"
 
+#include <pluginterfaces/vst/ivstmidicontrollers.h>
+
 namespace Vantrel::WrapperLib
 {
 namespace
@@ -121,6 +123,27 @@ void ProcessDataManager::ProcessMidiEventInSlots(uint32_t slot, Processor::Proce
         result.mData = newStatus | (static_cast<uint32_t>(out & 0x7F) << 8) | ((second & 0x7F) << 16);
     }
     block[data.mMidiPacketCount++] = result;
+}
+
+bool ProcessDataManager::HostProgramChange(const Steinberg::Vst::Event& event, int32_t& program)
+{
+    using Steinberg::Vst::Event;
+    if (event.type == Event::kDataEvent)
+    {
+        if (event.data.size == 0 || event.data.bytes == nullptr || (event.data.bytes[0] & 0xF0) != 0xC0)
+        {
+            return false;
+        }
+        program = event.data.size > 1 ? event.data.bytes[1] : 0;
+        return true;
+    }
+    if (event.type == Event::kLegacyMIDICCOutEvent &&
+        event.midiCCOut.controlNumber == Steinberg::Vst::kCtrlProgramChange)
+    {
+        program = event.midiCCOut.value >= 0 ? event.midiCCOut.value : -1;
+        return true;
+    }
+    return false;
 }
 
 bool ProcessDataManager::SteinbergToVantrelMIDIPacket(const Steinberg::Vst::Event& event,

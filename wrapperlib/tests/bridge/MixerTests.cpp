@@ -9,6 +9,7 @@
 #include "testsupport/AllocationCounter.h"
 #include "testsupport/ScopedEnv.h"
 
+#include <pluginterfaces/vst/ivstmidicontrollers.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 
 #include <gtest/gtest.h>
@@ -358,6 +359,158 @@ TEST(ProcessDataManagerTest, HostProgramChangeGoesToTheEditorAsAValue)
     EXPECT_EQ(packets[0].mId, helper);
     EXPECT_NEAR(packets[0].mValue, 5.0f / 127.0f, 1e-6f);
     EXPECT_EQ(StubRecord()->mMidiCount, 0u);
+}
+
+// A program change reaches the program helper the same way whether the host
+// sends it as a MIDI data event or, as JUCE's hosting does, as the legacy
+// controller event of the program-change number: alone, after a bank select
+// in the same block or in the block before, at any frame, in a block of no
+// frames; a bank select of the block goes to the editor before it. Other
+// legacy controller events choose no program.
+TEST(ProcessDataManagerTest, ALegacyProgramChangeEventIsTakenAsTheDataEvent)
+{
+    enum class EKind
+    {
+        kData,
+        kLegacy
+    };
+    enum class EBank
+    {
+        kNone,
+        kSameBlock,
+        kBlockBefore
+    };
+    struct SCase
+    {
+        const char* mName;
+        EBank mBank;
+        int32 mFrames;
+        int32 mOffset;
+        uint8 mChannel;
+        uint8 mProgram;
+    };
+    const SCase cases[] = {
+        {"alone", EBank::kNone, 64, 0, 0, 5},
+        {"alone, late in the block", EBank::kNone, 64, 63, 0, 1},
+        {"after a bank select in the block", EBank::kSameBlock, 64, 17, 0, 0},
+        {"after a bank select in the block before", EBank::kBlockBefore, 64, 40, 0, 2},
+        {"on channel 16", EBank::kSameBlock, 64, 3, 15, 127},
+        {"in a block of no frames", EBank::kNone, 0, 0, 0, 3},
+        {"after a bank select, in a block of no frames", EBank::kSameBlock, 0, 0, 0, 4},
+    };
+    struct SHeard
+    {
+        std::vector<std::pair<uint32_t, float>> mPushed;
+        float mComponentValue = 0.0f;
+        int32_t mOrigin = 0;
+        uint32_t mMidiPackets = 0;
+    };
+    const auto play = [](const SCase& c, EKind kind)
+    {
+        Bridge bridge;
+        const uint32_t bankSelect = bridge.owner.mProxy.GetFirstMIDICCHelperVstIndex(0) + 130u * c.mChannel;
+        if (c.mBank == EBank::kBlockBefore)
+        {
+            HostBlock before(64);
+            ParameterChanges changes;
+            changes.Add(bankSelect, 10, 1.0 / 127.0);
+            before.mData.inputParameterChanges = &changes;
+            EXPECT_TRUE(bridge.mixer.Process(before.mData));
+            const auto told = Drain(bridge.pdm->GetParamOutputQueue(0));
+            EXPECT_TRUE(
+                std::any_of(told.begin(), told.end(), [&](const auto& p) { return p.mId == bankSelect; }))
+                << "the bank select did not go to the editor";
+        }
+        HostBlock block(c.mFrames);
+        ParameterChanges changes;
+        if (c.mBank == EBank::kSameBlock)
+        {
+            changes.Add(bankSelect, 0, 1.0 / 127.0);
+            block.mData.inputParameterChanges = &changes;
+        }
+        EventList events;
+        const uint8 program[2] = {static_cast<uint8>(0xC0 | c.mChannel), c.mProgram};
+        if (kind == EKind::kData)
+        {
+            events.AddData(c.mOffset, program, 2);
+        }
+        else
+        {
+            events.AddLegacyController(c.mOffset, static_cast<int8>(c.mChannel), kCtrlProgramChange,
+                                       static_cast<int8>(c.mProgram));
+        }
+        block.mData.inputEvents = &events;
+        if (c.mFrames == 0)
+        {
+            // As the component takes a block of no frames: its changes are
+            // flushed, its events join the processor block being filled.
+            bridge.pdm->FlushParameterChanges(block.mData, bridge.manager);
+            block.mData.inputParameterChanges = nullptr;
+        }
+        EXPECT_TRUE(bridge.mixer.Process(block.mData));
+        const uint32_t helper = bridge.owner.mProxy.GetInstrumentParamDesc(0).GetMIDICCHelperVstIndex(0);
+        SHeard heard;
+        for (const auto& packet : Drain(bridge.pdm->GetParamOutputQueue(0)))
+        {
+            if (packet.mId != 0x80000005u) // the CPU load
+            {
+                heard.mPushed.emplace_back(packet.mId, packet.mValue);
+            }
+        }
+        heard.mComponentValue = bridge.owner.GetVstParameterValue(helper);
+        heard.mOrigin = bridge.owner.mLastOrigin;
+        heard.mMidiPackets = StubRecord()->mMidiCount;
+        // A bank select of the block goes to the editor first, then the
+        // program.
+        std::vector<std::pair<uint32_t, float>> expected;
+        if (c.mBank == EBank::kSameBlock)
+        {
+            expected.emplace_back(bankSelect, 1.0f / 127.0f);
+        }
+        expected.emplace_back(helper, c.mProgram / 127.0f);
+        EXPECT_EQ(heard.mPushed.size(), expected.size());
+        for (size_t i = 0; i < std::min(expected.size(), heard.mPushed.size()); ++i)
+        {
+            EXPECT_EQ(heard.mPushed[i].first, expected[i].first) << i;
+            EXPECT_NEAR(heard.mPushed[i].second, expected[i].second, 1e-6f) << i;
+        }
+        EXPECT_EQ(heard.mComponentValue, -1.0f);
+        EXPECT_EQ(heard.mOrigin, 3);
+        return heard;
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        const SHeard data = play(c, EKind::kData);
+        const SHeard legacy = play(c, EKind::kLegacy);
+        EXPECT_EQ(legacy.mPushed, data.mPushed);
+        EXPECT_EQ(legacy.mComponentValue, data.mComponentValue);
+        EXPECT_EQ(legacy.mOrigin, data.mOrigin);
+        EXPECT_EQ(legacy.mMidiPackets, 0u);
+        EXPECT_EQ(data.mMidiPackets, 0u);
+    }
+
+    // Channel pressure, pitch bend and a plain controller as legacy events:
+    // no program is chosen, and a value below 0 is counted as a bad event.
+    Bridge bridge;
+    HostBlock block(64);
+    EventList events;
+    events.AddLegacyController(0, 0, kAfterTouch, 9);
+    events.AddLegacyController(1, 0, kPitchBend, 0, 64);
+    events.AddLegacyController(2, 0, 7, 100);
+    block.mData.inputEvents = &events;
+    ClearAudioEvents();
+    ASSERT_TRUE(bridge.mixer.Process(block.mData));
+    EventList bad;
+    bad.AddLegacyController(0, 0, kCtrlProgramChange, -3);
+    block.mData.inputEvents = &bad;
+    ASSERT_TRUE(bridge.mixer.Process(block.mData));
+    const uint32_t helper = bridge.owner.mProxy.GetInstrumentParamDesc(0).GetMIDICCHelperVstIndex(0);
+    for (const auto& packet : Drain(bridge.pdm->GetParamOutputQueue(0)))
+    {
+        EXPECT_NE(packet.mId, helper) << packet.mValue;
+    }
+    EXPECT_EQ(PeekAudioEventCount(eAudioEvent::kEventReadError), 1u);
 }
 
 TEST(ProcessDataManagerTest, MidiChannelFilter)

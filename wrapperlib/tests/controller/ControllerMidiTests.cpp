@@ -715,3 +715,32 @@ TEST_F(MidiTest, BankSelectAndProgramChangeReachTheBrowser)
     EXPECT_EQ(*calls, (std::vector<std::string>{"playlist 1", "playlist 5", "entry 3"}));
     Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(nullptr);
 }
+
+// A bank select that the audio component passed on, ahead of the program
+// change it took after it, reaches the browser first, on any channel; its
+// LSB (controller 32) chooses nothing.
+TEST_F(MidiTest, ABankSelectFromTheComponentReachesTheBrowserBeforeItsProgramChange)
+{
+    auto calls = std::make_shared<std::vector<std::string>>();
+    Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(
+        [calls](const std::string&, Vantrel::JuceVantrelLib::IPresetManager&, const std::vector<std::string>&,
+                bool, int32_t, bool) -> std::unique_ptr<Vantrel::JuceVantrelLib::IPresetBrowserController>
+        { return std::make_unique<RecordingBrowser>(calls); });
+    mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
+    Create();
+    ASSERT_TRUE(mController->GetPresetManager()->HasPresetBrowserController());
+    OnMessageThread(
+        [&]
+        {
+            const auto fromComponent = [&](uint32_t id, float value)
+            { return mController->ApplyParameterFromProcessor(&value, sizeof(value), id); };
+            EXPECT_TRUE(fromComponent(Helper(0, 0), 1.0f / 127.0f));
+            EXPECT_TRUE(fromComponent(IdOf("VST_ProgramChange"), 3.0f / 127.0f));
+            fromComponent(Helper(32, 0), 1.0f / 127.0f);
+            EXPECT_TRUE(fromComponent(Helper(0, 9), 2.0f / 127.0f));
+            EXPECT_TRUE(fromComponent(IdOf("VST_ProgramChange"), 0.0f));
+        });
+    SyncMessageThread();
+    EXPECT_EQ(*calls, (std::vector<std::string>{"playlist 1", "entry 3", "playlist 2", "entry 0"}));
+    Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(nullptr);
+}

@@ -1207,7 +1207,8 @@ protected:
             SCOPED_TRACE(param);
             int32_t cc = -1;
             int32_t channel = -1;
-            OnMessageThread([&] { controller->FindCCForParam(mIds.at(param), cc, channel, false); });
+            const auto id = mIds.at(param);
+            OnMessageThread([&] { controller->FindCCForParam(id, cc, channel, false); });
             EXPECT_EQ(cc, named) << "the dialog's controller";
             if (named != -1)
             {

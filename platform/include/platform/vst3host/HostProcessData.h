@@ -186,6 +186,20 @@ public:
         e.data.type = type;
         addEvent(e);
     }
+    // A legacy MIDI controller event, as some hosts (JUCE's among them) pass
+    // channel pressure, pitch bend and program changes.
+    void AddLegacyController(Steinberg::int32 offset, Steinberg::int8 channel, Steinberg::uint8 controlNumber,
+                             Steinberg::int8 value, Steinberg::int8 value2 = 0)
+    {
+        Steinberg::Vst::Event e{};
+        e.type = Steinberg::Vst::Event::kLegacyMIDICCOutEvent;
+        e.sampleOffset = offset;
+        e.midiCCOut.controlNumber = controlNumber;
+        e.midiCCOut.channel = channel;
+        e.midiCCOut.value = value;
+        e.midiCCOut.value2 = value2;
+        addEvent(e);
+    }
     void AddUnreadable()
     {
         Steinberg::Vst::Event e{};

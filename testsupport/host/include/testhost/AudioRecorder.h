@@ -55,6 +55,9 @@ public:
     // block, as a host passes its MIDI input; from one thread other than the
     // audio thread. False when the message is longer or the queue is full.
     bool QueueMidi(const juce::MidiMessage& message);
+    // Short messages for the start of one and the same block, in this order;
+    // false (and none queued) when one is longer or they do not fit.
+    bool QueueMidiTogether(const std::vector<juce::MidiMessage>& messages);
     // Queued messages that no block has taken yet.
     int PendingMidi() const;
     // With flushes, queued messages reach the plug-in in a block of no

@@ -90,6 +90,11 @@ public:
     void ProcessMidiEventInSlots(uint32_t slot, Processor::ProcessData& data,
                                  const Processor::MIDIPacket& packet, bool fromEditor);
     static bool SteinbergToVantrelMIDIPacket(const Steinberg::Vst::Event& event, Processor::MIDIPacket& out);
+    // True when the host event is a program change: a MIDI data event whose
+    // status is 0xC0 to 0xCF, or the controller event of the program-change
+    // number (as JUCE's hosting and others send it). program is its number,
+    // -1 when the event carries none in 0..127.
+    static bool HostProgramChange(const Steinberg::Vst::Event& event, int32_t& program);
 
     // Host and message threads.
     bool PushParamDataFromProcessorNotify(int32_t paramId, const void* value, uint64_t size,
@@ -177,6 +182,7 @@ private:
     bool ReadHostParameterChanges(const Steinberg::Vst::ProcessData& host, Processor::ProcessData& data,
                                   uint32_t slot, PlugInsManager& manager, InstrumentParamDescProxy* proxy,
                                   IProcessorOwner* owner);
+    void ForwardBankSelect(Steinberg::Vst::IParamValueQueue& queue, uint32_t firstHelper);
     bool RouteQueue(uint32_t id, uint32_t firstHelper, uint32_t slot, PlugInsManager& manager,
                     InstrumentParamDescProxy& proxy, IProcessorOwner* owner,
                     JuceVantrelLib::MidiConfigManager* midi, SParamRoute& route, bool& result);
