@@ -428,8 +428,11 @@ protected:
     }
 
     // A bank select to 0 passed on to the controller, as a host passes a
-    // controller's move: the concert's playlist becomes the one program
-    // changes select in, once the catalogue holds it.
+    // controller's move, and a program change in a block, as often as it
+    // takes for the program change to load the concert's entry: at its start
+    // the plug-in reads the concert into its catalogue, and a bank select
+    // before that is not kept. The host then hands the load's edits to the
+    // component.
     void SelectPlaylist()
     {
         if (mPlaylistSelected)
@@ -437,18 +440,57 @@ protected:
             return;
         }
         const ParamID bank = Helper(0, 0);
+        const ParamID tuning = Id(kTuningParameter);
+        const size_t first = mHandler.Calls().size();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (mController->setParamNormalized(bank, 0.0) != kResultOk)
+        for (bool loaded = false; !loaded;)
         {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the playlist was never there to select";
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+                << "no program change ever loaded the entry";
+            if (mController->setParamNormalized(bank, 0.0) != kResultOk)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            const size_t before = mHandler.Calls().size();
+            Block block(kBlock);
+            const uint8 program[2] = {0xC0, 0};
+            block.mEvents.AddData(0, program, 2);
+            ASSERT_EQ(mProcessor->process(block.Data()), kResultOk);
+            loaded = AwaitEdit(tuning, before, std::chrono::seconds(2));
+        }
+        // The host hands the load's edits to the component as they come,
+        // until the load is over and a note sounds.
+        size_t seen = first;
+        float peak = 0.0f;
+        for (int i = 0; peak < 1e-3f; ++i)
+        {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the loaded entry never sounded";
+            Block block(kBlock);
+            mController->getParamNormalized(tuning);
+            const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
+            for (; seen < calls.size(); ++seen)
+            {
+                if (calls[seen].mCall == ThreadRecordingHandler::eCall::kPerform)
+                {
+                    block.mChanges.Add(calls[seen].mId, 0, calls[seen].mValue);
+                }
+            }
+            if (i % 50 == 0)
+            {
+                block.mEvents.AddNoteOn(0, 0, 69, 0.8f);
+            }
+            block.Mark(0.0f);
+            ASSERT_EQ(mProcessor->process(block.Data()), kResultOk);
+            peak = std::max(peak, block.Peak());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         mPlaylistSelected = true;
     }
 
-    // Until the controller's load of the program change's preset has edited
-    // the parameter, as a host sees the edits by its next call.
-    void AwaitTheLoad(ParamID target, size_t since)
+    // Whether the controller edits the parameter, since the host's call
+    // `since`, within the time: the host sees the edits by its next call.
+    bool AwaitEdit(ParamID target, size_t since, std::chrono::steady_clock::duration patience)
     {
         const auto edited = [&]
         {
@@ -459,10 +501,42 @@ protected:
                                           call.mId == target;
                                });
         };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + patience;
         while (!edited())
         {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program change loaded nothing";
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            mController->getParamNormalized(target);
+        }
+        return true;
+    }
+
+    // Until the controller's load of the program change's preset has edited
+    // the parameter and ended: its last edit is the host's part of the
+    // load's mute, "VST_PresetLoading" back at 0, which the host hands the
+    // component like every edit.
+    void AwaitTheLoad(ParamID target, size_t since)
+    {
+        ASSERT_TRUE(AwaitEdit(target, since, std::chrono::seconds(60)))
+            << "the program change loaded nothing";
+        const ParamID loading = ParameterId("VST_PresetLoading");
+        const auto ended = [&]
+        {
+            const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
+            return std::any_of(calls.begin() + static_cast<std::ptrdiff_t>(since), calls.end(),
+                               [&](const ThreadRecordingHandler::SCall& call)
+                               {
+                                   return call.mCall == ThreadRecordingHandler::eCall::kPerform &&
+                                          call.mId == loading && call.mValue == 0.0;
+                               });
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!ended())
+        {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the load never ended";
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             mController->getParamNormalized(target);
         }
@@ -729,6 +803,8 @@ protected:
         std::vector<std::vector<std::pair<ParamID, double>>> returns(moves.size() + 8);
         std::vector<std::pair<ParamID, double>> merged;
         double newest = 0.5;
+        // The host's calls it has looked at.
+        size_t seen = mHandler.Calls().size();
         for (size_t b = 0; b < moves.size(); ++b)
         {
             const SLateStep& step = moves[b];
@@ -795,14 +871,12 @@ protected:
                     }
                 }
             }
-            std::vector<std::pair<ParamID, double>> edits;
             if (b >= static_cast<size_t>(host.mPassLag))
             {
-                const size_t before = mHandler.Calls().size();
                 for (const auto& [id, value] : reports[b - static_cast<size_t>(host.mPassLag)])
                 {
                     EXPECT_EQ(mController->setParamNormalized(id, value), kResultOk);
-                    if (id != helper)
+                    if (id == target)
                     {
                         hosts = value;
                     }
@@ -814,20 +888,29 @@ protected:
                     ASSERT_NO_FATAL_FAILURE(Learn(target, false));
                     EXPECT_TRUE(LearntInFile(controller, row.mParameter)) << "the move was not learnt";
                 }
-                if (moves[b - static_cast<size_t>(host.mPassLag)].mProgram >= 0)
+            }
+            // A program change reaches the controller from the component,
+            // however late the host passes the reports on.
+            if (step.mProgram >= 0)
+            {
+                ASSERT_NO_FATAL_FAILURE(AwaitTheLoad(target, seen));
+            }
+            // Every edit since the host's last look, in order: a load's
+            // last edits may come after the host's call that saw its first.
+            // The host reads the value back (for its display), which hands
+            // it the edits the controller made on its message thread.
+            std::vector<std::pair<ParamID, double>> edits;
+            mController->getParamNormalized(target);
+            const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
+            for (size_t c = seen; c < calls.size(); ++c)
+            {
+                if (calls[c].mCall == ThreadRecordingHandler::eCall::kPerform)
                 {
-                    ASSERT_NO_FATAL_FAILURE(AwaitTheLoad(target, before));
-                }
-                const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
-                for (size_t c = before; c < calls.size(); ++c)
-                {
-                    if (calls[c].mCall == ThreadRecordingHandler::eCall::kPerform)
-                    {
-                        hosts = calls[c].mValue;
-                        edits.emplace_back(calls[c].mId, calls[c].mValue);
-                    }
+                    hosts = calls[c].mId == target ? calls[c].mValue : hosts;
+                    edits.emplace_back(calls[c].mId, calls[c].mValue);
                 }
             }
+            seen = calls.size();
             if (host.mEditLag != kNever)
             {
                 auto& at = returns[b + 1 + static_cast<size_t>(host.mEditLag)];
@@ -835,7 +918,20 @@ protected:
             }
             if (host.mMergeEvery > 0)
             {
-                merged = edits.empty() ? merged : std::vector<std::pair<ParamID, double>>{edits.back()};
+                for (const auto& edit : edits)
+                {
+                    const auto same =
+                        std::find_if(merged.begin(), merged.end(),
+                                     [&](const auto& held) { return held.first == edit.first; });
+                    if (same != merged.end())
+                    {
+                        same->second = edit.second;
+                    }
+                    else
+                    {
+                        merged.push_back(edit);
+                    }
+                }
                 if ((b + 1) % static_cast<size_t>(host.mMergeEvery) == 0)
                 {
                     returns[b + 1].insert(returns[b + 1].end(), merged.begin(), merged.end());
@@ -975,8 +1071,12 @@ TEST_F(SdkHostControllerModes, TheLaterOfAutomationAndAControllerInOneBlockIsKep
 // button: a learn first (the controller's learn of the first move, Learn
 // on and the control picked as the editor sets them), moves, the host's own
 // value equal to the standing move, a state
-// the host restores, and at the end the host's value (by its own control,
-// the controller told first, or by its automation) once no return may come
+// the host restores, a program change right after a move (a bank select
+// first, to a playlist of the user's concert whose entry holds the moved
+// value; in the hosts that pass the reports on at once and hand the
+// controller's edits back, in blocks that play), and at the end the host's
+// value (by its own control, the controller told first, or by its
+// automation) once no return may come
 // any more. After the host's value the component, the controller and the
 // sound hold it; where the host returns the edits it was given and hands no
 // report back, the component holds the newest move after every block.
@@ -986,14 +1086,25 @@ TEST_F(SdkHostControllerModes, ValuesReturnedLateNeverSetANewerMoveBack)
     {
         const bool restores = std::any_of(row.mSteps.begin(), row.mSteps.end(),
                                           [](const SLateStep& step) { return step.mRestored >= 0; });
+        const bool programs = std::any_of(row.mSteps.begin(), row.mSteps.end(),
+                                          [](const SLateStep& step) { return step.mProgram >= 0; });
         for (const SLateHost& host : LateHosts())
         {
+            // A load's rows in hosts that pass the reports on at once and
+            // hand the controller's edits back: a load ends a learn the
+            // host has not passed on yet, and its mute ends only with the
+            // host's return of "VST_PresetLoading" at 0.
+            if (programs && (host.mPassLag != 0 || (host.mEditLag == kNever && host.mMergeEvery == 0)))
+            {
+                continue;
+            }
             for (const int32 frames : {32, kBlock, 4096, 0})
             {
                 for (const bool returnsFirst : {false, true})
                 {
-                    // A host restores states in blocks that play.
-                    if (!restores || frames != 0)
+                    // A host restores states and plays program changes in
+                    // blocks that play.
+                    if ((!restores && !programs) || frames != 0)
                     {
                         ASSERT_NO_FATAL_FAILURE(PlayLate(row, host, frames, returnsFirst));
                     }
