@@ -10,6 +10,7 @@
 #include "SdkHostFixture.h"
 
 #include "jucevantrellib/Midi/MidiConfigManager.h"
+#include "jucevantrellib/Preset/PresetUtils.h"
 #include "wrapperlib/VantrelProcessor/ContentLoader.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace BundleTest;
@@ -212,15 +214,25 @@ struct SLateHost
 
 // A block of a row: its moves, a value of the host's own in it (none
 // where -1), a state the host restores before it holding the value
-// (none where -1), and whether quiet blocks come first, until no return
-// may come any more.
+// (none where -1), whether quiet blocks come first, until no return
+// may come any more, and a MIDI program change in it (none where -1)
+// selecting that entry of the playlist the bank select chose.
 struct SLateStep
 {
     std::vector<int> mMoves;
     int mHostValue = -1;
     int mRestored = -1;
     bool mAfterQuiet = false;
+    int mProgram = -1;
 };
+
+// The concert's playlist, chosen by a bank select to 0, and its one entry:
+// a preset holding the value the program change rows' moves end on, the
+// knob's and the button's, so that its load edits the unchanged parameter.
+const char* const kPlaylist = "Late Set";
+const char* const kPlaylistPreset = "Held Keys";
+constexpr int kPresetTuning = 100;
+constexpr int kPresetChorus = 0;
 
 // A row: a learnt control, its blocks, then the host's value by its own
 // control (the controller told first) or by its automation.
@@ -332,6 +344,23 @@ const std::vector<SLateRow>& LateRows()
          true,
          false,
          true},
+        {"a knob learnt at 64, 100, a program change in the next block to a preset at 100, automation at 64",
+         kLearnController,
+         kTuningParameter,
+         {{{64}}, {{100}}, {{}, -1, -1, false, 0}},
+         64,
+         false,
+         false,
+         true},
+        {"a button learnt on, off and a program change in that block to a preset with it off, the switch "
+         "clicked on",
+         kLearnController,
+         kButtonParameter,
+         {{{127}}, {{0}, -1, -1, false, 0}},
+         127,
+         true,
+         false,
+         true},
     };
     return rows;
 }
@@ -358,6 +387,21 @@ std::vector<SLateHost> LateHosts()
     return hosts;
 }
 
+// The hosts a load's rows run in: each form of returning the controller's
+// edits once (at once, late, merged; reports handed back or not), all of
+// them passing the reports on at once. A load ends a learn the host has not
+// passed on yet, and its mute ends only with the host's return of
+// "VST_PresetLoading" at 0, which a host that never returns edits never
+// makes.
+bool LoadsIn(const SLateHost& host)
+{
+    if (host.mPassLag != 0 || (host.mEditLag == kNever && host.mMergeEvery == 0))
+    {
+        return false;
+    }
+    return host.mHandsReportsBack ? host.mEditLag == 1 : host.mEditLag != 2 && host.mMergeEvery != 3;
+}
+
 class SdkHostControllerModes : public SdkHostFixture
 {
 protected:
@@ -369,7 +413,149 @@ protected:
         std::filesystem::create_directories(folder);
         mFile = folder / "plugin.prefmidi.xml";
         std::ofstream(mFile, std::ios::trunc) << UserMidiConfiguration();
+        ASSERT_NO_FATAL_FAILURE(WriteConcert());
         ASSERT_NO_FATAL_FAILURE(SdkHostFixture::SetUp());
+    }
+
+    // The concert of an earlier session, where the plug-in finds it: one
+    // playlist holding one entry, whose private copy of the preset lies in
+    // the playlist folder.
+    static void WriteConcert()
+    {
+        using namespace Vantrel::JuceVantrelLib;
+        const char* data = std::getenv("XDG_DATA_HOME");
+        ASSERT_NE(data, nullptr);
+        const std::filesystem::path folder =
+            std::filesystem::path(data) / "Vantrel" / "Corvana" / "User" / "Playlist";
+        PresetData preset;
+        preset.mId = PresetDataId("Stage Pack", kPlaylistPreset, "Standard", "Someone", 0);
+        preset.mId.mInstrumentId = GetThisInstrumentId();
+        preset.mId.mPlaylistPreset = 1;
+        preset.mParamValues[kTuningParameter] = static_cast<float>(Cc(kPresetTuning));
+        preset.mParamValues[kButtonParameter] = static_cast<float>(Cc(kPresetChorus));
+        const std::string relative = std::string("0a1b2c3d4e/User/Stage Pack/") + kPlaylistPreset;
+        const std::filesystem::path copy = folder / kPlaylist / relative;
+        std::filesystem::create_directories(copy.parent_path());
+        ASSERT_TRUE(WritePresetFile(copy.string(), preset)) << copy;
+        std::ofstream(folder / "plugin.concert.xml", std::ios::trunc)
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<playlist index=\"0\" name=\""
+            << kPlaylist << "\">\n\t\t<preset name=\"" << kPlaylistPreset << "\" path=\"" << relative
+            << "\" index=\"0\"/>\n\t</playlist>\n\t<info current_index=\"-1\"/>\n</rootnode>\n";
+    }
+
+    // A bank select to 0 passed on to the controller, as a host passes a
+    // controller's move, and a program change in a block, as often as it
+    // takes for the program change to load the concert's entry: at its start
+    // the plug-in reads the concert into its catalogue, and a bank select
+    // before that is not kept. The host then hands the load's edits to the
+    // component.
+    void SelectPlaylist()
+    {
+        if (mPlaylistSelected)
+        {
+            return;
+        }
+        const ParamID bank = Helper(0, 0);
+        const ParamID tuning = Id(kTuningParameter);
+        const size_t first = mHandler.Calls().size();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (bool loaded = false; !loaded;)
+        {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+                << "no program change ever loaded the entry";
+            if (mController->setParamNormalized(bank, 0.0) != kResultOk)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            const size_t before = mHandler.Calls().size();
+            Block block(kBlock);
+            const uint8 program[2] = {0xC0, 0};
+            block.mEvents.AddData(0, program, 2);
+            ASSERT_EQ(mProcessor->process(block.Data()), kResultOk);
+            loaded = AwaitEdit(tuning, before, std::chrono::seconds(2));
+        }
+        // The host hands the load's edits to the component as they come,
+        // until the load is over and a note sounds.
+        size_t seen = first;
+        float peak = 0.0f;
+        for (int i = 0; peak < 1e-3f; ++i)
+        {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the loaded entry never sounded";
+            Block block(kBlock);
+            mController->getParamNormalized(tuning);
+            const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
+            for (; seen < calls.size(); ++seen)
+            {
+                if (calls[seen].mCall == ThreadRecordingHandler::eCall::kPerform)
+                {
+                    block.mChanges.Add(calls[seen].mId, 0, calls[seen].mValue);
+                }
+            }
+            if (i % 50 == 0)
+            {
+                block.mEvents.AddNoteOn(0, 0, 69, 0.8f);
+            }
+            block.Mark(0.0f);
+            ASSERT_EQ(mProcessor->process(block.Data()), kResultOk);
+            peak = std::max(peak, block.Peak());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        mPlaylistSelected = true;
+    }
+
+    // Whether the controller edits the parameter, since the host's call
+    // `since`, within the time: the host sees the edits by its next call.
+    bool AwaitEdit(ParamID target, size_t since, std::chrono::steady_clock::duration patience)
+    {
+        const auto edited = [&]
+        {
+            const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
+            return std::any_of(calls.begin() + static_cast<std::ptrdiff_t>(since), calls.end(),
+                               [&](const ThreadRecordingHandler::SCall& call) {
+                                   return call.mCall == ThreadRecordingHandler::eCall::kPerform &&
+                                          call.mId == target;
+                               });
+        };
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (!edited())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            mController->getParamNormalized(target);
+        }
+        return true;
+    }
+
+    // Until the controller's load of the program change's preset has edited
+    // the parameter and ended: its last edit is the host's part of the
+    // load's mute, "VST_PresetLoading" back at 0, which the host hands the
+    // component like every edit.
+    void AwaitTheLoad(ParamID target, size_t since)
+    {
+        ASSERT_TRUE(AwaitEdit(target, since, std::chrono::seconds(60)))
+            << "the program change loaded nothing";
+        const ParamID loading = ParameterId("VST_PresetLoading");
+        const auto ended = [&]
+        {
+            const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
+            return std::any_of(calls.begin() + static_cast<std::ptrdiff_t>(since), calls.end(),
+                               [&](const ThreadRecordingHandler::SCall& call)
+                               {
+                                   return call.mCall == ThreadRecordingHandler::eCall::kPerform &&
+                                          call.mId == loading && call.mValue == 0.0;
+                               });
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!ended())
+        {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the load never ended";
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            mController->getParamNormalized(target);
+        }
     }
     void TearDown() override
     {
@@ -605,6 +791,11 @@ protected:
         // wins: a late return may be heard until its next value.
         const bool told = returnsEdits && host.mMergeEvery == 0 && !host.mHandsReportsBack &&
                           (!row.mOwnBeforeReturn || host.mEditLag == 0);
+        if (std::any_of(row.mSteps.begin(), row.mSteps.end(),
+                        [](const SLateStep& step) { return step.mProgram >= 0; }))
+        {
+            ASSERT_NO_FATAL_FAILURE(SelectPlaylist());
+        }
         Edit({{target, 0.5}});
         double hosts = 0.5;
         if (row.mLearnFirst)
@@ -628,6 +819,8 @@ protected:
         std::vector<std::vector<std::pair<ParamID, double>>> returns(moves.size() + 8);
         std::vector<std::pair<ParamID, double>> merged;
         double newest = 0.5;
+        // The host's calls it has looked at.
+        size_t seen = mHandler.Calls().size();
         for (size_t b = 0; b < moves.size(); ++b)
         {
             const SLateStep& step = moves[b];
@@ -656,6 +849,11 @@ protected:
             if (!returnsFirst)
             {
                 giveBack();
+            }
+            const uint8 program[2] = {0xC0, static_cast<uint8>(std::max(step.mProgram, 0))};
+            if (step.mProgram >= 0)
+            {
+                block.mEvents.AddData(0, program, 2);
             }
             const int own = b == hostBlock ? row.mHostValue : step.mHostValue;
             const bool click = b == hostBlock && row.mClick;
@@ -689,14 +887,12 @@ protected:
                     }
                 }
             }
-            std::vector<std::pair<ParamID, double>> edits;
             if (b >= static_cast<size_t>(host.mPassLag))
             {
-                const size_t before = mHandler.Calls().size();
                 for (const auto& [id, value] : reports[b - static_cast<size_t>(host.mPassLag)])
                 {
                     EXPECT_EQ(mController->setParamNormalized(id, value), kResultOk);
-                    if (id != helper)
+                    if (id == target)
                     {
                         hosts = value;
                     }
@@ -708,16 +904,29 @@ protected:
                     ASSERT_NO_FATAL_FAILURE(Learn(target, false));
                     EXPECT_TRUE(LearntInFile(controller, row.mParameter)) << "the move was not learnt";
                 }
-                const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
-                for (size_t c = before; c < calls.size(); ++c)
+            }
+            // A program change reaches the controller from the component,
+            // however late the host passes the reports on.
+            if (step.mProgram >= 0)
+            {
+                ASSERT_NO_FATAL_FAILURE(AwaitTheLoad(target, seen));
+            }
+            // Every edit since the host's last look, in order: a load's
+            // last edits may come after the host's call that saw its first.
+            // The host reads the value back (for its display), which hands
+            // it the edits the controller made on its message thread.
+            std::vector<std::pair<ParamID, double>> edits;
+            mController->getParamNormalized(target);
+            const std::vector<ThreadRecordingHandler::SCall> calls = mHandler.Calls();
+            for (size_t c = seen; c < calls.size(); ++c)
+            {
+                if (calls[c].mCall == ThreadRecordingHandler::eCall::kPerform)
                 {
-                    if (calls[c].mCall == ThreadRecordingHandler::eCall::kPerform)
-                    {
-                        hosts = calls[c].mValue;
-                        edits.emplace_back(calls[c].mId, calls[c].mValue);
-                    }
+                    hosts = calls[c].mId == target ? calls[c].mValue : hosts;
+                    edits.emplace_back(calls[c].mId, calls[c].mValue);
                 }
             }
+            seen = calls.size();
             if (host.mEditLag != kNever)
             {
                 auto& at = returns[b + 1 + static_cast<size_t>(host.mEditLag)];
@@ -725,7 +934,20 @@ protected:
             }
             if (host.mMergeEvery > 0)
             {
-                merged = edits.empty() ? merged : std::vector<std::pair<ParamID, double>>{edits.back()};
+                for (const auto& edit : edits)
+                {
+                    const auto same =
+                        std::find_if(merged.begin(), merged.end(),
+                                     [&](const auto& held) { return held.first == edit.first; });
+                    if (same != merged.end())
+                    {
+                        same->second = edit.second;
+                    }
+                    else
+                    {
+                        merged.push_back(edit);
+                    }
+                }
                 if ((b + 1) % static_cast<size_t>(host.mMergeEvery) == 0)
                 {
                     returns[b + 1].insert(returns[b + 1].end(), merged.begin(), merged.end());
@@ -743,6 +965,7 @@ protected:
     }
 
     std::filesystem::path mFile;
+    bool mPlaylistSelected = false;
     // The learns so far: each learns the other of a row's two controllers.
     int mLearns = 0;
 };
@@ -864,33 +1087,53 @@ TEST_F(SdkHostControllerModes, TheLaterOfAutomationAndAControllerInOneBlockIsKep
 // button: a learn first (the controller's learn of the first move, Learn
 // on and the control picked as the editor sets them), moves, the host's own
 // value equal to the standing move, a state
-// the host restores, and at the end the host's value (by its own control,
-// the controller told first, or by its automation) once no return may come
+// the host restores, a program change right after a move (a bank select
+// first, to a playlist of the user's concert whose entry holds the moved
+// value; in the hosts that pass the reports on at once and hand the
+// controller's edits back, in blocks that play), and at the end the host's
+// value (by its own control, the controller told first, or by its
+// automation) once no return may come
 // any more. After the host's value the component, the controller and the
 // sound hold it; where the host returns the edits it was given and hands no
 // report back, the component holds the newest move after every block.
-// One test a block size, so that the sizes run side by side.
-class SdkHostLateReturns : public SdkHostControllerModes, public ::testing::WithParamInterface<int32>
+// One test a block size and an order of the returns, so that they run side
+// by side.
+class SdkHostLateReturns : public SdkHostControllerModes,
+                           public ::testing::WithParamInterface<std::tuple<int32, bool>>
 {
 };
 
 TEST_P(SdkHostLateReturns, ValuesReturnedLateNeverSetANewerMoveBack)
 {
+    const auto [frames, returnsFirst] = GetParam();
     for (const SLateRow& row : LateRows())
     {
+        const bool programs = std::any_of(row.mSteps.begin(), row.mSteps.end(),
+                                          [](const SLateStep& step) { return step.mProgram >= 0; });
+        // A host plays program changes in blocks that play; each load takes
+        // its time: one order of the returns.
+        if (programs && (frames == 0 || returnsFirst))
+        {
+            continue;
+        }
         for (const SLateHost& host : LateHosts())
         {
-            for (const bool returnsFirst : {false, true})
+            if (!programs || LoadsIn(host))
             {
-                ASSERT_NO_FATAL_FAILURE(PlayLate(row, host, GetParam(), returnsFirst));
+                ASSERT_NO_FATAL_FAILURE(PlayLate(row, host, frames, returnsFirst));
             }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BlockFrames, SdkHostLateReturns, ::testing::Values(32, kBlock, 4096, 0),
-                         [](const ::testing::TestParamInfo<int32>& info)
-                         { return info.param == 0 ? std::string("NoFrames") : std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(BlockFrames, SdkHostLateReturns,
+                         ::testing::Combine(::testing::Values(32, kBlock, 4096, 0), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int32, bool>>& info)
+                         {
+                             const int32 frames = std::get<0>(info.param);
+                             return (frames == 0 ? std::string("NoFrames") : std::to_string(frames)) +
+                                    (std::get<1>(info.param) ? "_ReturnsFirst" : "_MovesFirst");
+                         });
 
 // A host that restores a state and, stopped, hands its own value over in a
 // block of no frames, or the other way round: the later of the two is
