@@ -277,8 +277,8 @@ protected:
         EXPECT_TRUE(Wait(settled)) << "program " << program << ": " << Counts().mLoads - before.mLoads
                                    << " loads, the host passed the edit back "
                                    << Counts().mHandedBack - before.mHandedBack << " times";
-        EXPECT_EQ(Counts().mLoads - before.mLoads, 1) << "program " << program << " loaded its entry "
-                                                      << Counts().mLoads - before.mLoads << " times";
+        EXPECT_EQ(Counts().mLoads - before.mLoads, 1)
+            << "program " << program << " loaded its entry " << Counts().mLoads - before.mLoads << " times";
     }
 
     // The entry plays with the concert's copy (the toolbar names it, the host
