@@ -622,6 +622,24 @@ bool BaseController::SetInternalValue(uint32_t id, uint32_t size, const void* da
     return true;
 }
 
+// The program-change helper's value selects that entry of the current
+// playlist; false when nothing is selected. The host's first value after the
+// controller's own edit of the helper, of the same program, is that edit
+// handed back: selected already. A program change the player sends again
+// comes from the component and selects again.
+bool BaseController::ProgramChangeSelects(int32_t origin, float value)
+{
+    const float program = RoundToProgram(value);
+    const int32_t sent = origin == kOriginHost ? mProgramEditToHost.exchange(-1) : -1;
+    if (sent >= 0 && sent == static_cast<int32_t>(program))
+    {
+        Log().Log("midi", 2, " Program Change ", program, " handed back by the host: selected already");
+        return true;
+    }
+    Log().Log("midi", 2, " Program Change message catch to select a preset ", program);
+    return origin != kOriginTakeoverDisplay && SelectPresetFromProgramChange(static_cast<int32_t>(program));
+}
+
 bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue& value)
 {
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && !IsMessageThread())
@@ -702,26 +720,9 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
     int32_t programChange = -1;
     const bool isProgramChange = GetHelperParamId(kVST_ProgramChange, programChange, 0) &&
                                  static_cast<uint32_t>(programChange) == id && value.GetType() == kTypeFloat;
-    if (isProgramChange)
+    if (isProgramChange && !ProgramChangeSelects(origin, value.GetFloat()))
     {
-        const float program = RoundToProgram(value.GetFloat());
-        // The host's first value after the controller's own edit of the
-        // helper, the same program: that edit handed back, selected already.
-        // A program change the player sends again comes from the component.
-        const int32_t sent = origin == kOriginHost ? mProgramEditToHost.exchange(-1) : -1;
-        if (sent >= 0 && sent == static_cast<int32_t>(program))
-        {
-            Log().Log("midi", 2, " Program Change ", program, " handed back by the host: selected already");
-        }
-        else
-        {
-            Log().Log("midi", 2, " Program Change message catch to select a preset ", program);
-            if (origin == kOriginTakeoverDisplay ||
-                !SelectPresetFromProgramChange(static_cast<int32_t>(program)))
-            {
-                return false;
-            }
-        }
+        return false;
     }
     if (origin == kOriginTakeoverDisplay)
     {

@@ -684,6 +684,7 @@ private:
     void OnMIDIConfigsChanged() override;
     bool HasPresetBrowser() const { return mPresetManager && mPresetManager->HasPresetBrowserController(); }
     bool SelectPresetFromProgramChange(int32_t program);
+    bool ProgramChangeSelects(int32_t origin, float value);
     bool SelectBank(int32_t bank);
     void OnPresetLoaded(int32_t slot);
     void HandleActionElement(uint32_t slot, const XmlNode& element, const std::string& name,
