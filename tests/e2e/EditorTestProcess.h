@@ -31,12 +31,15 @@ inline SEditorTestProcess& EditorTestProcess()
     return process;
 }
 
-// Call once before the first plug-in is loaded (a test suite's set-up).
-inline void StartEditorTestProcess(const std::string& logName, const std::string& mapName)
+// Call once before the first plug-in is loaded (a test suite's set-up);
+// moreCategories are further lines of the log configuration ("midi notice\n").
+inline void StartEditorTestProcess(const std::string& logName, const std::string& mapName,
+                                   const std::string& moreCategories = "")
 {
     SEditorTestProcess& process = EditorTestProcess();
     UsePrivateUserFolders();
-    process.mLog = juce::File(ConfigureBundleLogs(logName, "gui info\ndescription info\nframes info\n"));
+    process.mLog = juce::File(
+        ConfigureBundleLogs(logName, "gui info\ndescription info\nframes info\n" + moreCategories));
     const char* data = std::getenv("XDG_DATA_HOME");
     process.mUiMap = juce::File(data != nullptr ? data : "").getChildFile(mapName);
     setenv("CORVANA_UI_MAP", process.mUiMap.getFullPathName().toRawUTF8(), 1);

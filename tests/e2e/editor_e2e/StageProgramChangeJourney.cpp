@@ -6,7 +6,9 @@
 // "Encore" (Gamma), each copy with a hammer hardness of its own: the entry a
 // program change names plays (the host reads its hardness) and is lit on the
 // live page, also after a Revert of the concert and after the load of the
-// other one, with no new bank select.
+// other one, with no new bank select. Each program change loads its entry
+// once, though JUCE's host passes the controller's edit of the program back
+// to it; the same program change again loads it again.
 #include "EditorTestProcess.h"
 #include "JourneySteps.h"
 #include "jucevantrellib/Preset/PresetData.h"
@@ -62,7 +64,9 @@ class StageProgramChangeJourney : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        StartEditorTestProcess("stage-program-change-e2e.log", "stage-program-change-e2e-ui-map.json");
+        // The preset loads and the program changes' notices in the log.
+        StartEditorTestProcess("stage-program-change-e2e.log", "stage-program-change-e2e-ui-map.json",
+                               "audio_engine notice\nmidi notice\n");
     }
     static void TearDownTestSuite() { StopEditorTestProcess(); }
 
@@ -237,6 +241,46 @@ protected:
         ASSERT_TRUE(player.QueueMidi(change));
     }
 
+    // The log's preset loads (each raises the loading flag first) and the
+    // host's returns of the controller's edits of the program.
+    struct SLogCounts
+    {
+        int mLoads = 0;
+        int mHandedBack = 0;
+    };
+    static SLogCounts Counts()
+    {
+        juce::StringArray lines;
+        EditorTestProcess().mLog.readLines(lines);
+        SLogCounts counts;
+        for (const juce::String& line : lines)
+        {
+            counts.mLoads += line.contains("set param VST_PresetLoading to 1") ? 1 : 0;
+            counts.mHandedBack += line.contains(" handed back by the host") ? 1 : 0;
+        }
+        return counts;
+    }
+
+    // The program change (after the bank select, when bank is not -1) loads
+    // the entry once: the load is counted once the host has passed the
+    // controller's edit of the program back, or a second load came.
+    void PlayAndLoadOnce(int bank, int program, bool oneBlock)
+    {
+        const SLogCounts before = Counts();
+        ASSERT_NO_FATAL_FAILURE(Play(bank, program, oneBlock));
+        const auto settled = [&]
+        {
+            const SLogCounts now = Counts();
+            return (now.mLoads > before.mLoads && now.mHandedBack > before.mHandedBack) ||
+                   now.mLoads > before.mLoads + 1;
+        };
+        EXPECT_TRUE(Wait(settled)) << "program " << program << ": " << Counts().mLoads - before.mLoads
+                                   << " loads, the host passed the edit back "
+                                   << Counts().mHandedBack - before.mHandedBack << " times";
+        EXPECT_EQ(Counts().mLoads - before.mLoads, 1)
+            << "program " << program << " loaded its entry " << Counts().mLoads - before.mLoads << " times";
+    }
+
     // The entry plays with the concert's copy (the toolbar names it, the host
     // reads its hardness) and is the one entry lit on the live page.
     void ExpectPlaying(const SEntry& entry, const SConcert& concert, const std::string& artefact)
@@ -336,6 +380,7 @@ TEST_F(StageProgramChangeJourney, BankSelectAndProgramChangePlayAndLightTheEntry
         const char* mCase;
         const SEntry* mEntry;
         bool mOneBlock;
+        bool mBankSelect = true;
     };
     const SRow rows[] = {
         {"bank select and program change in one block", &kBeta, true},
@@ -343,12 +388,14 @@ TEST_F(StageProgramChangeJourney, BankSelectAndProgramChangePlayAndLightTheEntry
         {"bank select, then program change in a later block", &kAlpha, false},
         {"in two blocks, the other playlist", &kGamma, false},
         {"in two blocks, back to the first playlist", &kBeta, false},
+        {"the same program change again, no bank select", &kBeta, true, false},
     };
     int number = 0;
     for (const SRow& row : rows)
     {
         SCOPED_TRACE(row.mCase);
-        ASSERT_NO_FATAL_FAILURE(Play(row.mEntry->mBank, row.mEntry->mProgram, row.mOneBlock));
+        ASSERT_NO_FATAL_FAILURE(
+            PlayAndLoadOnce(row.mBankSelect ? row.mEntry->mBank : -1, row.mEntry->mProgram, row.mOneBlock));
         ASSERT_NO_FATAL_FAILURE(
             ExpectPlaying(*row.mEntry, kShow, "stage-program-change-" + std::to_string(++number)));
     }
@@ -358,7 +405,7 @@ TEST_F(StageProgramChangeJourney, BankSelectAndProgramChangePlayAndLightTheEntry
     {
         SCOPED_TRACE("after a Revert, a program change with no new bank select");
         ASSERT_NO_FATAL_FAILURE(Revert());
-        ASSERT_NO_FATAL_FAILURE(Play(-1, kAlpha.mProgram, true));
+        ASSERT_NO_FATAL_FAILURE(PlayAndLoadOnce(-1, kAlpha.mProgram, true));
         ExpectPlaying(kAlpha, kShow, "stage-program-change-revert");
     }
     // And through the load of a concert with a playlist of that name: the
@@ -366,7 +413,7 @@ TEST_F(StageProgramChangeJourney, BankSelectAndProgramChangePlayAndLightTheEntry
     {
         SCOPED_TRACE("after the load of \"other\", a program change with no new bank select");
         ASSERT_NO_FATAL_FAILURE(LoadConcert(kOther.mName));
-        ASSERT_NO_FATAL_FAILURE(Play(-1, kBeta.mProgram, true));
+        ASSERT_NO_FATAL_FAILURE(PlayAndLoadOnce(-1, kBeta.mProgram, true));
         ExpectPlaying(kBeta, kOther, "stage-program-change-load");
     }
 }

@@ -622,6 +622,24 @@ bool BaseController::SetInternalValue(uint32_t id, uint32_t size, const void* da
     return true;
 }
 
+// The program-change helper's value selects that entry of the current
+// playlist; false when nothing is selected. The host's first value after the
+// controller's own edit of the helper, of the same program, is that edit
+// handed back: selected already. A program change the player sends again
+// comes from the component and selects again.
+bool BaseController::ProgramChangeSelects(int32_t origin, float value)
+{
+    const float program = RoundToProgram(value);
+    const int32_t sent = origin == kOriginHost ? mProgramEditToHost.exchange(-1) : -1;
+    if (sent >= 0 && sent == static_cast<int32_t>(program))
+    {
+        Log().Log("midi", 2, " Program Change ", program, " handed back by the host: selected already");
+        return true;
+    }
+    Log().Log("midi", 2, " Program Change message catch to select a preset ", program);
+    return origin != kOriginTakeoverDisplay && SelectPresetFromProgramChange(static_cast<int32_t>(program));
+}
+
 bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue& value)
 {
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && !IsMessageThread())
@@ -700,15 +718,11 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
         mParamMappingMgr.PropagateMappedChange(id, value, origin);
     }
     int32_t programChange = -1;
-    if (GetHelperParamId(kVST_ProgramChange, programChange, 0) &&
-        static_cast<uint32_t>(programChange) == id && value.GetType() == kTypeFloat)
+    const bool isProgramChange = GetHelperParamId(kVST_ProgramChange, programChange, 0) &&
+                                 static_cast<uint32_t>(programChange) == id && value.GetType() == kTypeFloat;
+    if (isProgramChange && !ProgramChangeSelects(origin, value.GetFloat()))
     {
-        const float program = RoundToProgram(value.GetFloat());
-        Log().Log("midi", 2, " Program Change message catch to select a preset ", program);
-        if (origin == kOriginTakeoverDisplay || !SelectPresetFromProgramChange(static_cast<int32_t>(program)))
-        {
-            return false;
-        }
+        return false;
     }
     if (origin == kOriginTakeoverDisplay)
     {
@@ -762,9 +776,17 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
         {
             mMappedMoves->HandBackOwn(id, normalised);
         }
+        if (isProgramChange)
+        {
+            mProgramEditToHost = static_cast<int32_t>(RoundToProgram(normalised));
+        }
         const tresult edited = CallHost(eHostCall::kPerformEdit, id, normalised);
         if (edited != kResultOk)
         {
+            if (isProgramChange)
+            {
+                mProgramEditToHost = -1;
+            }
             Log().Log("message", 3, "could not send vst param perform edit : id ", id, " name ",
                       descriptor.mName);
             return false;

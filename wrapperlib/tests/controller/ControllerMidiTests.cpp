@@ -723,6 +723,46 @@ TEST_F(MidiTest, BankSelectAndProgramChangeReachTheBrowser)
     Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(nullptr);
 }
 
+// A host that passes each edit of the controller back to it as a host value
+// on the message thread (JUCE's does): a program change from the component
+// selects its entry once, the same program change again selects it again,
+// and a program the host sets itself is selected too.
+TEST_F(MidiTest, AProgramChangeTheHostPassesBackSelectsItsEntryOnce)
+{
+    auto calls = std::make_shared<std::vector<std::string>>();
+    Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(
+        [calls](const std::string&, Vantrel::JuceVantrelLib::IPresetManager&, const std::vector<std::string>&,
+                bool, int32_t, bool) -> std::unique_ptr<Vantrel::JuceVantrelLib::IPresetBrowserController>
+        { return std::make_unique<RecordingBrowser>(calls); });
+    mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
+    Create();
+    ASSERT_TRUE(mController->GetPresetManager()->HasPresetBrowserController());
+    const uint32_t program = IdOf("VST_ProgramChange");
+    const auto fromComponent = [&](float value)
+    {
+        mHandler.Clear();
+        OnMessageThread(
+            [&] { EXPECT_TRUE(mController->ApplyParameterFromProcessor(&value, sizeof(value), program)); });
+        SyncMessageThread();
+        // This thread is the host's: the edits made on the message thread reach it now.
+        mController->FlushHostCalls();
+        const std::vector<SEdit> edits = mHandler.Performs(program);
+        ASSERT_EQ(edits.size(), 1u) << "the program change went to the host " << edits.size() << " times";
+        EXPECT_FLOAT_EQ(static_cast<float>(edits[0].mValue), value);
+        OnMessageThread([&] { mController->setParamNormalized(program, edits[0].mValue); });
+        SyncMessageThread();
+    };
+    ASSERT_NO_FATAL_FAILURE(fromComponent(3.0f / 127.0f));
+    EXPECT_EQ(*calls, (std::vector<std::string>{"entry 3"}));
+    ASSERT_NO_FATAL_FAILURE(fromComponent(3.0f / 127.0f));
+    EXPECT_EQ(*calls, (std::vector<std::string>{"entry 3", "entry 3"}));
+    OnMessageThread([&] { mController->setParamNormalized(program, 3.0 / 127.0); });
+    SyncMessageThread();
+    ASSERT_NO_FATAL_FAILURE(fromComponent(5.0f / 127.0f));
+    EXPECT_EQ(*calls, (std::vector<std::string>{"entry 3", "entry 3", "entry 3", "entry 5"}));
+    Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(nullptr);
+}
+
 // A bank select that the audio component passed on, ahead of the program
 // change it took after it, reaches the browser first, on any channel; its
 // LSB (controller 32) chooses nothing.

@@ -684,6 +684,7 @@ private:
     void OnMIDIConfigsChanged() override;
     bool HasPresetBrowser() const { return mPresetManager && mPresetManager->HasPresetBrowserController(); }
     bool SelectPresetFromProgramChange(int32_t program);
+    bool ProgramChangeSelects(int32_t origin, float value);
     bool SelectBank(int32_t bank);
     void OnPresetLoaded(int32_t slot);
     void HandleActionElement(uint32_t slot, const XmlNode& element, const std::string& name,
@@ -712,6 +713,11 @@ private:
     std::string mGUIXML;
     std::atomic<bool> mApplyingPresetData{false};
     std::atomic<int32_t> mLastEditedParamId{-1};
+    // The program of the controller's last edit of the program-change
+    // helper sent to the host (-1: none waiting). A host that passes its
+    // parameter's edits back (JUCE's does) hands it back as a host value:
+    // the entry was selected when the edit was made, and is not again.
+    std::atomic<int32_t> mProgramEditToHost{-1};
     std::atomic<int32_t> mStateSyncStep{0};
     uint32_t mNextRegistrationToken = kFirstRegistrationToken;
     SSlot mSlots[kSlotCount];
